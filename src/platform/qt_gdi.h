@@ -1,0 +1,83 @@
+#pragma once
+// Inside the platform only: how the Qt-side parts (windows, printer drivers) meet the
+// device contexts and drawing objects. Subsystems never include this header.
+
+#include "platform/types.h"
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace plat::detail {
+
+/// What a device context draws on and answers questions about. A device context owns
+/// one Device; DeleteDC calls Close() and destroys it.
+class Device {
+public:
+    virtual ~Device() = default;
+
+    /// GetDeviceCaps for this device (HORZRES, VERTRES, LOGPIXELSX, LOGPIXELSY, TECHNOLOGY, ...).
+    virtual int Caps(int index) const = 0;
+
+    /// The painter drawing calls go to, or null when nothing is drawn (an information
+    /// context, a record-only device, a printer between jobs).
+    virtual QPainter* Painter() = 0;
+
+    /// Lines such as `TEXTOUT 10 20 "abc"` for every drawing call are handed here when
+    /// Records() is true (the recording context and the TEST driver).
+    virtual bool Records() const { return false; }
+    virtual void Record(std::string_view /*line*/) {}
+
+    /// EnumFonts: reports every font (face null) or every font of one face. The report
+    /// callback returns 0 to stop. The default reports the system's scalable fonts.
+    using FontReport = std::function<int(const LOGFONT&, const TEXTMETRIC&, int fontType)>;
+    virtual void EnumerateFonts(const char* face, const FontReport& report);
+
+    /// The metrics GetTextMetrics gives for a font realised on this device. The default
+    /// derives them from Qt at the device's LOGPIXELSY, with tmHeight from a positive
+    /// lfHeight exactly.
+    virtual TEXTMETRIC Metrics(const LOGFONT& font) const;
+
+    /// The Qt font a LOGFONT becomes on this device (pixel size from lfHeight).
+    virtual QFont Realize(const LOGFONT& font) const;
+
+    /// Printer escapes. dc is this device's context (for calling the abort procedure).
+    virtual int Escape(HDC dc, int escape, int inCount, const void* in, void* out);
+
+    /// Called by DeleteDC before destruction: a printer discards an unfinished job here.
+    virtual void Close() {}
+};
+
+/// Makes a device context (default state: black pen, white brush, system font, black text,
+/// white opaque background, TA_LEFT|TA_TOP) on a device. Returns none if the table is full.
+HDC CreateDeviceContext(std::unique_ptr<Device> device);
+Device* DeviceOf(HDC dc);
+
+/// A screen context for one paint step on a widget's painter; released with DeleteDC.
+HDC CreatePainterContext(QPainter* painter, int logPixels);
+
+// Reading drawing objects and context state, for controls painted by the platform.
+QColor ColorOf(COLORREF c);
+QBrush BrushOf(HBRUSH brush);  // a system colour index + 1 is accepted too
+bool IsNullBrush(HBRUSH brush);
+QFont FontOf(HFONT font, const Device* device = nullptr);
+LOGFONT LogFontOf(HFONT font);
+QImage ImageOf(HBITMAP bitmap);
+QImage ImageOf(HICON icon);
+HICON IconFromImage(const QImage& image);  // used by LoadIcon
+COLORREF TextColorOf(HDC dc);
+COLORREF BkColorOf(HDC dc);
+int BkModeOf(HDC dc);
+HFONT FontSelectedIn(HDC dc);
+
+/// Resource bytes by kind and name (":/resources/<kind>/<name>.*"); empty when missing.
+std::string ResourceBytes(std::string_view kind, std::string_view name);
+
+}  // namespace plat::detail
