@@ -77,7 +77,4 @@ COLORREF BkColorOf(HDC dc);
 int BkModeOf(HDC dc);
 HFONT FontSelectedIn(HDC dc);
 
-/// Resource bytes by kind and name (":/resources/<kind>/<name>.*"); empty when missing.
-std::string ResourceBytes(std::string_view kind, std::string_view name);
-
 }  // namespace plat::detail
