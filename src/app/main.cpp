@@ -1,11 +1,18 @@
 // The program's entry.
-#include <cstdio>
-#include <cstdlib>
+#include "app/orb_app.h"
+#include "platform/printers.h"
+#include "platform/session.h"
 
-int main() {
-    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    if (!plat::HasDisplay()) {
         std::fputs("orb: a display is needed (set DISPLAY)\n", stderr);
         return 1;
     }
-    return 0;
+    plat::PlatformSession session(argc, argv);
+    // WIN.INI must name the installed printers before the window reads its fonts.
+    plat::PreparePrinterProfile();
+    OrbApp app;
+    return app.Run();
 }

@@ -72,6 +72,8 @@ LOGFONT LogFontOf(HFONT font);
 QImage ImageOf(HBITMAP bitmap);
 QImage ImageOf(HICON icon);
 HICON IconFromImage(const QImage& image);  // used by LoadIcon
+/// The classic system colours (COLOR_WINDOW ...); GetSysColor answers with these.
+COLORREF SystemColorOf(int index);
 COLORREF TextColorOf(HDC dc);
 COLORREF BkColorOf(HDC dc);
 int BkModeOf(HDC dc);

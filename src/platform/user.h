@@ -113,6 +113,14 @@ inline constexpr int SM_CXSCREEN = 0;
 inline constexpr int SM_CYSCREEN = 1;
 inline constexpr int SM_CYCAPTION = 4;
 inline constexpr int SM_CYMENU = 15;
+inline constexpr int SM_CXBORDER = 5;
+inline constexpr int SM_CYBORDER = 6;
+inline constexpr int SM_CXDLGFRAME = 7;
+inline constexpr int SM_CYDLGFRAME = 8;
+inline constexpr int SM_CXICON = 11;
+inline constexpr int SM_CYICON = 12;
+inline constexpr int SM_CXFRAME = 32;
+inline constexpr int SM_CYFRAME = 33;
 /// Starts a program; "Control" starts the desktop's printer settings tool.
 /// Returns a value above 31 on success.
 UINT WinExec(const char* commandLine, int show);

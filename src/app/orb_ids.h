@@ -1,0 +1,37 @@
+#pragma once
+// Ids shared by the main window, its menu "ORB_Menu", its controls and the dialogs that talk
+// back to it.
+
+#include "platform/types.h"
+
+#include <cstdint>
+
+// Menu commands (ORB_Menu).
+inline constexpr int CM_FILEOPEN = 101;
+inline constexpr int CM_FILEPRINT = 102;
+inline constexpr int CM_PAGESETUP = 103;
+inline constexpr int CM_EXIT = 104;
+inline constexpr int CM_FONT = 111;
+
+/// Sent by the Print Control dialog's Change button as WM_COMMAND(105, 0); in no menu.
+inline constexpr int CM_CHANGEPRINTER = 105;
+
+/// Sent by the Print Control dialog's OK button: run the print job now.
+inline constexpr plat::UINT WM_PRINTNOW = plat::WM_USER + 0x323;
+
+// Child controls of the main window.
+inline constexpr int ID_VIEWPANE = 200;
+inline constexpr int ID_PRINTBUTTON = 201;
+inline constexpr int ID_OPENBUTTON = 202;
+inline constexpr int ID_PAGESETUPBUTTON = 203;
+inline constexpr int ID_FONTBUTTON = 204;
+inline constexpr int ID_EXITBUTTON = 205;
+inline constexpr int ID_FILEPANEL = 401;
+inline constexpr int ID_COUNTSPANEL = 402;
+
+// Entries the main window appends to its system menu.
+inline constexpr plat::UINT IDM_ABOUT = 801;
+inline constexpr plat::UINT IDM_CONTROLPANEL = 802;
+
+/// FaceIndex when no printer face is chosen.
+inline constexpr std::int16_t NoFaceChosen = 9999;

@@ -1,0 +1,346 @@
+#include "app/orb_window.h"
+
+#include "controls/bitmap_button.h"
+#include "controls/draw_guards.h"
+#include "controls/panel_3d.h"
+#include "dialogs/printer_font_list.h"
+#include "document/line_list.h"
+#include "framework/application.h"
+#include "framework/control.h"
+#include "framework/dialog.h"
+#include "platform/gdi.h"
+#include "platform/user.h"
+#include "printing/listing_printer.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+OrbWindow* AppMainWindow = nullptr;
+
+namespace {
+
+constexpr int ToolbarHeight = 50;
+/// The strip keeps this width however wide the window is.
+constexpr int ToolbarStripWidth = 1024;
+
+plat::HBRUSH MakePatternBrush(const char* bitmapName) {
+    const plat::HBITMAP bitmap = plat::LoadBitmap(plat::GetProgramInstance(), bitmapName);
+    const plat::HBRUSH brush = plat::CreatePatternBrush(bitmap);
+    // The brush keeps its own copy of the pattern.
+    if (bitmap) {
+        plat::DeleteObject(bitmap);
+    }
+    return brush;
+}
+
+int RunPlainDialog(fw::WindowObject* parent, const char* resourceName) {
+    return fw::ExecDialog(std::make_unique<fw::Dialog>(parent, resourceName));
+}
+
+/// Decimal, right-aligned in 5 columns; wider numbers are shown whole.
+void AppendCount(char* out, std::size_t size, long value) {
+    const std::size_t used = std::strlen(out);
+    std::snprintf(out + used, size - used, "%5ld", value);
+}
+
+}  // namespace
+
+const fw::ResponseTable OrbWindow::Responses{
+    &fw::Window::Responses,
+    {
+        {fw::MessageKey(plat::WM_DRAWITEM), fw::Respond<&OrbWindow::DrawToolbarButton>},
+        {fw::MessageKey(plat::WM_SIZE), fw::Respond<&OrbWindow::LayoutViewPane>},
+        {fw::ControlKey(ID_PRINTBUTTON), fw::Respond<&OrbWindow::ShowPrintControl>},
+        {fw::ControlKey(ID_OPENBUTTON), fw::Respond<&OrbWindow::OpenDocument>},
+        {fw::ControlKey(ID_PAGESETUPBUTTON), fw::Respond<&OrbWindow::ShowPageLayout>},
+        {fw::ControlKey(ID_FONTBUTTON), fw::Respond<&OrbWindow::ShowFontSelection>},
+        {fw::ControlKey(ID_EXITBUTTON), fw::Respond<&OrbWindow::ExitProgram>},
+        {fw::MessageKey(WM_PRINTNOW), fw::Respond<&OrbWindow::PrintDocument>},
+        {fw::MessageKey(plat::WM_SYSCOMMAND), fw::Respond<&OrbWindow::SystemCommand>},
+        // A menu command runs its button's response with the same record.
+        {fw::CommandKey(CM_FILEOPEN), fw::Respond<&OrbWindow::OpenDocument>},
+        {fw::CommandKey(CM_FILEPRINT), fw::Respond<&OrbWindow::ShowPrintControl>},
+        {fw::CommandKey(CM_PAGESETUP), fw::Respond<&OrbWindow::ShowPageLayout>},
+        {fw::CommandKey(CM_EXIT), fw::Respond<&OrbWindow::ExitProgram>},
+        {fw::CommandKey(CM_FONT), fw::Respond<&OrbWindow::ShowFontSelection>},
+        {fw::CommandKey(CM_CHANGEPRINTER), fw::Respond<&OrbWindow::ChangePrinter>},
+    }};
+
+OrbWindow::OrbWindow(fw::WindowObject* parent, const char* title) : fw::Window(parent, title) {
+    Attr.Menu = plat::LoadMenu(plat::GetProgramInstance(), "ORB_Menu");
+    Attr.X = 20;
+    Attr.Y = 25;
+    Attr.Width = 595;
+    Attr.Height = 260;
+
+    // Made in this order, which is also their order among the window's children.
+    OpenButton = fw::MakeChild<BitmapButton>(this, ID_OPENBUTTON, "File Open", 0, 0, 50, ToolbarHeight,
+                                             fw::DefaultButton::No, "ORB_Bn2");
+    PageSetupButton = fw::MakeChild<BitmapButton>(this, ID_PAGESETUPBUTTON, "Page Setup", 50, 0, 100,
+                                                  ToolbarHeight, fw::DefaultButton::No, "ORB_Bn3");
+    FontButton = fw::MakeChild<BitmapButton>(this, ID_FONTBUTTON, "Font", 150, 0, 50, ToolbarHeight,
+                                             fw::DefaultButton::No, "ORB_Bn4");
+    PrintButton = fw::MakeChild<BitmapButton>(this, ID_PRINTBUTTON, "Print", 200, 0, 50, ToolbarHeight,
+                                              fw::DefaultButton::No, "ORB_Bn1");
+    ExitButton = fw::MakeChild<BitmapButton>(this, ID_EXITBUTTON, "Exit", 250, 0, 50, ToolbarHeight,
+                                             fw::DefaultButton::No, "ORB_Bn5");
+
+    const plat::UINT panelFormat = plat::DT_CENTER | plat::DT_VCENTER;
+    FilePanel = fw::MakeChild<TextPanel3D>(this, ID_FILEPANEL, "", 315, 3, 240, 20, PanelSunken, panelFormat);
+    CountsPanel =
+        fw::MakeChild<TextPanel3D>(this, ID_COUNTSPANEL, "", 315, 26, 240, 20, PanelSunken, panelFormat);
+
+    FaceIndex = NoFaceChosen;
+    FontSize = 10;
+    FontList = std::make_unique<PrinterFontList>();
+    LoadPrinterFonts();
+
+    ViewPane = fw::MakeChild<fw::Edit>(this, ID_VIEWPANE, "", 0, 0, 0, 0, 0, fw::EditLines::Multi);
+    ViewPane->Attr.Style |= plat::ES_NOHIDESEL;
+
+    Lines = std::make_unique<LineList>();
+    FileSize = 0;
+    FileName[0] = '\0';
+
+    MarginL = MarginR = MarginT = MarginB = 0;
+    ShowRuler = ShowFName = ShowDTStamp = ShowPageNum = ShowLineNum = 1;
+    UseCCB = 0;
+    Header[0] = '\0';
+    Footer[0] = '\0';
+    Normal = 1;
+    Bold = 0;
+    Italic = 0;
+    TabSize = 2;
+
+    LoadSettings();
+    SettingsChanged = false;
+
+    Brush1 = MakePatternBrush("ORB_Brush1");
+    Brush2 = MakePatternBrush("ORB_Brush2");
+}
+
+OrbWindow::~OrbWindow() {
+    if (FaceIndex != NoFaceChosen && SettingsChanged) {
+        SaveSettings();
+    }
+    FontList.reset();
+    Lines.reset();
+    fw::WindowObject* const controls[] = {PrintButton, OpenButton, PageSetupButton, FontButton,
+                                          ExitButton,  FilePanel,  CountsPanel};
+    for (fw::WindowObject* control : controls) {
+        if (control != nullptr) {
+            DeleteChild(control);
+        }
+    }
+    PrintButton = OpenButton = PageSetupButton = FontButton = ExitButton = nullptr;
+    FilePanel = CountsPanel = nullptr;
+    plat::DeleteObject(Brush1);
+    plat::DeleteObject(Brush2);
+    // Nothing may reach a window that is going away through the program-wide pointer.
+    if (AppMainWindow == this) {
+        AppMainWindow = nullptr;
+    }
+}
+
+void OrbWindow::SetupWindow() {
+    fw::Window::SetupWindow();
+    const plat::HICON icon = plat::LoadIcon(plat::GetProgramInstance(), "ORB_Icon");
+    plat::SetClassWord(Handle(), plat::GCW_HICON, icon.value);
+
+    const plat::HMENU systemMenu = plat::GetSystemMenu(Handle(), plat::FALSE);
+    plat::AppendMenu(systemMenu, plat::MF_SEPARATOR, 0, nullptr);
+    plat::AppendMenu(systemMenu, plat::MF_STRING, IDM_CONTROLPANEL, "Run Control Panel");
+    plat::AppendMenu(systemMenu, plat::MF_STRING, IDM_ABOUT, "About...");
+
+    if (ViewPane != nullptr) {
+        ViewPane->Send(plat::WM_SETFONT, plat::GetStockObject(plat::OEM_FIXED_FONT).value, plat::TRUE);
+    }
+    UpdateInfoPanels();
+}
+
+void OrbWindow::Paint(plat::HDC dc, const plat::PAINTSTRUCT& /*paint*/) {
+    PaintToolbarStrip(dc);
+}
+
+void OrbWindow::PaintToolbarStrip(plat::HDC dc) {
+    ScopedPen pen(plat::PS_SOLID, 1, plat::RGB(0, 0, 0));
+    ScopedSelect<plat::HBRUSH> brush(dc, plat::GetStockBrush(plat::LTGRAY_BRUSH));
+    ScopedSelect<plat::HPEN> outline(dc, pen.Get());
+    plat::Rectangle(dc, 0, 0, ToolbarStripWidth, ToolbarHeight);
+}
+
+void OrbWindow::UpdateInfoPanels() {
+    char fileText[FileNameSize + 8] = "File: ";
+    std::strncat(fileText, FileName, sizeof fileText - std::strlen(fileText) - 1);
+    FilePanel->SetText(fileText);
+
+    char counts[64] = "# of Lines:";
+    AppendCount(counts, sizeof counts, Lines != nullptr ? Lines->Count() : 0);
+    std::strncat(counts, "  Bytes:", sizeof counts - std::strlen(counts) - 1);
+    AppendCount(counts, sizeof counts, FileSize);
+    CountsPanel->SetText(counts);
+}
+
+BitmapButton* OrbWindow::ToolbarButton(int id) const {
+    switch (id) {
+        case ID_PRINTBUTTON:
+            return PrintButton;
+        case ID_OPENBUTTON:
+            return OpenButton;
+        case ID_PAGESETUPBUTTON:
+            return PageSetupButton;
+        case ID_FONTBUTTON:
+            return FontButton;
+        case ID_EXITBUTTON:
+            return ExitButton;
+        default:
+            return nullptr;
+    }
+}
+
+void OrbWindow::DrawToolbarButton(fw::Message& msg) {
+    const auto* dis = reinterpret_cast<const plat::DRAWITEMSTRUCT*>(msg.LParam);
+    if (dis == nullptr || dis->CtlType != plat::ODT_BUTTON) {
+        return;
+    }
+    if (BitmapButton* button = ToolbarButton(static_cast<int>(dis->CtlID))) {
+        button->DrawItem(msg);
+    }
+}
+
+void OrbWindow::LayoutViewPane(fw::Message& msg) {
+    const int clientWidth = plat::LOWORD(msg.LParam);
+    const int clientHeight = plat::HIWORD(msg.LParam);
+    // The pane's left border lies just outside the client area; its top meets the strip.
+    // A client lower than the strip gives a height of zero or less, passed on as it is.
+    if (ViewPane != nullptr && ViewPane->Handle()) {
+        plat::SetWindowPos(ViewPane->Handle(), plat::HWND(), -1, ToolbarHeight, clientWidth + 1,
+                           clientHeight - ToolbarHeight, plat::SWP_NOZORDER);
+    }
+}
+
+void OrbWindow::ShowPrintControl(fw::Message& /*msg*/) {
+    RunPlainDialog(this, "ORB_Dlg3");
+}
+
+void OrbWindow::ShowPageLayout(fw::Message& /*msg*/) {
+    RunPlainDialog(this, "ORB_Dlg2");
+    if (ViewPane != nullptr && ViewPane->Handle()) {
+        plat::InvalidateRect(ViewPane->Handle(), nullptr, plat::TRUE);
+    }
+    SettingsChanged = true;
+}
+
+void OrbWindow::ShowFontSelection(fw::Message& /*msg*/) {
+    if (FontList->Count() == 0) {
+        LoadPrinterFonts();
+    }
+    RunPlainDialog(this, "ORB_Dlg4");
+    if (FaceIndex == NoFaceChosen) {
+        plat::MessageBox(Handle(), "Please select a font size", "Alert",
+                         plat::MB_ICONEXCLAMATION | plat::MB_OK);
+    } else {
+        SettingsChanged = true;
+    }
+}
+
+void OrbWindow::ExitProgram(fw::Message& /*msg*/) {
+    // The same path as the system menu's Close; this object is gone afterwards.
+    CloseWindow();
+}
+
+void OrbWindow::ChangePrinter(fw::Message& /*msg*/) {
+    RunPlainDialog(this, "ChgPrnDlg");
+    ResetFontChoice();
+}
+
+void OrbWindow::SystemCommand(fw::Message& msg) {
+    switch (msg.WParam) {
+        case IDM_ABOUT:
+            RunPlainDialog(this, "ORB_About");
+            return;
+        case IDM_CONTROLPANEL:
+            // Started, not waited for: the printer may change at any time from now on.
+            plat::WinExec("Control", plat::SW_SHOWNORMAL);
+            ResetFontChoice();
+            return;
+        default:
+            DefaultProcessing(msg);
+            return;
+    }
+}
+
+void OrbWindow::LoadPrinterFonts() {
+    ListingPrinter printer;
+    const plat::HDC ic = printer.OpenIC();
+    if (ic) {
+        FontList->Build(ic);
+        printer.CloseIC();
+    }
+}
+
+std::int16_t OrbWindow::GetFaceIndex() {
+    return FaceIndex;
+}
+
+void OrbWindow::SetFaceIndex(std::int16_t index) {
+    FaceIndex = index;
+}
+
+void OrbWindow::SetFontSize(std::int16_t size) {
+    FontSize = size;
+}
+
+void OrbWindow::SetFontStyle(std::int16_t normal, std::int16_t bold, std::int16_t italic) {
+    Normal = normal;
+    Bold = bold;
+    Italic = italic;
+}
+
+void OrbWindow::GetPageFormat(PageFormat& format) {
+    format.ShowRuler = ShowRuler;
+    format.ShowFName = ShowFName;
+    format.ShowDTStamp = ShowDTStamp;
+    format.ShowPageNum = ShowPageNum;
+    format.ShowLineNum = ShowLineNum;
+    format.UseCCB = UseCCB;
+    std::memcpy(format.Header, Header, sizeof format.Header);
+    std::memcpy(format.Footer, Footer, sizeof format.Footer);
+}
+
+void OrbWindow::SetPageFormat(const PageFormat& format) {
+    ShowRuler = format.ShowRuler;
+    ShowFName = format.ShowFName;
+    ShowDTStamp = format.ShowDTStamp;
+    ShowPageNum = format.ShowPageNum;
+    ShowLineNum = format.ShowLineNum;
+    UseCCB = format.UseCCB;
+    std::memcpy(Header, format.Header, sizeof Header);
+    std::memcpy(Footer, format.Footer, sizeof Footer);
+    // A record filled without its terminator still leaves terminated buffers here.
+    Header[sizeof Header - 1] = '\0';
+    Footer[sizeof Footer - 1] = '\0';
+}
+
+void OrbWindow::GetMargins(PageMargins& margins) {
+    margins.MarginL = MarginL;
+    margins.MarginT = MarginT;
+    margins.MarginR = MarginR;
+    margins.MarginB = MarginB;
+}
+
+void OrbWindow::SetMargins(const PageMargins& margins) {
+    MarginL = margins.MarginL;
+    MarginT = margins.MarginT;
+    MarginR = margins.MarginR;
+    MarginB = margins.MarginB;
+}
+
+std::int16_t OrbWindow::GetTabSize() {
+    return TabSize;
+}
+
+void OrbWindow::SetTabSize(std::int16_t size) {
+    TabSize = size;
+}

@@ -1,0 +1,127 @@
+#pragma once
+// The main window: toolbar, info panels and view pane; it owns the document, the printer
+// font catalogue and every user setting. Dialogs, the print job and the page header reach
+// it through AppMainWindow and read its fields directly.
+
+#include "app/orb_ids.h"
+#include "app/settings.h"
+#include "framework/response_table.h"
+#include "framework/window.h"
+#include "platform/types.h"
+
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+class BitmapButton;
+class TextPanel3D;
+class LineList;
+class PrinterFontList;
+
+namespace fw {
+class Edit;
+}  // namespace fw
+
+/// Room for any path the system allows, with its NUL.
+inline constexpr std::size_t FileNameSize = PATH_MAX;
+
+/// Size of the view text buffer that one open command fills.
+inline constexpr std::size_t ViewTextSize = 35000;
+
+class OrbWindow : public fw::Window {
+public:
+    /// The program makes one, with no parent and the title "ORB".
+    explicit OrbWindow(fw::WindowObject* parent = nullptr, const char* title = "ORB");
+    ~OrbWindow() override;
+    OrbWindow(const OrbWindow&) = delete;
+    OrbWindow& operator=(const OrbWindow&) = delete;
+
+    // Accessors, in their slot order.
+    virtual void LoadPrinterFonts();
+    virtual std::int16_t GetFaceIndex();
+    virtual void SetFontSize(std::int16_t size);
+    virtual void GetPageFormat(PageFormat& format);
+    virtual void SetPageFormat(const PageFormat& format);
+    virtual void GetMargins(PageMargins& margins);
+    virtual void SetMargins(const PageMargins& margins);
+    virtual std::int16_t GetTabSize();
+    virtual void SetTabSize(std::int16_t size);
+    virtual void LoadSettings();
+    virtual void SaveSettings();
+    virtual void SetFontStyle(std::int16_t normal, std::int16_t bold, std::int16_t italic);
+    void SetFaceIndex(std::int16_t index);
+
+    /// No face chosen, size 10, catalogue emptied: whenever the printer may have changed.
+    void ResetFontChoice();
+    /// Shows the file name and the line and byte counts in the two panels.
+    void UpdateInfoPanels();
+
+    // Responses (see the table in orb_window.cpp).
+    void DrawToolbarButton(fw::Message& msg);
+    void LayoutViewPane(fw::Message& msg);
+    void ShowPrintControl(fw::Message& msg);
+    void OpenDocument(fw::Message& msg);  // src/document/open_document.cpp
+    void ShowPageLayout(fw::Message& msg);
+    void ShowFontSelection(fw::Message& msg);
+    void ExitProgram(fw::Message& msg);
+    void PrintDocument(fw::Message& msg);  // the print job, on WM_PRINTNOW
+    void SystemCommand(fw::Message& msg);
+    void ChangePrinter(fw::Message& msg);
+
+    /// Hands ViewText to the view pane and lays it out; only OpenDocument calls it.
+    void ShowViewText();  // src/document/open_document.cpp
+
+    // Fields, in declaration order. Other parts of the program read them directly.
+    // The controls are this window's children (fw::MakeChild): the window owns them through
+    // its child list and the pointers here only name them.
+    fw::Edit* ViewPane = nullptr;
+    BitmapButton* PrintButton = nullptr;
+    BitmapButton* OpenButton = nullptr;
+    BitmapButton* PageSetupButton = nullptr;
+    BitmapButton* FontButton = nullptr;
+    BitmapButton* ExitButton = nullptr;
+    char FileName[FileNameSize] = {};
+    std::int32_t FileSize = 0;
+    TextPanel3D* FilePanel = nullptr;
+    TextPanel3D* CountsPanel = nullptr;
+    std::int16_t FaceIndex = NoFaceChosen;
+    std::int16_t FontSize = 10;
+    std::unique_ptr<LineList> Lines;
+    std::int16_t MarginL = 0;
+    std::int16_t MarginT = 0;
+    std::int16_t MarginR = 0;
+    std::int16_t MarginB = 0;
+    std::int16_t ShowRuler = 1;
+    std::int16_t ShowFName = 1;
+    std::int16_t ShowDTStamp = 1;
+    std::int16_t ShowPageNum = 1;
+    std::int16_t ShowLineNum = 1;
+    std::int16_t UseCCB = 0;
+    char Header[PageTextSize] = {};
+    char Footer[PageTextSize] = {};
+    std::int16_t Normal = 1;
+    std::int16_t Bold = 0;
+    std::int16_t Italic = 0;
+    std::int16_t TabSize = 2;
+    std::unique_ptr<PrinterFontList> FontList;
+    bool SettingsChanged = false;
+    plat::HBRUSH Brush1;
+    plat::HBRUSH Brush2;
+    std::unique_ptr<char[]> ViewText;
+
+    void SetupWindow() override;
+    void Paint(plat::HDC dc, const plat::PAINTSTRUCT& paint) override;  // PaintToolbarStrip
+
+    static const fw::ResponseTable Responses;
+
+protected:
+    const fw::ResponseTable& GetResponseTable() const override { return Responses; }
+
+private:
+    void PaintToolbarStrip(plat::HDC dc);
+    BitmapButton* ToolbarButton(int id) const;
+};
+
+/// The one main window, set when OrbApp makes it.
+extern OrbWindow* AppMainWindow;

@@ -1,0 +1,102 @@
+// The settings of OrbWindow and their profile file ORB.INI, section [ORB].
+#include "app/orb_window.h"
+
+#include "dialogs/printer_font_list.h"
+#include "platform/kernel.h"
+
+#include <cstdint>
+#include <cstdio>
+
+namespace {
+
+constexpr const char* ProfileFile = "ORB.INI";
+constexpr const char* Section = "ORB";
+
+/// Face names read from the profile: 30 characters and the NUL.
+constexpr int FaceNameReadSize = 31;
+
+std::int16_t ReadInt(const char* key, int defaultValue) {
+    return static_cast<std::int16_t>(plat::GetPrivateProfileInt(Section, key, defaultValue, ProfileFile));
+}
+
+void WriteInt(const char* key, std::int16_t value) {
+    // Decimal, no padding, at most 5 characters (only values below -9999 get cut).
+    char text[8];
+    std::snprintf(text, sizeof text, "%d", static_cast<int>(value));
+    text[5] = '\0';
+    plat::WritePrivateProfileString(Section, key, text, ProfileFile);
+}
+
+char FoldAsciiLetter(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+/// Letters a-z and A-Z match without regard to case; every other byte must be equal.
+bool SameFaceName(const char* a, const char* b) {
+    for (; *a != '\0' && *b != '\0'; ++a, ++b) {
+        if (FoldAsciiLetter(*a) != FoldAsciiLetter(*b)) {
+            return false;
+        }
+    }
+    return *a == *b;
+}
+
+}  // namespace
+
+void OrbWindow::LoadSettings() {
+    ShowRuler = ReadInt("ShowRuler", 1);
+    ShowFName = ReadInt("ShowFName", 1);
+    ShowDTStamp = ReadInt("ShowDTStamp", 1);
+    ShowPageNum = ReadInt("ShowPageNum", 1);
+    ShowLineNum = ReadInt("ShowLineNum", 1);
+    UseCCB = ReadInt("UseCCB", 0);
+    MarginL = ReadInt("MarginL", 0);
+    MarginR = ReadInt("MarginR", 0);
+    MarginT = ReadInt("MarginT", 0);
+    MarginB = ReadInt("MarginB", 0);
+    TabSize = ReadInt("TabSize", 2);
+    Normal = ReadInt("Normal", 1);
+    Bold = ReadInt("Bold", 0);
+    Italic = ReadInt("Italic", 0);
+
+    char faceName[FaceNameReadSize] = {};
+    plat::GetPrivateProfileString(Section, "FaceName", "9999", faceName, sizeof faceName, ProfileFile);
+
+    FontSize = ReadInt("FontSize", 8);
+
+    // No early exit: when several faces match, the last one wins.
+    for (int i = 0; i < FontList->Count(); ++i) {
+        if (SameFaceName(FontList->At(static_cast<std::int16_t>(i))->LogFont.lfFaceName, faceName)) {
+            FaceIndex = static_cast<std::int16_t>(i);
+        }
+    }
+}
+
+void OrbWindow::SaveSettings() {
+    if (FaceIndex < 0 || FaceIndex >= FontList->Count()) {
+        return;  // no face chosen: nothing to name
+    }
+    plat::WritePrivateProfileString(Section, "FaceName", FontList->At(FaceIndex)->LogFont.lfFaceName,
+                                    ProfileFile);
+    WriteInt("FontSize", FontSize);
+    WriteInt("Normal", Normal);
+    WriteInt("Bold", Bold);
+    WriteInt("Italic", Italic);
+    WriteInt("ShowRuler", ShowRuler);
+    WriteInt("ShowFName", ShowFName);
+    WriteInt("ShowDTStamp", ShowDTStamp);
+    WriteInt("ShowPageNum", ShowPageNum);
+    WriteInt("ShowLineNum", ShowLineNum);
+    WriteInt("UseCCB", UseCCB);
+    WriteInt("MarginL", MarginL);
+    WriteInt("MarginR", MarginR);
+    WriteInt("MarginT", MarginT);
+    WriteInt("MarginB", MarginB);
+    WriteInt("TabSize", TabSize);
+}
+
+void OrbWindow::ResetFontChoice() {
+    FaceIndex = NoFaceChosen;
+    FontSize = 10;
+    FontList->Clear();
+}

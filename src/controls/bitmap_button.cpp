@@ -1,0 +1,80 @@
+#include "controls/bitmap_button.h"
+
+#include "controls/draw_guards.h"
+#include "platform/gdi.h"
+#include "platform/user.h"
+
+#include <cmath>
+#include <initializer_list>
+
+namespace {
+
+constexpr plat::COLORREF Black = plat::RGB(0, 0, 0);
+constexpr plat::COLORREF White = plat::RGB(255, 255, 255);
+constexpr plat::COLORREF DarkGrey = plat::RGB(128, 128, 128);
+
+void DrawPolyline(plat::HDC dc, std::initializer_list<plat::POINT> points) {
+    plat::Polyline(dc, points.begin(), static_cast<int>(points.size()));
+}
+
+}  // namespace
+
+int EdgeWidth(int height, int baseUnitX) {
+    // A font that reports no width would divide by zero; draw the thinnest frame then.
+    if (baseUnitX <= 0) {
+        return 1;
+    }
+    return static_cast<int>(std::lround(static_cast<double>(height) / (4.0 * baseUnitX)));
+}
+
+BitmapButton::BitmapButton(fw::WindowObject* parent, int id, const char* title, int x, int y, int width,
+                           int height, fw::DefaultButton isDefault, const char* bitmapName)
+    : fw::PushButton(parent, id, title, x, y, width, height, isDefault),
+      Bitmap(plat::LoadBitmap(plat::GetProgramInstance(), bitmapName)) {
+    // Or-ed in, so a default push button is owner-drawn all the same.
+    Attr.Style |= plat::BS_OWNERDRAW;
+}
+
+BitmapButton::~BitmapButton() {
+    if (Bitmap) {
+        plat::DeleteObject(Bitmap);
+    }
+}
+
+void BitmapButton::DrawItem(fw::Message& msg) {
+    const auto& dis = *reinterpret_cast<const plat::DRAWITEMSTRUCT*>(msg.LParam);
+    if (dis.itemAction == plat::ODA_FOCUS) {
+        return;
+    }
+    Pressed = ((dis.itemAction & plat::ODA_SELECT) != 0 && (dis.itemState & plat::ODS_SELECTED) != 0) ? 1 : 0;
+
+    const int left = dis.rcItem.left;
+    const int top = dis.rcItem.top;
+    const int w = dis.rcItem.right - dis.rcItem.left;
+    const int h = dis.rcItem.bottom - dis.rcItem.top;
+    const int d = EdgeWidth(h, plat::LOWORD(plat::GetDialogBaseUnits()));
+    const plat::HDC dc = dis.hDC;
+
+    {
+        ScopedMemoryDC memory(dc);
+        if (memory.Get()) {
+            ScopedSelect<plat::HBITMAP> picture(memory.Get(), Bitmap);
+            const int shift = Pressed != 0 ? d : 0;
+            plat::BitBlt(dc, left + shift, top + shift, w, h, memory.Get(), 0, 0, plat::SRCCOPY);
+        }
+    }
+
+    {
+        ScopedPen frame(plat::PS_SOLID, d, Black);
+        ScopedSelect<plat::HPEN> selected(dc, frame.Get());
+        DrawPolyline(dc, {{w, 0}, {0, 0}, {0, h}});
+        DrawPolyline(dc, {{0, h}, {w, h}, {w, 0}});
+    }
+
+    ScopedPen light(plat::PS_SOLID, d, Pressed != 0 ? DarkGrey : White);
+    ScopedPen shadow(plat::PS_SOLID, d, DarkGrey);
+    ScopedSelect<plat::HPEN> restore(dc, light.Get());
+    DrawPolyline(dc, {{w - d, d}, {d, d}, {d, h - d}});
+    plat::SelectObject(dc, shadow.Get());
+    DrawPolyline(dc, {{d, h - d}, {w - d, h - d}, {w - d, d}});
+}

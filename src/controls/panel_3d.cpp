@@ -1,0 +1,96 @@
+#include "controls/panel_3d.h"
+
+#include "controls/draw_guards.h"
+#include "platform/gdi.h"
+#include "platform/user.h"
+
+#include <cstring>
+#include <initializer_list>
+
+namespace {
+
+constexpr plat::COLORREF Black = plat::RGB(0, 0, 0);
+constexpr plat::COLORREF White = plat::RGB(255, 255, 255);
+constexpr plat::COLORREF DarkGrey = plat::RGB(128, 128, 128);
+
+void DrawPolyline(plat::HDC dc, std::initializer_list<plat::POINT> points) {
+    plat::Polyline(dc, points.begin(), static_cast<int>(points.size()));
+}
+
+bool IsContinuationByte(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+/// Copies at most size - 1 bytes and terminates; a cut never splits a UTF-8 sequence, so a
+/// long path still shows as the characters it has.
+void CopyCut(char* out, std::size_t size, const char* text) {
+    std::size_t length = std::strlen(text);
+    if (length >= size) {
+        length = size - 1;
+        while (length > 0 && IsContinuationByte(text[length])) {
+            --length;
+        }
+    }
+    std::memcpy(out, text, length);
+    out[length] = '\0';
+}
+
+}  // namespace
+
+Panel3D::Panel3D(fw::WindowObject* parent, int id, const char* title, int x, int y, int width, int height,
+                 int style)
+    // A null class name: the framework's own class, so Paint is ours.
+    : fw::Control(parent, id, title, x, y, width, height, nullptr),
+      Width(static_cast<std::int16_t>(width)),
+      Height(static_cast<std::int16_t>(height)),
+      Sunken(style == PanelSunken ? 1 : 0) {
+    Attr.Style = plat::WS_CHILD | plat::WS_VISIBLE;
+}
+
+Panel3D::~Panel3D() = default;
+
+void Panel3D::Paint(plat::HDC dc, const plat::PAINTSTRUCT& /*paint*/) {
+    {
+        ScopedSelect<plat::HBRUSH> face(dc, plat::GetStockBrush(plat::LTGRAY_BRUSH));
+        plat::Rectangle(dc, 0, 0, Width, Height);
+    }
+    {
+        ScopedPen border(plat::PS_SOLID, 1, Black);
+        ScopedSelect<plat::HPEN> selected(dc, border.Get());
+        DrawPolyline(dc, {{0, Height}, {0, 0}, {Width, 0}});
+        DrawPolyline(dc, {{0, Height}, {Width, Height}, {Width, 0}});
+    }
+    ScopedPen topLeft(plat::PS_SOLID, 1, Sunken != 0 ? DarkGrey : White);
+    ScopedPen bottomRight(plat::PS_SOLID, 1, Sunken != 0 ? White : DarkGrey);
+    ScopedSelect<plat::HPEN> restore(dc, topLeft.Get());
+    DrawPolyline(dc, {{1, Height - 1}, {1, 1}, {Width - 1, 1}});
+    plat::SelectObject(dc, bottomRight.Get());
+    DrawPolyline(dc, {{1, Height - 1}, {Width - 1, Height - 1}, {Width - 1, 1}});
+}
+
+TextPanel3D::TextPanel3D(fw::WindowObject* parent, int id, const char* title, int x, int y, int width,
+                         int height, int style, plat::UINT format)
+    : Panel3D(parent, id, title, x, y, width, height, style), TextFormat(static_cast<std::uint16_t>(format)) {
+    CopyCut(PanelText, sizeof PanelText, title != nullptr ? title : "");
+}
+
+TextPanel3D::~TextPanel3D() = default;
+
+void TextPanel3D::SetText(const char* text) {
+    CopyCut(PanelText, sizeof PanelText, text != nullptr ? text : "");
+    const plat::RECT area = TextRect();
+    if (Handle()) {
+        plat::InvalidateRect(Handle(), &area, plat::FALSE);
+    }
+}
+
+void TextPanel3D::Paint(plat::HDC dc, const plat::PAINTSTRUCT& paint) {
+    Panel3D::Paint(dc, paint);
+    ScopedBkMode transparent(dc, plat::TRANSPARENT);
+    plat::RECT area = TextRect();
+    plat::DrawText(dc, PanelText, -1, &area, TextFormat);
+}
+
+plat::RECT TextPanel3D::TextRect() const {
+    return plat::RECT{3, 2, Width - 3, Height - 2};
+}

@@ -1,0 +1,86 @@
+#include "document/line_reader.h"
+
+#include "framework/allocation.h"
+
+#include <cstring>
+
+namespace {
+constexpr int CarriageReturn = 13;
+constexpr int LineFeed = 10;
+constexpr int EndOfFileMark = 26;
+constexpr int Tab = 9;
+}  // namespace
+
+LineReader::LineReader(const char* fileName, plat::WORD openMode, plat::WORD bufferSize)
+    : fw::FileStream(fileName, openMode, bufferSize),
+      Size(fw::FileStream::Size()),
+      LineBuffer(fw::TryMake<char[]>(LineBufferSize)) {}
+
+LineReader::~LineReader() = default;
+
+const char* LineReader::ReadLine() {
+    if (!LineBuffer) {
+        return emptyLine_;
+    }
+    std::size_t count = 0;
+    bool complete = false;
+    LineBuffer[0] = '\0';
+    while (Position < Size && !complete) {
+        int byte = pendingByte_;
+        pendingByte_ = -1;
+        if (byte < 0) {
+            byte = Get();
+            if (byte < 0) {
+                // The file shrank or failed under us; what Size promised is not there.
+                Position = Size;
+                break;
+            }
+        }
+        ++Position;
+        const int previous = lastByte_;
+        lastByte_ = byte;
+        if (byte == CarriageReturn) {
+            complete = true;
+        } else if (byte == EndOfFileMark) {
+            complete = count > 0;
+        } else if (byte == LineFeed) {
+            complete = previous != CarriageReturn;
+        } else if (count == LineBufferSize - 1) {
+            // Full: this character opens the next line instead of being lost.
+            pendingByte_ = byte;
+            lastByte_ = previous;
+            --Position;
+            complete = true;
+        } else if (byte == Tab || byte >= 32) {
+            LineBuffer[count++] = static_cast<char>(byte);
+        } else {
+            LineBuffer[count++] = ' ';
+        }
+    }
+    LineBuffer[count] = '\0';
+    return LineBuffer.get();
+}
+
+std::int16_t LineReader::WriteLine(const char* text) {
+    const std::size_t length = text != nullptr ? std::strlen(text) : 0;
+    if (length > 0) {
+        Write(text, length);
+    }
+    Write("\r\n", 2);
+    return static_cast<std::int16_t>(length);
+}
+
+std::int16_t LineReader::WriteEndMark() {
+    Put(static_cast<unsigned char>(EndOfFileMark));
+    return 1;
+}
+
+bool LineReader::AtEnd() { return !LineBuffer || Position >= Size; }
+
+std::int16_t LineReader::PercentRead() const {
+    if (Size <= 0) {
+        return 0;
+    }
+    // 64 bits, so files beyond 21 MB still give true percentages.
+    return static_cast<std::int16_t>(static_cast<std::int64_t>(Position) * 100 / Size);
+}

@@ -1,0 +1,46 @@
+#pragma once
+// A text layer on the framework's file stream: hands out one cleaned-up line at a time and
+// tells how far through the file it has come.
+
+#include "framework/file_stream.h"
+#include "platform/types.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+/// Room of a reader's line buffer: at most 31,999 characters and the terminating zero.
+inline constexpr std::size_t LineBufferSize = 32000;
+
+class LineReader : public fw::FileStream {
+public:
+    /// Opens the file; a file that cannot be opened leaves Size at -1 and AtEnd true at once.
+    LineReader(const char* fileName, plat::WORD openMode, plat::WORD bufferSize);
+    ~LineReader() override;
+
+    /// The next line, NUL-terminated, valid until the next call. CR and LF end a line (the LF
+    /// of a CR LF pair is dropped), Ctrl-Z ends a non-empty one, other control bytes but TAB
+    /// become spaces. A longer line than the buffer holds goes on as the next line.
+    virtual const char* ReadLine();
+    /// Writes text and CR LF; returns the text's length.
+    virtual std::int16_t WriteLine(const char* text);
+    /// Writes the Ctrl-Z end mark; returns 1.
+    virtual std::int16_t WriteEndMark();
+    virtual bool AtEnd();
+
+    /// Percentage of the file consumed, 0 for an empty or unopened file.
+    std::int16_t PercentRead() const;
+
+    /// The file's size when it was opened (-1 when it could not be). Hides the stream's Size():
+    /// the reader keeps the size it started with.
+    std::int32_t Size = -1;
+    /// Bytes ReadLine has consumed, not the stream's read-ahead position.
+    std::int32_t Position = 0;
+    /// Empty when it could not be obtained; the reader then reads nothing.
+    std::unique_ptr<char[]> LineBuffer;
+
+private:
+    int lastByte_ = -1;     // remembered across calls, to drop the LF of a CR LF pair
+    int pendingByte_ = -1;  // a character a full buffer could not take; it starts the next line
+    char emptyLine_[1] = {};
+};

@@ -1,0 +1,260 @@
+// OrbWindow's Open command and the hand-over of the read text to the view pane.
+#include "document/open_document.h"
+
+#include "app/orb_ids.h"
+#include "app/orb_window.h"
+#include "document/line_list.h"
+#include "document/line_reader.h"
+#include "document/read_progress_window.h"
+#include "framework/allocation.h"
+#include "framework/application.h"
+#include "framework/control.h"
+#include "framework/file_open_dialog.h"
+#include "platform/gdi.h"
+#include "platform/user.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr std::size_t WorkBufferSize = 9999;
+/// The view pane shows the first lines while their bytes and line ends stay below this.
+constexpr std::int64_t ViewCapacity = 32768;
+constexpr char RestNotShown[] = "Rest of file not displayed...\r\n";
+constexpr plat::WORD OpenForReading = 0x3D00;
+constexpr plat::WORD ReadBufferSize = 1024;
+constexpr int TabStopCount = 12;
+constexpr int ToolbarHeight = 50;
+
+/// Copies src into dest of size bytes, cut to size - 1 characters; returns the count copied.
+std::size_t CopyCut(char* dest, std::size_t size, const char* src) {
+    std::size_t count = 0;
+    while (count + 1 < size && src[count] != '\0') {
+        dest[count] = src[count];
+        ++count;
+    }
+    dest[count] = '\0';
+    return count;
+}
+
+/// A cut inside a UTF-8 sequence would leave invalid bytes that turn the whole view text
+/// into the OEM code page; cut before the sequence instead. Returns the new length.
+std::size_t CutAtCharacterStart(char* text, std::size_t length, char firstDropped) {
+    const auto isContinuation = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
+    if (!isContinuation(firstDropped)) {
+        return length;
+    }
+    std::size_t start = length;
+    while (start > 0 && length - start < 3 && isContinuation(text[start - 1])) {
+        --start;
+    }
+    if (start > 0 && static_cast<unsigned char>(text[start - 1]) >= 0xC0) {
+        text[start - 1] = '\0';
+        return start - 1;
+    }
+    return length;
+}
+
+void Alert(const OrbWindow& window, const std::string& text) {
+    plat::MessageBox(window.Handle(), text.c_str(), "Alert", plat::MB_ICONEXCLAMATION | plat::MB_OK);
+}
+
+/// The pane's place below the toolbar strip; its left border falls outside the client area.
+void LayOutViewPane(const OrbWindow& window) {
+    if (window.ViewPane == nullptr) {
+        return;
+    }
+    plat::RECT client;
+    plat::GetClientRect(window.Handle(), &client);
+    plat::SetWindowPos(window.ViewPane->Handle(), plat::HWND(), -1, ToolbarHeight,
+                       client.right - client.left + 1, client.bottom - client.top - ToolbarHeight,
+                       plat::SWP_NOZORDER);
+}
+
+/// What is left when a load cannot go on: no lines, no file, an empty pane.
+void LeaveEmptyDocument(OrbWindow& window) {
+    if (window.Lines) {
+        window.Lines->Clear();
+    }
+    window.FileName[0] = '\0';
+    window.FileSize = 0;
+    window.ViewText.reset();
+    if (window.ViewPane != nullptr) {
+        window.ViewPane->Send(plat::WM_SETTEXT, 0, reinterpret_cast<plat::LPARAM>(""));
+    }
+    LayOutViewPane(window);
+    window.UpdateInfoPanels();
+}
+
+void GiveUp(OrbWindow& window) {
+    LeaveEmptyDocument(window);
+    Alert(window, "Not enough memory or system resources to open the file.");
+}
+
+std::string CountedLines(int count, const char* one, const char* many) {
+    return std::to_string(count) + (count == 1 ? one : many);
+}
+
+}  // namespace
+
+void OrbWindow::OpenDocument(fw::Message& /*msg*/) {
+    // The new pane is obtained before the old one goes, so the window never lacks one; one
+    // whose window cannot be made stays as an object without a window.
+    auto pane = fw::TryMake<fw::Edit>(this, ID_VIEWPANE, "", 0, 0, 0, 0, 0, fw::EditLines::Multi);
+    const bool gotPane = pane != nullptr;
+    if (gotPane) {
+        if (ViewPane != nullptr) {
+            ViewPane->CloseWindow();
+        }
+        pane->Attr.Style &= ~plat::ES_NOHIDESEL;
+        ViewPane = static_cast<fw::Edit*>(AdoptChild(std::move(pane)));
+    }
+    const bool paneMade = gotPane && ViewPane->Create();
+    if (paneMade) {
+        ViewPane->Send(plat::WM_SETFONT, plat::GetStockObject(plat::OEM_FIXED_FONT).value, 1);
+    }
+
+    CopyCut(FileName, sizeof FileName, "*.*");
+    if (!Lines || Lines->Count() > 0) {
+        auto fresh = fw::TryMake<LineList>();
+        if (fresh) {
+            Lines = std::move(fresh);
+        } else if (Lines) {
+            Lines->Clear();
+        }
+    }
+    FileSize = 0;
+    auto dialog = fw::TryMake<fw::FileOpenDialog>(this, FileName, sizeof FileName);
+    if (!paneMade || !Lines || !dialog) {
+        GiveUp(*this);
+        return;
+    }
+    if (fw::ExecDialog(std::move(dialog)) != plat::IDOK) {
+        FileName[0] = '\0';
+        LayOutViewPane(*this);
+        UpdateInfoPanels();
+        return;
+    }
+    LoadDocument(*this);
+}
+
+void LoadDocument(OrbWindow& window) {
+    if (!window.Lines) {
+        window.Lines = fw::TryMake<LineList>();
+    } else {
+        window.Lines->Clear();
+    }
+    auto work = fw::TryMake<char[]>(WorkBufferSize);
+    window.ViewText = fw::TryMake<char[]>(ViewTextSize);
+    if (!window.Lines || !work || !window.ViewText) {
+        GiveUp(window);
+        return;
+    }
+    char* const viewText = window.ViewText.get();
+    char* append = viewText;
+    *append = '\0';
+
+    auto progress = fw::TryMake<ReadProgressWindow>(&window, "ORB - Reading File");
+    if (!progress || !progress->Create()) {
+        GiveUp(window);
+        return;
+    }
+    progress->SetPercent(0);
+
+    auto reader = fw::TryMake<LineReader>(window.FileName, OpenForReading, ReadBufferSize);
+    if (!reader || (!reader->Failed() && !reader->LineBuffer)) {
+        progress.reset();
+        GiveUp(window);
+        return;
+    }
+    window.FileSize = reader->Size;
+
+    LineList& lines = *window.Lines;
+    std::int16_t threshold = 10;
+    int cutLines = 0;
+    bool tooManyLines = false;
+    while (!reader->AtEnd()) {
+        if (lines.Count() >= fw::MaxListItems) {
+            tooManyLines = true;
+            break;
+        }
+        const char* line = reader->ReadLine();
+        std::size_t length = CopyCut(work.get(), WorkBufferSize, line);
+        if (line[length] != '\0') {
+            ++cutLines;
+            length = CutAtCharacterStart(work.get(), length, line[length]);
+        }
+        auto item = fw::TryMake<LineItem>(work.get());
+        if (!item || item->LostText() || !lines.Insert(std::move(item))) {
+            progress.reset();
+            GiveUp(window);
+            return;
+        }
+        // Every shown character is a byte of the file, every line adds CR LF: while this sum
+        // stays below the capacity the text cannot outgrow its buffer.
+        const std::int64_t used = 2 * static_cast<std::int64_t>(lines.Count()) + reader->Position;
+        if (used < ViewCapacity && append + length + 3 <= viewText + ViewTextSize) {
+            std::memcpy(append, work.get(), length);
+            append += length;
+            *append++ = '\r';
+            *append++ = '\n';
+            *append = '\0';
+        }
+        if (reader->PercentRead() > threshold) {
+            progress->SetPercent(threshold);
+            threshold = static_cast<std::int16_t>(threshold + 10);
+        }
+    }
+    progress.reset();
+
+    const std::int64_t used = 2 * static_cast<std::int64_t>(lines.Count()) + reader->Position;
+    if (used >= ViewCapacity) {
+        CopyCut(append, static_cast<std::size_t>(viewText + ViewTextSize - append), RestNotShown);
+    }
+    const int streamError = reader->Failed() ? reader->ErrorCode() : 0;
+    const bool opened = reader->IsOpen();
+    work.reset();
+    reader.reset();
+
+    window.ShowViewText();
+    window.UpdateInfoPanels();
+
+    if (streamError != 0) {
+        // A read that fails half-way must not pass for the whole file.
+        Alert(window, std::string(opened ? "Cannot read all of " : "Cannot open ") + window.FileName + ": " +
+                          std::strerror(streamError));
+    }
+    if (cutLines > 0) {
+        Alert(window, CountedLines(cutLines, " line was longer than 9,998 characters and was cut.",
+                                   " lines were longer than 9,998 characters and were cut."));
+    }
+    if (tooManyLines) {
+        Alert(window, "Only the first 16,380 lines were loaded.");
+    }
+}
+
+void OrbWindow::ShowViewText() {
+    plat::SetCursor(plat::LoadCursor(plat::HINSTANCE(), plat::IDC_WAIT));
+    if (ViewPane != nullptr && ViewText) {
+        ViewPane->Send(plat::WM_SETTEXT, 0, reinterpret_cast<plat::LPARAM>(ViewText.get()));
+    }
+    LayOutViewPane(*this);
+    ViewText.reset();
+    if (ViewPane == nullptr) {
+        plat::SetCursor(plat::LoadCursor(plat::HINSTANCE(), plat::IDC_ARROW));
+        return;
+    }
+    ViewPane->Send(plat::EM_LINESCROLL, 0, plat::MAKELPARAM(0x8300, 0));
+    plat::SetCursor(plat::LoadCursor(plat::HINSTANCE(), plat::IDC_ARROW));
+
+    // Dialog units, a quarter of the average character width: stops every TabSize characters.
+    int tabStops[TabStopCount];
+    for (int i = 0; i < TabStopCount; ++i) {
+        tabStops[i] = static_cast<std::int16_t>(4 * i * TabSize);
+    }
+    ViewPane->Send(plat::EM_SETTABSTOPS, TabStopCount, reinterpret_cast<plat::LPARAM>(tabStops));
+}

@@ -1,0 +1,12 @@
+#pragma once
+// The Open command's read of a chosen file into the main window's document and view pane.
+// OrbWindow::OpenDocument runs the file dialog and then this; the load benchmark calls it
+// directly.
+
+class OrbWindow;
+
+/// Reads the file that window.FileName names into window.Lines and the view pane, under a
+/// progress window, and updates the info panels. Tells the user, in message boxes, about a
+/// file that cannot be opened, lines that were cut, a file longer than the document holds and
+/// memory that could not be obtained.
+void LoadDocument(OrbWindow& window);

@@ -1,0 +1,544 @@
+#include "platform/gdi/context.h"
+
+#include "platform/gdi.h"
+#include "platform/gdi/record_lines.h"
+
+#include <algorithm>
+
+namespace plat {
+namespace detail {
+namespace {
+
+/// The screen during one paint step: the painter belongs to the caller, whose painter
+/// state comes back unchanged when the context is deleted.
+class PainterDevice final : public Device {
+public:
+    PainterDevice(QPainter* painter, int logPixels) : painter_(painter), logPixels_(logPixels) {
+        if (painter_ != nullptr && painter_->isActive()) {
+            painter_->save();
+            saved_ = true;
+        }
+    }
+    ~PainterDevice() override { PainterDevice::Close(); }
+
+    int Caps(int index) const override {
+        const QPaintDevice* device = painter_ != nullptr ? painter_->device() : nullptr;
+        switch (index) {
+        case HORZRES: return device != nullptr ? device->width() : 0;
+        case VERTRES: return device != nullptr ? device->height() : 0;
+        case HORZSIZE: return device != nullptr ? device->widthMM() : 0;
+        case VERTSIZE: return device != nullptr ? device->heightMM() : 0;
+        case LOGPIXELSX:
+        case LOGPIXELSY: return logPixels_;
+        case BITSPIXEL: return 32;
+        case PLANES: return 1;
+        case NUMCOLORS: return -1;
+        case TECHNOLOGY: return DT_RASDISPLAY;
+        default: return 0;
+        }
+    }
+    QPainter* Painter() override { return saved_ ? painter_ : nullptr; }
+    void Close() override {
+        if (saved_) {
+            painter_->restore();
+            saved_ = false;
+        }
+    }
+
+private:
+    QPainter* painter_;
+    int logPixels_;
+    bool saved_ = false;
+};
+
+HGDIOBJ AddObject(GdiObject object) { return ObjectTable::Instance().Add(std::move(object)); }
+
+// The handle GetStockObject gives, typed.
+template <class H>
+H Stock(int index) {
+    return H(ObjectTable::Instance().Stock(index));
+}
+
+}  // namespace
+
+// ---- Memory device ----
+
+int MemoryDevice::Caps(int index) const {
+    switch (index) {
+    case HORZRES: return image_ != nullptr ? image_->width() : 0;
+    case VERTRES: return image_ != nullptr ? image_->height() : 0;
+    case HORZSIZE: return image_ != nullptr ? image_->width() * 254 / 960 : 0;
+    case VERTSIZE: return image_ != nullptr ? image_->height() * 254 / 960 : 0;
+    case LOGPIXELSX:
+    case LOGPIXELSY: return 96;
+    case BITSPIXEL: return bitsPixel_;
+    case PLANES: return 1;
+    case NUMCOLORS: return bitsPixel_ <= 8 ? 1 << bitsPixel_ : -1;
+    case TECHNOLOGY: return DT_RASDISPLAY;
+    default: return 0;
+    }
+}
+
+QPainter* MemoryDevice::Painter() { return painter_ && painter_->isActive() ? painter_.get() : nullptr; }
+
+void MemoryDevice::Retarget(QImage* image, int bitsPixel) {
+    painter_.reset();
+    image_ = image;
+    bitsPixel_ = bitsPixel;
+    if (image_ != nullptr && !image_->isNull()) {
+        painter_ = std::make_unique<QPainter>(image_);
+    }
+}
+
+// ---- Contexts ----
+
+DeviceContext::DeviceContext(std::unique_ptr<Device> device) : device_(std::move(device)) {
+    state.pen = Stock<HPEN>(BLACK_PEN);
+    state.brush = Stock<HBRUSH>(WHITE_BRUSH);
+    state.font = Stock<HFONT>(SYSTEM_FONT);
+}
+
+DeviceContext::~DeviceContext() = default;
+
+QPainter* DeviceContext::Painter() {
+    QPainter* painter = device_->Painter();
+    if (painter != nullptr) {
+        // Classic pixel semantics: every pixel is either drawn or not.
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        painter->setRenderHint(QPainter::TextAntialiasing, false);
+        painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter->setBrushOrigin(0, 0);
+    }
+    return painter;
+}
+
+QImage* DeviceContext::Image() {
+    auto* imageDevice = dynamic_cast<ImageDevice*>(device_.get());
+    return imageDevice != nullptr ? imageDevice->Image() : nullptr;
+}
+
+ContextTable& ContextTable::Instance() {
+    static ContextTable table;
+    return table;
+}
+
+HDC ContextTable::Add(std::unique_ptr<Device> device) {
+    if (!device) {
+        return HDC();
+    }
+    auto free = std::find(contexts_.begin(), contexts_.end(), nullptr);
+    if (free == contexts_.end()) {
+        if (contexts_.size() >= 0xFFFF) {
+            return HDC();
+        }
+        contexts_.push_back(nullptr);
+        free = contexts_.end() - 1;
+    }
+    *free = std::make_unique<DeviceContext>(std::move(device));
+    return HDC(static_cast<std::uint16_t>(free - contexts_.begin() + 1));
+}
+
+DeviceContext* ContextTable::Find(HDC dc) {
+    if (dc.value == 0 || dc.value > contexts_.size()) {
+        return nullptr;
+    }
+    return contexts_[dc.value - 1U].get();
+}
+
+void ContextTable::Remove(HDC dc) {
+    if (Find(dc) != nullptr) {
+        // Move out first: the context's destructor may not see itself half-removed.
+        std::unique_ptr<DeviceContext> doomed = std::move(contexts_[dc.value - 1U]);
+    }
+}
+
+bool ContextTable::IsSelected(HGDIOBJ object) const {
+    auto holds = [object](const ContextState& s) {
+        return s.pen == HPEN(object) || s.brush == HBRUSH(object) || s.font == HFONT(object) ||
+               s.bitmap == HBITMAP(object);
+    };
+    return std::any_of(contexts_.begin(), contexts_.end(), [&](const std::unique_ptr<DeviceContext>& context) {
+        return context && (holds(context->state) ||
+                           std::any_of(context->saved.begin(), context->saved.end(), holds));
+    });
+}
+
+const PenData& PenOf(const DeviceContext& context) {
+    auto& table = ObjectTable::Instance();
+    const PenData* pen = table.FindAs<PenData>(context.state.pen);
+    return pen != nullptr ? *pen : *table.FindAs<PenData>(table.Stock(BLACK_PEN));
+}
+
+const BrushData& BrushDataOf(HBRUSH brush) {
+    auto& table = ObjectTable::Instance();
+    const BrushData* data = table.FindAs<BrushData>(brush);
+    return data != nullptr ? *data : *table.FindAs<BrushData>(table.Stock(NULL_BRUSH));
+}
+
+const LOGFONT& LogFontIn(const DeviceContext& context) {
+    auto& table = ObjectTable::Instance();
+    const FontData* font = table.FindAs<FontData>(context.state.font);
+    return font != nullptr ? font->logFont : table.FindAs<FontData>(table.Stock(SYSTEM_FONT))->logFont;
+}
+
+QBrush QtBrushOf(HBRUSH brush) {
+    if (brush.value > 0 && brush.value < kStockBase) {
+        return QBrush(ColorOf(SystemColor(brush.value - 1)));
+    }
+    const BrushData* data = ObjectTable::Instance().FindAs<BrushData>(brush);
+    if (data == nullptr) {
+        return QBrush(Qt::NoBrush);
+    }
+    switch (data->kind) {
+    case BrushData::Kind::Solid: return QBrush(ColorOf(data->color));
+    case BrushData::Kind::Pattern: return QBrush(data->pattern);
+    case BrushData::Kind::Null: return QBrush(Qt::NoBrush);
+    }
+    return QBrush(Qt::NoBrush);
+}
+
+// ---- The bridge ----
+
+HDC CreateDeviceContext(std::unique_ptr<Device> device) { return ContextTable::Instance().Add(std::move(device)); }
+
+Device* DeviceOf(HDC dc) {
+    DeviceContext* context = ContextOf(dc);
+    return context != nullptr ? &context->Dev() : nullptr;
+}
+
+HDC CreatePainterContext(QPainter* painter, int logPixels) {
+    return CreateDeviceContext(std::make_unique<PainterDevice>(painter, logPixels));
+}
+
+QColor ColorOf(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+
+QBrush BrushOf(HBRUSH brush) { return QtBrushOf(brush); }
+
+bool IsNullBrush(HBRUSH brush) {
+    const BrushData* data = ObjectTable::Instance().FindAs<BrushData>(brush);
+    return data != nullptr && data->kind == BrushData::Kind::Null;
+}
+
+LOGFONT LogFontOf(HFONT font) {
+    auto& table = ObjectTable::Instance();
+    const FontData* data = table.FindAs<FontData>(font);
+    return data != nullptr ? data->logFont : table.FindAs<FontData>(table.Stock(SYSTEM_FONT))->logFont;
+}
+
+COLORREF SystemColorOf(int index) { return SystemColor(index); }
+
+COLORREF TextColorOf(HDC dc) {
+    const DeviceContext* context = ContextOf(dc);
+    return context != nullptr ? context->state.textColor : RGB(0, 0, 0);
+}
+
+COLORREF BkColorOf(HDC dc) {
+    const DeviceContext* context = ContextOf(dc);
+    return context != nullptr ? context->state.bkColor : RGB(255, 255, 255);
+}
+
+int BkModeOf(HDC dc) {
+    const DeviceContext* context = ContextOf(dc);
+    return context != nullptr ? context->state.bkMode : OPAQUE;
+}
+
+HFONT FontSelectedIn(HDC dc) {
+    const DeviceContext* context = ContextOf(dc);
+    return context != nullptr ? context->state.font : HFONT();
+}
+
+}  // namespace detail
+
+using detail::ContextOf;
+using detail::DeviceContext;
+using detail::ObjectTable;
+
+// ---- Device contexts ----
+
+HDC CreateCompatibleDC(HDC /*reference*/) {
+    auto& objects = ObjectTable::Instance();
+    // A new memory context holds a 1x1 monochrome bitmap of its own.
+    QImage pixel(1, 1, QImage::Format_RGB32);
+    pixel.fill(Qt::white);
+    const HBITMAP initial(objects.Add(detail::BitmapData{std::move(pixel), 1, HDC(), HDC()}));
+    if (!initial) {
+        return HDC();
+    }
+    auto device = std::make_unique<detail::MemoryDevice>();
+    detail::MemoryDevice* memory = device.get();
+    const HDC dc = detail::CreateDeviceContext(std::move(device));
+    if (!dc) {
+        objects.Remove(initial);
+        return HDC();
+    }
+    auto* bitmap = objects.FindAs<detail::BitmapData>(initial);
+    bitmap->ownerContext = dc;
+    bitmap->selectedIn = dc;
+    ContextOf(dc)->state.bitmap = initial;
+    ContextOf(dc)->ownBitmap = initial;
+    memory->Retarget(&bitmap->image, bitmap->bitsPixel);
+    return dc;
+}
+
+BOOL DeleteDC(HDC dc) {
+    DeviceContext* context = ContextOf(dc);
+    if (context == nullptr) {
+        return FALSE;
+    }
+    context->Dev().Close();
+    auto& objects = ObjectTable::Instance();
+    if (auto* bitmap = objects.FindAs<detail::BitmapData>(context->state.bitmap); bitmap != nullptr) {
+        bitmap->selectedIn = HDC();
+    }
+    const HBITMAP own = context->ownBitmap;
+    context->state = detail::ContextState{};
+    context->saved.clear();
+    detail::ContextTable::Instance().Remove(dc);
+    // The context's own initial bitmap goes with it unless another context holds it now.
+    if (auto* bitmap = objects.FindAs<detail::BitmapData>(own); bitmap != nullptr) {
+        bitmap->ownerContext = HDC();
+        if (!bitmap->selectedIn) {
+            objects.Remove(own);
+        }
+    }
+    return TRUE;
+}
+
+int GetDeviceCaps(HDC dc, int index) {
+    DeviceContext* context = ContextOf(dc);
+    return context != nullptr ? context->Dev().Caps(index) : 0;
+}
+
+int SaveDC(HDC dc) {
+    DeviceContext* context = ContextOf(dc);
+    if (context == nullptr) {
+        return 0;
+    }
+    context->saved.push_back(context->state);
+    return static_cast<int>(context->saved.size());
+}
+
+BOOL RestoreDC(HDC dc, int saved) {
+    DeviceContext* context = ContextOf(dc);
+    if (context == nullptr) {
+        return FALSE;
+    }
+    const int count = static_cast<int>(context->saved.size());
+    const int level = saved < 0 ? count + saved + 1 : saved;
+    if (level < 1 || level > count) {
+        return FALSE;
+    }
+    const detail::ContextState target = context->saved[static_cast<std::size_t>(level - 1)];
+    context->saved.resize(static_cast<std::size_t>(level - 1));
+    // Selecting again keeps bitmaps, painters and the log consistent.
+    SelectObject(dc, target.pen);
+    SelectObject(dc, target.brush);
+    SelectObject(dc, target.font);
+    if (target.bitmap) {
+        SelectObject(dc, target.bitmap);
+    }
+    detail::ContextState& state = context->state;
+    state.textColor = target.textColor;
+    state.bkColor = target.bkColor;
+    state.bkMode = target.bkMode;
+    state.textAlign = target.textAlign;
+    state.position = target.position;
+    return TRUE;
+}
+
+// ---- Drawing objects ----
+
+HGDIOBJ GetStockObject(int index) { return ObjectTable::Instance().Stock(index); }
+
+HPEN CreatePen(int style, int width, COLORREF color) {
+    if (style < PS_SOLID || style > PS_NULL) {
+        return HPEN();
+    }
+    const int effective = std::max(width, 1);
+    // Dashes and dots exist for thin pens only; wider ones draw solid.
+    const int effectiveStyle = (style != PS_NULL && effective > 1) ? PS_SOLID : style;
+    return HPEN(detail::AddObject(detail::PenData{effectiveStyle, effective, color}));
+}
+
+HBRUSH CreateSolidBrush(COLORREF color) {
+    return HBRUSH(detail::AddObject(detail::BrushData{detail::BrushData::Kind::Solid, color, {}}));
+}
+
+HBRUSH CreatePatternBrush(HBITMAP bitmap) {
+    const auto* data = ObjectTable::Instance().FindAs<detail::BitmapData>(bitmap);
+    if (data == nullptr || data->image.isNull()) {
+        return HBRUSH();
+    }
+    QImage pattern = data->image.copy();
+    return HBRUSH(detail::AddObject(detail::BrushData{detail::BrushData::Kind::Pattern, 0, std::move(pattern)}));
+}
+
+HFONT CreateFontIndirect(const LOGFONT* font) {
+    if (font == nullptr) {
+        return HFONT();
+    }
+    detail::FontData data{*font};
+    // The face may come unterminated from a caller's buffer.
+    data.logFont.lfFaceName[LF_FACESIZE - 1] = '\0';
+    return HFONT(detail::AddObject(data));
+}
+
+HPEN SelectObject(HDC dc, HPEN pen) {
+    DeviceContext* context = ContextOf(dc);
+    const auto* data = ObjectTable::Instance().FindAs<detail::PenData>(pen);
+    if (context == nullptr || data == nullptr) {
+        return HPEN();
+    }
+    const HPEN old = context->state.pen;
+    context->state.pen = pen;
+    if (context->Records()) {
+        context->Record("SELECTPEN " + detail::PenText(*data));
+    }
+    return old;
+}
+
+HBRUSH SelectObject(HDC dc, HBRUSH brush) {
+    DeviceContext* context = ContextOf(dc);
+    if (context == nullptr || ObjectTable::Instance().FindAs<detail::BrushData>(brush) == nullptr) {
+        return HBRUSH();
+    }
+    const HBRUSH old = context->state.brush;
+    context->state.brush = brush;
+    if (context->Records()) {
+        context->Record("SELECTBRUSH " + detail::BrushText(brush));
+    }
+    return old;
+}
+
+HFONT SelectObject(HDC dc, HFONT font) {
+    DeviceContext* context = ContextOf(dc);
+    const auto* data = ObjectTable::Instance().FindAs<detail::FontData>(font);
+    if (context == nullptr || data == nullptr) {
+        return HFONT();
+    }
+    const HFONT old = context->state.font;
+    context->state.font = font;
+    if (context->Records()) {
+        context->Record(detail::FontLine(data->logFont));
+    }
+    return old;
+}
+
+HBITMAP SelectObject(HDC dc, HBITMAP bitmap) {
+    DeviceContext* context = ContextOf(dc);
+    auto& objects = ObjectTable::Instance();
+    auto* data = objects.FindAs<detail::BitmapData>(bitmap);
+    auto* memory = context != nullptr ? dynamic_cast<detail::MemoryDevice*>(&context->Dev()) : nullptr;
+    if (memory == nullptr || data == nullptr) {
+        return HBITMAP();
+    }
+    const HBITMAP old = context->state.bitmap;
+    if (bitmap == old) {
+        return old;
+    }
+    // One painter per image: a bitmap is drawn into by one memory context at a time.
+    if (data->selectedIn) {
+        return HBITMAP();
+    }
+    if (auto* previous = objects.FindAs<detail::BitmapData>(old); previous != nullptr) {
+        previous->selectedIn = HDC();
+    }
+    data->selectedIn = dc;
+    context->state.bitmap = bitmap;
+    memory->Retarget(&data->image, data->bitsPixel);
+    if (context->Records()) {
+        context->Record("SELECTBITMAP " + std::to_string(data->image.width()) + " " +
+                        std::to_string(data->image.height()));
+    }
+    return old;
+}
+
+BOOL DeleteObject(HGDIOBJ object) {
+    auto& objects = ObjectTable::Instance();
+    detail::GdiObject* data = objects.Find(object);
+    if (data == nullptr || objects.IsStock(object) || detail::ContextTable::Instance().IsSelected(object)) {
+        return FALSE;
+    }
+    if (const auto* bitmap = std::get_if<detail::BitmapData>(data);
+        bitmap != nullptr && (bitmap->selectedIn || bitmap->ownerContext)) {
+        return FALSE;
+    }
+    objects.Remove(object);
+    return TRUE;
+}
+
+// ---- Context state ----
+
+COLORREF SetTextColor(HDC dc, COLORREF color) {
+    DeviceContext* context = ContextOf(dc);
+    if (context == nullptr) {
+        return 0;
+    }
+    const COLORREF old = context->state.textColor;
+    context->state.textColor = color;
+    if (context->Records()) {
+        context->Record("SETTEXTCOLOR " + detail::ColorText(color));
+    }
+    return old;
+}
+
+COLORREF GetTextColor(HDC dc) { return detail::TextColorOf(dc); }
+
+COLORREF SetBkColor(HDC dc, COLORREF color) {
+    DeviceContext* context = ContextOf(dc);
+    if (context == nullptr) {
+        return 0;
+    }
+    const COLORREF old = context->state.bkColor;
+    context->state.bkColor = color;
+    if (context->Records()) {
+        context->Record("SETBKCOLOR " + detail::ColorText(color));
+    }
+    return old;
+}
+
+COLORREF GetBkColor(HDC dc) { return detail::BkColorOf(dc); }
+
+int SetBkMode(HDC dc, int mode) {
+    DeviceContext* context = ContextOf(dc);
+    if (context == nullptr || (mode != TRANSPARENT && mode != OPAQUE)) {
+        return 0;
+    }
+    const int old = context->state.bkMode;
+    context->state.bkMode = mode;
+    if (context->Records()) {
+        context->Record(mode == TRANSPARENT ? "SETBKMODE TRANSPARENT" : "SETBKMODE OPAQUE");
+    }
+    return old;
+}
+
+int GetBkMode(HDC dc) {
+    const DeviceContext* context = ContextOf(dc);
+    return context != nullptr ? context->state.bkMode : 0;
+}
+
+UINT SetTextAlign(HDC dc, UINT align) {
+    DeviceContext* context = ContextOf(dc);
+    if (context == nullptr) {
+        return 0;
+    }
+    const UINT old = context->state.textAlign;
+    context->state.textAlign = align;
+    if (context->Records()) {
+        context->Record("SETTEXTALIGN " + std::to_string(align));
+    }
+    return old;
+}
+
+UINT GetTextAlign(HDC dc) {
+    const DeviceContext* context = ContextOf(dc);
+    return context != nullptr ? context->state.textAlign : 0;
+}
+
+int Escape(HDC dc, int escape, int inCount, const void* in, void* out) {
+    DeviceContext* context = ContextOf(dc);
+    return context != nullptr ? context->Dev().Escape(dc, escape, inCount, in, out) : 0;
+}
+
+}  // namespace plat

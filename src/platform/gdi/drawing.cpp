@@ -1,0 +1,539 @@
+// Lines, rectangles, text, block transfers and pixels on any context that draws.
+#include "platform/gdi.h"
+
+#include "platform/gdi/context.h"
+#include "platform/gdi/fonts.h"
+#include "platform/gdi/record_lines.h"
+#include "platform/text_codec.h"
+
+#include <QFontMetricsF>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace plat {
+namespace {
+
+using detail::ContextOf;
+using detail::DeviceContext;
+
+std::string Numbers(std::initializer_list<int> values) {
+    std::string out;
+    for (const int value : values) {
+        out += ' ';
+        out += std::to_string(value);
+    }
+    return out;
+}
+
+std::string_view Bytes(const char* text, int count) {
+    return std::string_view(text, count < 0 ? std::strlen(text) : static_cast<std::size_t>(count));
+}
+
+/// Thin pens draw pixel by pixel: the end point is left out, and dashes and dots follow
+/// the classic patterns, with the gaps in the background colour when the mode is opaque.
+class ThinPen {
+public:
+    ThinPen(const detail::PenData& pen, const detail::ContextState& state) : pen_(pen), state_(state) {}
+
+    void Line(QPainter& painter, QPoint from, QPoint to) {
+        std::vector<QPoint> on;
+        std::vector<QPoint> off;
+        const int dx = std::abs(to.x() - from.x());
+        const int dy = -std::abs(to.y() - from.y());
+        const int sx = from.x() < to.x() ? 1 : -1;
+        const int sy = from.y() < to.y() ? 1 : -1;
+        int error = dx + dy;
+        QPoint p = from;
+        while (p != to) {
+            (InDash() ? on : off).push_back(p);
+            ++phase_;
+            const int twice = 2 * error;
+            if (twice >= dy) {
+                error += dy;
+                p.rx() += sx;
+            }
+            if (twice <= dx) {
+                error += dx;
+                p.ry() += sy;
+            }
+        }
+        painter.setPen(QPen(detail::ColorOf(pen_.color), 1));
+        painter.drawPoints(on.data(), static_cast<int>(on.size()));
+        if (!off.empty() && state_.bkMode == OPAQUE) {
+            painter.setPen(QPen(detail::ColorOf(state_.bkColor), 1));
+            painter.drawPoints(off.data(), static_cast<int>(off.size()));
+        }
+    }
+
+private:
+    bool InDash() const {
+        switch (pen_.style) {
+        case PS_DASH: return phase_ % 24 < 18;
+        case PS_DOT: return phase_ % 6 < 3;
+        default: return true;
+        }
+    }
+
+    const detail::PenData& pen_;
+    const detail::ContextState& state_;
+    int phase_ = 0;
+};
+
+void StrokePolyline(DeviceContext& context, QPainter& painter, const POINT* points, int count) {
+    const detail::PenData& pen = detail::PenOf(context);
+    if (pen.style == PS_NULL || count < 2) {
+        return;
+    }
+    if (pen.width <= 1) {
+        ThinPen thin(pen, context.state);
+        for (int i = 1; i < count; ++i) {
+            thin.Line(painter, QPoint(points[i - 1].x, points[i - 1].y), QPoint(points[i].x, points[i].y));
+        }
+        return;
+    }
+    // Wide pens are centred on the line with round ends and joins.
+    std::vector<QPoint> qpoints;
+    qpoints.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        qpoints.emplace_back(points[i].x, points[i].y);
+    }
+    painter.setPen(QPen(detail::ColorOf(pen.color), pen.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPolyline(qpoints.data(), count);
+}
+
+QImage* PixelsOf(DeviceContext& context) {
+    if (QImage* image = context.Image(); image != nullptr) {
+        return image;
+    }
+    QPainter* painter = context.Painter();
+    return painter != nullptr ? dynamic_cast<QImage*>(painter->device()) : nullptr;
+}
+
+COLORREF ColorRefOf(QRgb rgb) { return RGB(qRed(rgb), qGreen(rgb), qBlue(rgb)); }
+
+// ---- Text ----
+
+/// One line of DrawText or TextOut output, measured with the tab stops in force.
+class TextLayout {
+public:
+    TextLayout(const QFont& font, const TEXTMETRIC& metrics, bool expandTabs)
+        : metrics_(font), tabWidth_(expandTabs ? 8 * std::max<int>(metrics.tmAveCharWidth, 1) : 0) {}
+
+    int Width(const QString& text) const {
+        if (tabWidth_ == 0) {
+            return static_cast<int>(std::lround(metrics_.horizontalAdvance(text)));
+        }
+        double x = 0;
+        const QStringList pieces = text.split(QLatin1Char('\t'));
+        for (qsizetype i = 0; i < pieces.size(); ++i) {
+            if (i > 0) {
+                x = (std::floor(x / tabWidth_) + 1) * tabWidth_;
+            }
+            x += metrics_.horizontalAdvance(pieces[i]);
+        }
+        return static_cast<int>(std::lround(x));
+    }
+
+    /// Draws text with its cell's top left at x, top; underlines the character at underline.
+    void Draw(QPainter& painter, int x, int top, int ascent, const QString& text, qsizetype underline) const {
+        const int baseline = top + ascent;
+        double pen = x;
+        const QStringList pieces = tabWidth_ == 0 ? QStringList{text} : text.split(QLatin1Char('\t'));
+        qsizetype offset = 0;
+        for (qsizetype i = 0; i < pieces.size(); ++i) {
+            if (i > 0) {
+                pen = x + (std::floor((pen - x) / tabWidth_) + 1) * tabWidth_;
+                ++offset;
+            }
+            painter.drawText(QPointF(std::round(pen), baseline), pieces[i]);
+            if (underline >= offset && underline < offset + pieces[i].size()) {
+                const double left = pen + metrics_.horizontalAdvance(pieces[i].left(underline - offset));
+                const double width = metrics_.horizontalAdvance(pieces[i].at(underline - offset));
+                painter.fillRect(QRectF(std::round(left), baseline + 1, std::max(1.0, std::round(width)), 1),
+                                 painter.pen().color());
+            }
+            pen += metrics_.horizontalAdvance(pieces[i]);
+            offset += pieces[i].size();
+        }
+    }
+
+    const QFontMetricsF& Metrics() const { return metrics_; }
+
+private:
+    QFontMetricsF metrics_;
+    int tabWidth_;
+};
+
+struct DrawLine {
+    QString text;
+    qsizetype underline = -1;
+};
+
+/// Removes & prefixes; returns the index of the character to underline, or -1.
+qsizetype StripPrefixes(QString& text) {
+    QString out;
+    qsizetype underline = -1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size()) {
+            ++i;
+            if (text[i] != QLatin1Char('&')) {
+                underline = out.size();
+            }
+        } else if (text[i] == QLatin1Char('&')) {
+            continue;
+        }
+        out += text[i];
+    }
+    text = out;
+    return underline;
+}
+
+std::vector<DrawLine> BreakLines(const QString& text, qsizetype underline, UINT format, int width,
+                                 const TextLayout& layout) {
+    std::vector<DrawLine> lines;
+    auto add = [&](qsizetype start, qsizetype length) {
+        DrawLine line{text.mid(start, length), -1};
+        if (underline >= start && underline < start + length) {
+            line.underline = underline - start;
+        }
+        lines.push_back(std::move(line));
+    };
+    if ((format & DT_SINGLELINE) != 0) {
+        add(0, text.size());
+        return lines;
+    }
+    qsizetype start = 0;
+    while (start <= text.size()) {
+        qsizetype end = start;
+        while (end < text.size() && text[end] != QLatin1Char('\n') && text[end] != QLatin1Char('\r')) {
+            ++end;
+        }
+        if ((format & DT_WORDBREAK) == 0) {
+            add(start, end - start);
+        } else {
+            // Greedy breaking at spaces; a word wider than the box stands alone.
+            qsizetype lineStart = start;
+            while (true) {
+                qsizetype fit = -1;
+                qsizetype cursor = lineStart;
+                while (cursor <= end) {
+                    qsizetype wordEnd = cursor;
+                    while (wordEnd < end && text[wordEnd] != QLatin1Char(' ')) {
+                        ++wordEnd;
+                    }
+                    if (fit >= 0 && layout.Width(text.mid(lineStart, wordEnd - lineStart)) > width) {
+                        break;
+                    }
+                    fit = wordEnd;
+                    cursor = wordEnd + 1;
+                }
+                if (fit >= end) {
+                    add(lineStart, end - lineStart);
+                    break;
+                }
+                add(lineStart, fit - lineStart);
+                lineStart = fit;
+                while (lineStart < end && text[lineStart] == QLatin1Char(' ')) {
+                    ++lineStart;
+                }
+                if (lineStart >= end) {
+                    break;
+                }
+            }
+        }
+        if (end >= text.size()) {
+            break;
+        }
+        start = end + ((text[end] == QLatin1Char('\r') && end + 1 < text.size() && text[end + 1] == QLatin1Char('\n')) ? 2 : 1);
+    }
+    return lines;
+}
+
+}  // namespace
+
+BOOL TextOut(HDC dc, int x, int y, const char* text, int count) {
+    DeviceContext* context = ContextOf(dc);
+    if (context == nullptr || text == nullptr) {
+        return FALSE;
+    }
+    const detail::RealizedFont font = detail::FontFor(*context);
+    const QString decoded = detail::DecodeText(Bytes(text, count), font.charSet);
+    if (context->Records()) {
+        context->Record("TEXTOUT" + Numbers({x, y}) + " " + detail::QuotedText(decoded));
+    }
+    QPainter* painter = context->Painter();
+    if (painter == nullptr) {
+        return TRUE;
+    }
+    const TextLayout layout(font.font, font.metrics, false);
+    const int width = layout.Width(decoded);
+    const UINT align = context->state.textAlign;
+    const int left = (align & TA_CENTER) == TA_CENTER ? x - width / 2 : (align & TA_CENTER) == TA_RIGHT ? x - width : x;
+    const int top = (align & TA_BASELINE) == TA_BASELINE ? y - font.metrics.tmAscent
+                    : (align & TA_BASELINE) == TA_BOTTOM  ? y - font.metrics.tmHeight
+                                                          : y;
+    if (context->state.bkMode == OPAQUE) {
+        painter->fillRect(QRect(left, top, width, font.metrics.tmHeight), detail::ColorOf(context->state.bkColor));
+    }
+    painter->setFont(font.font);
+    painter->setPen(detail::ColorOf(context->state.textColor));
+    layout.Draw(*painter, left, top, font.metrics.tmAscent, decoded, -1);
+    return TRUE;
+}
+
+int DrawText(HDC dc, const char* text, int count, RECT* rect, UINT format) {
+    DeviceContext* context = ContextOf(dc);
+    if (context == nullptr || text == nullptr || rect == nullptr) {
+        return 0;
+    }
+    const detail::RealizedFont font = detail::FontFor(*context);
+    QString decoded = detail::DecodeText(Bytes(text, count), font.charSet);
+    if (context->Records()) {
+        char flags[16];
+        std::snprintf(flags, sizeof flags, " 0x%04x ", format);
+        context->Record("DRAWTEXT" + Numbers({rect->left, rect->top, rect->right, rect->bottom}) + flags +
+                        detail::QuotedText(decoded));
+    }
+    const qsizetype underline = (format & DT_NOPREFIX) != 0 ? -1 : StripPrefixes(decoded);
+    const TextLayout layout(font.font, font.metrics, (format & DT_EXPANDTABS) != 0);
+    const int boxWidth = rect->right - rect->left;
+    const std::vector<DrawLine> lines = BreakLines(decoded, underline, format, boxWidth, layout);
+    const int lineHeight = font.metrics.tmHeight;
+    const int textHeight = lineHeight * static_cast<int>(lines.size());
+    QPainter* painter = context->Painter();
+    if (painter == nullptr) {
+        return textHeight;
+    }
+    int top = rect->top;
+    if ((format & DT_SINGLELINE) != 0) {
+        if ((format & DT_BOTTOM) != 0) {
+            top = rect->bottom - lineHeight;
+        } else if ((format & DT_VCENTER) != 0) {
+            top = rect->top + (rect->bottom - rect->top - lineHeight) / 2;
+        }
+    }
+    const bool clip = (format & DT_NOCLIP) == 0;
+    painter->save();
+    if (clip) {
+        painter->setClipRect(QRect(rect->left, rect->top, boxWidth, rect->bottom - rect->top), Qt::IntersectClip);
+    }
+    painter->setFont(font.font);
+    for (const DrawLine& line : lines) {
+        const int width = layout.Width(line.text);
+        const int left = (format & DT_CENTER) != 0  ? rect->left + (boxWidth - width) / 2
+                         : (format & DT_RIGHT) != 0 ? rect->right - width
+                                                    : rect->left;
+        if (context->state.bkMode == OPAQUE) {
+            painter->fillRect(QRect(left, top, width, lineHeight), detail::ColorOf(context->state.bkColor));
+        }
+        painter->setPen(detail::ColorOf(context->state.textColor));
+        layout.Draw(*painter, left, top, font.metrics.tmAscent, line.text, line.underline);
+        top += lineHeight;
+    }
+    painter->restore();
+    return textHeight;
+}
+
+BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
+    DeviceContext* context = ContextOf(dc);
+    if (context == nullptr) {
+        return FALSE;
+    }
+    if (context->Records()) {
+        context->Record("RECTANGLE" + Numbers({left, top, right, bottom}));
+    }
+    QPainter* painter = context->Painter();
+    if (painter == nullptr) {
+        return TRUE;
+    }
+    if (left > right) {
+        std::swap(left, right);
+    }
+    if (top > bottom) {
+        std::swap(top, bottom);
+    }
+    if (right - left < 1 || bottom - top < 1) {
+        return TRUE;
+    }
+    const detail::PenData& pen = detail::PenOf(*context);
+    const QBrush brush = detail::QtBrushOf(context->state.brush);
+    if (pen.style == PS_NULL) {
+        if (brush.style() != Qt::NoBrush) {
+            painter->fillRect(QRect(left, top, right - left, bottom - top), brush);
+        }
+        return TRUE;
+    }
+    // The outline runs along the pixels left..right-1 and top..bottom-1, a wide pen
+    // centred on them; the brush fills what lies inside the outline.
+    const int w = pen.width;
+    const int out = w / 2;
+    const int x0 = left - out;
+    const int y0 = top - out;
+    const int x1 = right - 1 - out;
+    const int y1 = bottom - 1 - out;
+    const int innerLeft = x0 + w;
+    const int innerTop = y0 + w;
+    const int innerRight = x1;
+    const int innerBottom = y1;
+    if (brush.style() != Qt::NoBrush && innerRight > innerLeft && innerBottom > innerTop) {
+        painter->fillRect(QRect(innerLeft, innerTop, innerRight - innerLeft, innerBottom - innerTop), brush);
+    }
+    if (pen.style == PS_SOLID || w > 1) {
+        const QColor color = detail::ColorOf(pen.color);
+        const int width = x1 + w - x0;
+        const int height = y1 + w - y0;
+        painter->fillRect(QRect(x0, y0, width, w), color);
+        painter->fillRect(QRect(x0, y1, width, w), color);
+        painter->fillRect(QRect(x0, y0, w, height), color);
+        painter->fillRect(QRect(x1, y0, w, height), color);
+        return TRUE;
+    }
+    const POINT outline[] = {{left, top}, {right - 1, top}, {right - 1, bottom - 1}, {left, bottom - 1}, {left, top}};
+    StrokePolyline(*context, *painter, outline, 5);
+    return TRUE;
+}
+
+BOOL Polyline(HDC dc, const POINT* points, int count) {
+    DeviceContext* context = ContextOf(dc);
+    if (context == nullptr || points == nullptr || count < 0) {
+        return FALSE;
+    }
+    if (context->Records()) {
+        std::string line = "POLYLINE";
+        for (int i = 0; i < count; ++i) {
+            line += Numbers({points[i].x, points[i].y});
+        }
+        context->Record(line);
+    }
+    if (QPainter* painter = context->Painter(); painter != nullptr) {
+        StrokePolyline(*context, *painter, points, count);
+    }
+    return TRUE;
+}
+
+DWORD MoveTo(HDC dc, int x, int y) {
+    DeviceContext* context = ContextOf(dc);
+    if (context == nullptr) {
+        return 0;
+    }
+    const POINT old = context->state.position;
+    context->state.position = POINT{x, y};
+    if (context->Records()) {
+        context->Record("MOVETO" + Numbers({x, y}));
+    }
+    return static_cast<DWORD>(MAKELPARAM(static_cast<WORD>(old.x), static_cast<WORD>(old.y)));
+}
+
+BOOL LineTo(HDC dc, int x, int y) {
+    DeviceContext* context = ContextOf(dc);
+    if (context == nullptr) {
+        return FALSE;
+    }
+    const POINT line[] = {context->state.position, POINT{x, y}};
+    context->state.position = line[1];
+    if (context->Records()) {
+        context->Record("LINETO" + Numbers({x, y}));
+    }
+    if (QPainter* painter = context->Painter(); painter != nullptr) {
+        StrokePolyline(*context, *painter, line, 2);
+    }
+    return TRUE;
+}
+
+int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
+    DeviceContext* context = ContextOf(dc);
+    if (context == nullptr || rect == nullptr || detail::BrushText(brush) == "NONE") {
+        return 0;
+    }
+    if (context->Records()) {
+        context->Record("FILLRECT" + Numbers({rect->left, rect->top, rect->right, rect->bottom}) + " " +
+                        detail::BrushText(brush));
+    }
+    QPainter* painter = context->Painter();
+    const QBrush qbrush = detail::QtBrushOf(brush);
+    if (painter != nullptr && qbrush.style() != Qt::NoBrush && rect->right > rect->left && rect->bottom > rect->top) {
+        painter->fillRect(QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top), qbrush);
+    }
+    return 1;
+}
+
+BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, DWORD rop) {
+    DeviceContext* to = ContextOf(dest);
+    DeviceContext* from = ContextOf(source);
+    if (to == nullptr || from == nullptr || rop != SRCCOPY) {
+        return FALSE;
+    }
+    if (to->Records()) {
+        char code[16];
+        std::snprintf(code, sizeof code, " 0x%08X", rop);
+        to->Record("BITBLT" + Numbers({x, y, width, height, sourceX, sourceY}) + code);
+    }
+    const QImage* pixels = PixelsOf(*from);
+    if (pixels == nullptr) {
+        return FALSE;
+    }
+    QPainter* painter = to->Painter();
+    if (painter == nullptr || width <= 0 || height <= 0) {
+        return TRUE;
+    }
+    // Only what the source really has is copied; the rest of the target stays as it was.
+    const QRect wanted(sourceX, sourceY, width, height);
+    const QRect copied = wanted & pixels->rect();
+    if (copied.isEmpty()) {
+        return TRUE;
+    }
+    const QPoint target(x + copied.x() - sourceX, y + copied.y() - sourceY);
+    const QImage block = pixels->copy(copied);  // a copy: source and target may be one image
+    painter->setCompositionMode(QPainter::CompositionMode_Source);
+    painter->drawImage(target, block);
+    painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    return TRUE;
+}
+
+BOOL DrawIcon(HDC dc, int x, int y, HICON icon) {
+    DeviceContext* context = ContextOf(dc);
+    const QImage* image = detail::ObjectTable::Instance().FindIcon(icon);
+    if (context == nullptr || image == nullptr) {
+        return FALSE;
+    }
+    if (context->Records()) {
+        context->Record("DRAWICON" + Numbers({x, y}));
+    }
+    if (QPainter* painter = context->Painter(); painter != nullptr) {
+        painter->drawImage(QPoint(x, y), *image);
+    }
+    return TRUE;
+}
+
+COLORREF GetPixel(HDC dc, int x, int y) {
+    DeviceContext* context = ContextOf(dc);
+    const QImage* pixels = context != nullptr ? PixelsOf(*context) : nullptr;
+    if (pixels == nullptr || !pixels->valid(x, y)) {
+        return CLR_INVALID;
+    }
+    return ColorRefOf(pixels->pixel(x, y));
+}
+
+COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
+    DeviceContext* context = ContextOf(dc);
+    if (context == nullptr) {
+        return CLR_INVALID;
+    }
+    if (context->Records()) {
+        context->Record("SETPIXEL" + Numbers({x, y}) + " " + detail::ColorText(color));
+    }
+    const QImage* pixels = PixelsOf(*context);
+    QPainter* painter = context->Painter();
+    if (pixels == nullptr || painter == nullptr || !pixels->valid(x, y)) {
+        return CLR_INVALID;
+    }
+    painter->fillRect(QRect(x, y, 1, 1), detail::ColorOf(color));
+    return ColorRefOf(pixels->pixel(x, y));
+}
+
+}  // namespace plat

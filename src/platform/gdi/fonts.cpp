@@ -1,0 +1,317 @@
+#include "platform/gdi/fonts.h"
+
+#include "platform/gdi.h"
+#include "platform/text_codec.h"
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <string>
+#include <tuple>
+
+namespace plat {
+namespace detail {
+namespace {
+
+constexpr int kReferencePixels = 256;
+constexpr int kDefaultCellAt96 = 16;
+
+/// Design proportions of one face and style, per pixel of em size.
+struct Proportions {
+    double ascent = 0.8;
+    double descent = 0.2;
+    double leading = 0.0;
+    double averageWidth = 0.5;
+    double maxWidth = 1.0;
+    bool fixedPitch = false;
+};
+
+std::string_view FaceOf(const LOGFONT& font) {
+    return std::string_view(font.lfFaceName, strnlen(font.lfFaceName, sizeof font.lfFaceName));
+}
+
+bool WantsFixed(const LOGFONT& font) {
+    return (font.lfPitchAndFamily & 0x03) == FIXED_PITCH || (font.lfPitchAndFamily & 0xF0) == FF_MODERN;
+}
+
+QString InstalledFamily(const QString& name) {
+    static const QStringList families = QFontDatabase::families();
+    for (const QString& family : families) {
+        if (family.compare(name, Qt::CaseInsensitive) == 0) {
+            return family;
+        }
+    }
+    return {};
+}
+
+QString FallbackFamily(const LOGFONT& font) {
+    const char* face = WantsFixed(font)                             ? "DejaVu Sans Mono"
+                       : (font.lfPitchAndFamily & 0xF0) == FF_ROMAN ? "DejaVu Serif"
+                                                                    : "DejaVu Sans";
+    QString family = InstalledFamily(QString::fromLatin1(face));
+    return family.isEmpty() ? QFontDatabase::systemFont(QFontDatabase::GeneralFont).family() : family;
+}
+
+QString ResolveUncached(const LOGFONT& font) {
+    const std::string_view face = FaceOf(font);
+    const QString name = QString::fromUtf8(face.data(), static_cast<qsizetype>(face.size()));
+    if (name.isEmpty() || name.compare(QLatin1String("System"), Qt::CaseInsensitive) == 0) {
+        return FallbackFamily(font);
+    }
+    if (QString family = InstalledFamily(name); !family.isEmpty()) {
+        return family;
+    }
+    // Let fontconfig pick a substitute (Courier -> a Courier clone), if its pitch fits.
+    QFont probe(name);
+    const QFontInfo info(probe);
+    const BYTE pitch = font.lfPitchAndFamily & 0x03;
+    const bool pitchFits = pitch == DEFAULT_PITCH || (pitch == FIXED_PITCH) == info.fixedPitch();
+    if (pitchFits && !InstalledFamily(info.family()).isEmpty() && pitch != DEFAULT_PITCH) {
+        return info.family();
+    }
+    return FallbackFamily(font);
+}
+
+int QtWeight(const LOGFONT& font) { return font.lfWeight <= 0 ? FW_NORMAL : std::clamp<int>(font.lfWeight, 1, 1000); }
+
+QFont BaseFont(const QString& family, const LOGFONT& font, int pixels) {
+    QFont qfont(family);
+    qfont.setPixelSize(std::clamp(pixels, 1, 4096));
+    qfont.setWeight(static_cast<QFont::Weight>(QtWeight(font)));
+    qfont.setItalic(font.lfItalic != 0);
+    qfont.setUnderline(font.lfUnderline != 0);
+    qfont.setStrikeOut(font.lfStrikeOut != 0);
+    qfont.setKerning(false);
+    return qfont;
+}
+
+const Proportions& ProportionsOf(const QString& family, const LOGFONT& font) {
+    static std::map<std::tuple<QString, int, bool>, Proportions> cache;
+    const auto key = std::make_tuple(family, QtWeight(font), font.lfItalic != 0);
+    if (auto found = cache.find(key); found != cache.end()) {
+        return found->second;
+    }
+    LOGFONT plain = font;
+    plain.lfUnderline = 0;
+    plain.lfStrikeOut = 0;
+    const QFont reference = BaseFont(family, plain, kReferencePixels);
+    const QFontMetricsF metrics(reference);
+    static const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    Proportions p;
+    p.ascent = metrics.ascent() / kReferencePixels;
+    p.descent = metrics.descent() / kReferencePixels;
+    p.leading = std::max(0.0, metrics.leading()) / kReferencePixels;
+    p.averageWidth = metrics.horizontalAdvance(letters) / static_cast<double>(letters.size()) / kReferencePixels;
+    p.maxWidth = metrics.maxWidth() / kReferencePixels;
+    p.fixedPitch = QFontInfo(reference).fixedPitch();
+    return cache.emplace(key, p).first->second;
+}
+
+/// The cell height a LOGFONT asks for, in pixels, and the em size that gives it.
+struct Size {
+    double cell = 0;
+    int emPixels = 1;
+};
+
+Size SizeOf(const LOGFONT& font, const Proportions& p, int logPixelsY) {
+    const double cellPerEm = p.ascent + p.descent;
+    Size size;
+    if (font.lfHeight < 0) {
+        size.emPixels = -font.lfHeight;
+        size.cell = size.emPixels * cellPerEm;
+        return size;
+    }
+    size.cell = font.lfHeight > 0 ? font.lfHeight : std::round(kDefaultCellAt96 * std::max(logPixelsY, 1) / 96.0);
+    size.emPixels = std::max(1, static_cast<int>(std::lround(size.cell / cellPerEm)));
+    return size;
+}
+
+std::int16_t Clamp16(double value) {
+    return static_cast<std::int16_t>(std::clamp<long>(std::lround(value), -32768, 32767));
+}
+
+}  // namespace
+
+QString ResolvedFamily(const LOGFONT& font) {
+    static std::map<std::pair<std::string, BYTE>, QString> cache;
+    const auto key = std::make_pair(std::string(FaceOf(font)), font.lfPitchAndFamily);
+    if (auto found = cache.find(key); found != cache.end()) {
+        return found->second;
+    }
+    return cache.emplace(key, ResolveUncached(font)).first->second;
+}
+
+QFont RealizeFont(const LOGFONT& font, int logPixelsY, bool raster) {
+    const QString family = ResolvedFamily(font);
+    const Proportions& p = ProportionsOf(family, font);
+    const Size size = SizeOf(font, p, logPixelsY);
+    QFont qfont = BaseFont(family, font, size.emPixels);
+    if (font.lfWidth > 0) {
+        const double natural = p.averageWidth * size.emPixels;
+        qfont.setStretch(std::clamp(static_cast<int>(std::lround(100.0 * font.lfWidth / natural)), 1, 4000));
+    }
+    if (raster) {
+        qfont.setStyleStrategy(QFont::NoAntialias);
+    }
+    return qfont;
+}
+
+TEXTMETRIC FontMetrics(const LOGFONT& font, int logPixelsY) {
+    const QString family = ResolvedFamily(font);
+    const Proportions& p = ProportionsOf(family, font);
+    const Size size = SizeOf(font, p, logPixelsY);
+    // Everything scales with the cell so that a positive lfHeight is met exactly.
+    const double scale = size.cell / (p.ascent + p.descent);
+    TEXTMETRIC tm;
+    tm.tmHeight = Clamp16(size.cell);
+    tm.tmAscent = Clamp16(p.ascent * scale);
+    tm.tmDescent = static_cast<std::int16_t>(tm.tmHeight - tm.tmAscent);
+    tm.tmInternalLeading = static_cast<std::int16_t>(std::max(0, tm.tmHeight - Clamp16(scale)));
+    tm.tmExternalLeading = Clamp16(p.leading * scale);
+    tm.tmAveCharWidth = font.lfWidth > 0 ? font.lfWidth : std::max<std::int16_t>(1, Clamp16(p.averageWidth * scale));
+    tm.tmMaxCharWidth = std::max(tm.tmAveCharWidth, Clamp16(p.maxWidth * scale));
+    tm.tmWeight = static_cast<std::int16_t>(QtWeight(font));
+    tm.tmItalic = font.lfItalic != 0 ? 1 : 0;
+    tm.tmUnderlined = font.lfUnderline != 0 ? 1 : 0;
+    tm.tmStruckOut = font.lfStrikeOut != 0 ? 1 : 0;
+    tm.tmFirstChar = 0x20;
+    tm.tmLastChar = 0xFF;
+    tm.tmDefaultChar = '?';
+    tm.tmBreakChar = ' ';
+    // Pitch bits as in LOGFONT: FIXED_PITCH or VARIABLE_PITCH, plus the family.
+    const BYTE familyBits = (font.lfPitchAndFamily & 0xF0) != 0 ? (font.lfPitchAndFamily & 0xF0)
+                            : p.fixedPitch                      ? FF_MODERN
+                                                                : FF_SWISS;
+    tm.tmPitchAndFamily = static_cast<BYTE>(familyBits | (p.fixedPitch ? FIXED_PITCH : VARIABLE_PITCH));
+    tm.tmCharSet = font.lfCharSet;
+    tm.tmDigitizedAspectX = static_cast<std::int16_t>(std::max(logPixelsY, 1));
+    tm.tmDigitizedAspectY = static_cast<std::int16_t>(std::max(logPixelsY, 1));
+    return tm;
+}
+
+RealizedFont FontFor(DeviceContext& context) {
+    const LOGFONT& font = LogFontIn(context);
+    return RealizedFont{context.Dev().Realize(font), context.Dev().Metrics(font), font.lfCharSet};
+}
+
+QFont FontOf(HFONT font, const Device* device) {
+    const LOGFONT logFont = LogFontOf(font);
+    return device != nullptr ? device->Realize(logFont) : RealizeFont(logFont, 96, true);
+}
+
+// ---- Device defaults ----
+
+QFont Device::Realize(const LOGFONT& font) const {
+    return RealizeFont(font, Caps(LOGPIXELSY), Caps(TECHNOLOGY) == DT_RASDISPLAY);
+}
+
+TEXTMETRIC Device::Metrics(const LOGFONT& font) const { return FontMetrics(font, Caps(LOGPIXELSY)); }
+
+int Device::Escape(HDC /*dc*/, int /*escape*/, int /*inCount*/, const void* /*in*/, void* /*out*/) { return 0; }
+
+void Device::EnumerateFonts(const char* face, const FontReport& report) {
+    const int logPixels = std::max(Caps(LOGPIXELSY), 1);
+    auto describe = [logPixels](const QString& family, int points, int weight, bool italic) {
+        LOGFONT font;
+        font.lfHeight = static_cast<std::int16_t>(std::lround(points * logPixels / 72.0));
+        font.lfWeight = static_cast<std::int16_t>(weight);
+        font.lfItalic = italic ? 1 : 0;
+        font.lfCharSet = ANSI_CHARSET;
+        font.lfOutPrecision = 0;
+        font.lfQuality = DEFAULT_QUALITY;
+        const bool fixed = QFontDatabase::isFixedPitch(family);
+        font.lfPitchAndFamily = fixed ? (FIXED_PITCH | FF_MODERN) : (VARIABLE_PITCH | FF_SWISS);
+        CopyBounded(font.lfFaceName, sizeof font.lfFaceName, family.toUtf8().toStdString());
+        return font;
+    };
+    auto eligible = [](const QString& family) {
+        return QFontDatabase::isScalable(family) && !QFontDatabase::isPrivateFamily(family) &&
+               family.toUtf8().size() < LF_FACESIZE;
+    };
+    const QStringList families = QFontDatabase::families();
+    if (face == nullptr) {
+        for (const QString& family : families) {
+            if (!eligible(family)) {
+                continue;
+            }
+            const LOGFONT font = describe(family, 10, FW_NORMAL, false);
+            if (report(font, Metrics(font), 0) == 0) {
+                return;
+            }
+        }
+        return;
+    }
+    const QString wanted = InstalledFamily(QString::fromUtf8(face, static_cast<qsizetype>(strnlen(face, LF_FACESIZE))));
+    if (wanted.isEmpty() || !eligible(wanted)) {
+        return;
+    }
+    static constexpr std::array<int, 10> kPoints = {8, 9, 10, 11, 12, 14, 16, 18, 20, 24};
+    for (const QString& style : QFontDatabase::styles(wanted)) {
+        const int weight = QFontDatabase::weight(wanted, style);
+        // Oblique faces count as italic, as the program only knows slanted or not.
+        const bool italic = QFontDatabase::font(wanted, style, 12).style() != QFont::StyleNormal;
+        for (const int points : kPoints) {
+            const LOGFONT font = describe(wanted, points, weight, italic);
+            if (report(font, Metrics(font), 0) == 0) {
+                return;
+            }
+        }
+    }
+}
+
+}  // namespace detail
+
+using detail::ContextOf;
+
+BOOL GetTextMetrics(HDC dc, TEXTMETRIC* metrics) {
+    detail::DeviceContext* context = ContextOf(dc);
+    if (context == nullptr || metrics == nullptr) {
+        return FALSE;
+    }
+    *metrics = context->Dev().Metrics(detail::LogFontIn(*context));
+    return TRUE;
+}
+
+DWORD GetTextExtent(HDC dc, const char* text, int count) {
+    detail::DeviceContext* context = ContextOf(dc);
+    if (context == nullptr || text == nullptr) {
+        return 0;
+    }
+    const std::size_t length = count < 0 ? std::strlen(text) : static_cast<std::size_t>(count);
+    const detail::RealizedFont font = detail::FontFor(*context);
+    const QString decoded = detail::DecodeText(std::string_view(text, length), font.charSet);
+    const double width = QFontMetricsF(font.font).horizontalAdvance(decoded);
+    const auto w = static_cast<WORD>(std::clamp<long>(std::lround(width), 0, 0xFFFF));
+    return static_cast<DWORD>(MAKELPARAM(w, static_cast<WORD>(std::max<int>(font.metrics.tmHeight, 0))));
+}
+
+int GetTextFace(HDC dc, int count, char* faceName) {
+    detail::DeviceContext* context = ContextOf(dc);
+    if (context == nullptr || faceName == nullptr || count <= 0) {
+        return 0;
+    }
+    const QByteArray family = detail::ResolvedFamily(detail::LogFontIn(*context)).toUtf8();
+    detail::CopyBounded(faceName, static_cast<std::size_t>(count), std::string_view(family.constData(), static_cast<std::size_t>(family.size())));
+    return static_cast<int>(std::strlen(faceName));
+}
+
+int EnumFonts(HDC dc, const char* face, FONTENUMPROC proc, LPARAM data) {
+    detail::DeviceContext* context = ContextOf(dc);
+    if (context == nullptr || proc == nullptr) {
+        return 0;
+    }
+    int last = 0;
+    context->Dev().EnumerateFonts(face, [&](const LOGFONT& font, const TEXTMETRIC& metrics, int fontType) {
+        last = proc(&font, &metrics, fontType, data);
+        return last;
+    });
+    return last;
+}
+
+}  // namespace plat

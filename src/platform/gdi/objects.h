@@ -1,0 +1,78 @@
+#pragma once
+// The table of drawing objects (pens, brushes, fonts, bitmaps) and of icons. Private to gdi/.
+
+#include "platform/types.h"
+
+#include <QImage>
+
+#include <memory>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace plat::detail {
+
+struct PenData {
+    int style = PS_SOLID;
+    int width = 1;  // 0 is stored as 1
+    COLORREF color = 0;
+};
+
+struct BrushData {
+    enum class Kind { Solid, Pattern, Null };
+    Kind kind = Kind::Solid;
+    COLORREF color = 0;
+    QImage pattern;  // Kind::Pattern only; a private copy of the bitmap
+};
+
+struct FontData {
+    LOGFONT logFont;
+};
+
+struct BitmapData {
+    QImage image;       // always a format QPainter draws on
+    int bitsPixel = 1;  // what GetObject reports (the file's depth for loaded bitmaps)
+    HDC selectedIn;     // the memory context drawing into it, if any
+    HDC ownerContext;   // set for a memory context's own initial bitmap
+};
+
+using GdiObject = std::variant<PenData, BrushData, FontData, BitmapData>;
+
+/// Handle values: system colour brushes are 1..0xFF (index + 1), stock objects
+/// kStockBase + index, created objects from kFirstCreated up.
+inline constexpr std::uint16_t kStockBase = 0x0100;
+inline constexpr std::uint16_t kFirstCreated = 0x0200;
+
+class ObjectTable {
+public:
+    static ObjectTable& Instance();
+
+    HGDIOBJ Add(GdiObject object);
+    void Remove(HGDIOBJ handle);
+    GdiObject* Find(HGDIOBJ handle);
+    bool IsStock(HGDIOBJ handle) const;
+    HGDIOBJ Stock(int index);
+
+    template <class T>
+    T* FindAs(HGDIOBJ handle) {
+        GdiObject* object = Find(handle);
+        return object != nullptr ? std::get_if<T>(object) : nullptr;
+    }
+
+    HICON AddIcon(QImage image);
+    const QImage* FindIcon(HICON icon) const;
+
+private:
+    ObjectTable();
+    std::vector<std::unique_ptr<GdiObject>> stock_;
+    std::vector<std::unique_ptr<GdiObject>> created_;
+    std::vector<QImage> icons_;
+};
+
+/// Copies text into a fixed buffer of size bytes, cut to fit and always terminated.
+void CopyBounded(char* out, std::size_t size, std::string_view text);
+
+/// Classic system colours, as GetSysColor reports them.
+COLORREF SystemColor(int index);
+
+}  // namespace plat::detail

@@ -1,0 +1,155 @@
+#pragma once
+// System services: the Windows directory, profile files, DOS file services, the clock and
+// the modules built into the program. Implemented on the C library (kernel/*.cpp).
+
+#include "platform/types.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <string>
+
+namespace plat {
+
+// ---- The Windows directory ----
+
+/// $ORB_WINDIR when set, else $XDG_CONFIG_HOME/orb, else ~/.config/orb; created on demand.
+/// Copies the path into buffer, cut to size - 1 characters and terminated. Returns the path's
+/// full length: a result of size or more means the copy was cut. 0 when it cannot be made.
+UINT GetWindowsDirectory(char* buffer, UINT size);
+/// The same path for the platform's own use; empty when the folder cannot be made.
+std::string WindowsDirectoryPath();
+
+// ---- Profile files ----
+// A file name without a '/' lives in the Windows directory. Sections and keys compare
+// without regard to ASCII letter case. Profile ints are signed 16-bit values: leading blanks,
+// an optional '-', decimal digits up to the first other character; no digits gives 0, and a
+// number beyond the 16-bit range is clamped to -32768 or 32767.
+
+int GetPrivateProfileInt(const char* section, const char* key, int defaultValue,
+                         const char* fileName);
+/// Copies the value (or defaultValue, or "" for a null default) cut to size - 1 characters
+/// and returns the count copied. A null key lists the section's key names, a null section
+/// the file's section names: each NUL-terminated, the list ended by one more NUL; a name that
+/// does not fit whole is left out, so the list stays double-NUL terminated.
+int GetPrivateProfileString(const char* section, const char* key, const char* defaultValue,
+                            char* buffer, int size, const char* fileName);
+/// Changes a key in place or appends it at the end of its section (a new section goes at the
+/// end of the file). A null value deletes the key, a null key the whole section. Every other
+/// line is kept. The file is replaced whole (temporary file, fsync, rename), never torn.
+/// FALSE when nothing was written, including text that would break the file's lines (a CR or
+/// LF anywhere, '=' in a key, ']' in a section name).
+BOOL WritePrivateProfileString(const char* section, const char* key, const char* value,
+                               const char* fileName);
+
+/// The same on WIN.INI.
+int GetProfileInt(const char* section, const char* key, int defaultValue);
+int GetProfileString(const char* section, const char* key, const char* defaultValue, char* buffer,
+                     int size);
+BOOL WriteProfileString(const char* section, const char* key, const char* value);
+
+// ---- DOS file services (for the framework's file stream) ----
+// Every call returns 0 or an errno-style code.
+
+/// A DOS file handle; a POSIX descriptor on this platform.
+using HFILE = int;
+inline constexpr HFILE HFILE_ERROR = -1;
+
+/// DOS access bits in the low byte of an open mode (0x3D02 is "open, read-write").
+inline constexpr WORD OF_READ = 0x0000;
+inline constexpr WORD OF_WRITE = 0x0001;
+inline constexpr WORD OF_READWRITE = 0x0002;
+
+/// Opens an existing regular file; only the access bits of openMode count (sharing bits are
+/// ignored). Never creates a file.
+int DosOpenFile(const char* fileName, WORD openMode, HFILE* file);
+/// Creates the file or truncates it, opened read-write.
+int DosCreateFile(const char* fileName, HFILE* file);
+int DosReadFile(HFILE file, void* buffer, std::size_t count, std::size_t* bytesRead);
+/// Writes all of data or reports why not; bytesWritten tells how much went out.
+int DosWriteFile(HFILE file, const void* data, std::size_t count, std::size_t* bytesWritten);
+inline constexpr int DOS_SEEK_SET = 0;
+inline constexpr int DOS_SEEK_CUR = 1;
+inline constexpr int DOS_SEEK_END = 2;
+int DosSeekFile(HFILE file, std::int64_t offset, int origin, std::int64_t* position);
+int DosFileSize(HFILE file, std::int64_t* size);
+int DosCloseFile(HFILE file);
+
+// ---- Clock ----
+
+struct DosTime {
+    int Hour = 0;        // 0..23
+    int Minute = 0;      // 0..59
+    int Second = 0;      // 0..59
+    int Hundredths = 0;  // 0..99
+};
+
+struct DosDate {
+    int Year = 1980;     // four digits
+    int Month = 1;       // 1..12
+    int Day = 1;         // 1..31
+    int DayOfWeek = 0;   // 0 = Sunday
+};
+
+/// Local time and date, or the override while one is set.
+DosTime DosGetTime();
+DosDate DosGetDate();
+/// Test hook: fixes the clock until ClearClockOverride.
+void SetClockOverride(const DosDate& date, const DosTime& time);
+void ClearClockOverride();
+
+/// Fixes the clock for one scope.
+class ScopedClockOverride {
+public:
+    ScopedClockOverride(const DosDate& date, const DosTime& time) { SetClockOverride(date, time); }
+    ~ScopedClockOverride() { ClearClockOverride(); }
+    ScopedClockOverride(const ScopedClockOverride&) = delete;
+    ScopedClockOverride& operator=(const ScopedClockOverride&) = delete;
+};
+
+// ---- Modules ----
+// Modules are built into the program and registered by name; a module name is never
+// opened as a file. "PDF.DRV", "pdf" and "Pdf.drv" all name module PDF.
+
+struct ModuleExport {
+    const char* Name = nullptr;
+    FARPROC Proc = nullptr;
+};
+
+/// Registers a module with its exported entry points (names and pointers are copied).
+/// FALSE for an empty name, a name with a path separator or '.', or a name already taken.
+BOOL RegisterModule(const char* name, std::span<const ModuleExport> exports);
+inline BOOL RegisterModule(const char* name, std::initializer_list<ModuleExport> exports) {
+    return RegisterModule(name, std::span<const ModuleExport>(exports.begin(), exports.size()));
+}
+
+/// Error codes of LoadLibrary (a result below 32 is an error, not a module).
+inline constexpr WORD ERROR_FILE_NOT_FOUND = 2;
+
+/// Each load adds a reference; FreeLibrary of the last one unloads the module, after which
+/// its handle is dead. An empty name, a path or an unknown module gives
+/// HINSTANCE(ERROR_FILE_NOT_FOUND).
+HINSTANCE LoadLibrary(const char* moduleName);
+/// Null for a dead handle or a name the module does not export (names match exactly).
+FARPROC GetProcAddress(HINSTANCE module, const char* procName);
+/// FALSE for a handle that is not a loaded module.
+BOOL FreeLibrary(HINSTANCE module);
+/// References held on a loaded module; 0 when it is not loaded.
+int GetModuleUsage(HINSTANCE module);
+
+/// Procedure instances are the procedure itself here; the calls stay for the program.
+template <class Proc>
+Proc MakeProcInstance(Proc proc, HINSTANCE /*instance*/) {
+    return proc;
+}
+template <class Proc>
+void FreeProcInstance(Proc /*proc*/) {}
+
+// ---- Test hooks ----
+
+/// While set, a profile write stops right before its rename, as a crash would, and reports
+/// failure; the temporary file is removed.
+void SetProfileWriteFailsBeforeRename(bool fails);
+
+}  // namespace plat

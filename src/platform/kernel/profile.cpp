@@ -1,0 +1,497 @@
+#include "platform/kernel.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <optional>
+#include <stdlib.h>
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace plat {
+
+namespace {
+
+// Set only by tests that simulate a crash in the middle of a write.
+bool failBeforeRename = false;
+
+constexpr const char* WinIni = "WIN.INI";
+
+char FoldAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool EqualFolded(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (FoldAscii(a[i]) != FoldAscii(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string_view Trim(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    const std::size_t last = text.find_last_not_of(" \t");
+    return text.substr(first, last - first + 1);
+}
+
+struct ProfileText {
+    std::vector<std::string> Lines;
+    std::string LineEnd = "\n";
+};
+
+enum class LineKind { Other, Section, Entry };
+
+struct ParsedLine {
+    LineKind Kind = LineKind::Other;
+    std::string_view Name;   // section name or key
+    std::string_view Value;  // entries only
+};
+
+ParsedLine ParseLine(std::string_view line) {
+    const std::string_view text = Trim(line);
+    ParsedLine parsed;
+    if (text.empty() || text.front() == ';') {
+        return parsed;
+    }
+    if (text.front() == '[') {
+        const std::size_t close = text.find(']');
+        parsed.Kind = LineKind::Section;
+        parsed.Name = Trim(text.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
+        return parsed;
+    }
+    const std::size_t equals = text.find('=');
+    if (equals == std::string_view::npos || Trim(text.substr(0, equals)).empty()) {
+        return parsed;
+    }
+    parsed.Kind = LineKind::Entry;
+    parsed.Name = Trim(text.substr(0, equals));
+    parsed.Value = Trim(text.substr(equals + 1));
+    return parsed;
+}
+
+/// Lines [Header, End) of one section, its header line first.
+struct SectionSpan {
+    std::size_t Header = 0;
+    std::size_t End = 0;
+};
+
+std::optional<SectionSpan> FindSection(const ProfileText& text, std::string_view section) {
+    for (std::size_t i = 0; i < text.Lines.size(); ++i) {
+        const ParsedLine line = ParseLine(text.Lines[i]);
+        if (line.Kind != LineKind::Section || !EqualFolded(line.Name, section)) {
+            continue;
+        }
+        SectionSpan span{i, i + 1};
+        while (span.End < text.Lines.size() && ParseLine(text.Lines[span.End]).Kind != LineKind::Section) {
+            ++span.End;
+        }
+        return span;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::size_t> FindKey(const ProfileText& text, SectionSpan span, std::string_view key) {
+    for (std::size_t i = span.Header + 1; i < span.End; ++i) {
+        const ParsedLine line = ParseLine(text.Lines[i]);
+        if (line.Kind == LineKind::Entry && EqualFolded(line.Name, key)) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+/// A name without a directory lives in the Windows directory.
+std::optional<std::string> ProfilePath(const char* fileName) {
+    if (fileName == nullptr || *fileName == '\0') {
+        return std::nullopt;
+    }
+    if (std::strchr(fileName, '/') != nullptr) {
+        return std::string(fileName);
+    }
+    const std::string dir = WindowsDirectoryPath();
+    if (dir.empty()) {
+        return std::nullopt;
+    }
+    return dir + "/" + fileName;
+}
+
+enum class LoadResult { Loaded, Missing, Unreadable };
+
+LoadResult LoadProfile(const std::string& path, ProfileText* text) {
+    HFILE file = HFILE_ERROR;
+    const int openError = DosOpenFile(path.c_str(), OF_READ, &file);
+    if (openError == ENOENT) {
+        return LoadResult::Missing;
+    }
+    if (openError != 0) {
+        return LoadResult::Unreadable;
+    }
+    std::string content;
+    char chunk[4096];
+    for (;;) {
+        std::size_t got = 0;
+        if (DosReadFile(file, chunk, sizeof chunk, &got) != 0) {
+            DosCloseFile(file);
+            return LoadResult::Unreadable;
+        }
+        if (got == 0) {
+            break;
+        }
+        content.append(chunk, got);
+    }
+    DosCloseFile(file);
+
+    std::size_t start = 0;
+    bool firstLine = true;
+    while (start < content.size()) {
+        std::size_t end = content.find('\n', start);
+        const bool terminated = end != std::string::npos;
+        if (!terminated) {
+            end = content.size();
+        }
+        std::string line = content.substr(start, end - start);
+        if (terminated && !line.empty() && line.back() == '\r') {
+            line.pop_back();
+            if (firstLine) {
+                text->LineEnd = "\r\n";
+            }
+        }
+        firstLine = false;
+        text->Lines.push_back(std::move(line));
+        start = end + 1;
+    }
+    return LoadResult::Loaded;
+}
+
+/// Closes and removes the temporary file unless it has been renamed into place.
+class TemporaryFile {
+public:
+    explicit TemporaryFile(std::string pattern) : path_(std::move(pattern)) {
+        fd_ = ::mkostemp(path_.data(), O_CLOEXEC);
+    }
+    ~TemporaryFile() {
+        Close();
+        if (!kept_) {
+            ::unlink(path_.c_str());
+        }
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    bool IsOpen() const { return fd_ >= 0; }
+    int Descriptor() const { return fd_; }
+    const std::string& Path() const { return path_; }
+    bool Close() {
+        if (fd_ < 0) {
+            return true;
+        }
+        const int fd = fd_;
+        fd_ = -1;
+        return DosCloseFile(fd) == 0;
+    }
+    void Keep() { kept_ = true; }
+
+private:
+    std::string path_;
+    int fd_ = -1;
+    bool kept_ = false;
+};
+
+void SyncDirectory(const std::string& dir) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// The new text goes to a temporary file beside the old one and is renamed over it only once
+// it is on disk, so a crash at any point leaves either the old file or the new one whole.
+bool SaveProfile(const std::string& path, const ProfileText& text) {
+    std::string target = path;
+    std::error_code error;
+    if (std::filesystem::is_symlink(path, error)) {
+        const std::filesystem::path resolved = std::filesystem::canonical(path, error);
+        if (error) {
+            return false;
+        }
+        target = resolved.string();
+    }
+    const std::filesystem::path targetPath(target);
+    const std::string dir = targetPath.has_parent_path() ? targetPath.parent_path().string() : ".";
+
+    std::string content;
+    for (const std::string& line : text.Lines) {
+        content += line;
+        content += text.LineEnd;
+    }
+
+    TemporaryFile temporary(dir + "/." + targetPath.filename().string() + ".XXXXXX");
+    if (!temporary.IsOpen()) {
+        return false;
+    }
+    struct stat old {};
+    const mode_t mode = ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+    std::size_t written = 0;
+    if (::fchmod(temporary.Descriptor(), mode) != 0 ||
+        DosWriteFile(temporary.Descriptor(), content.data(), content.size(), &written) != 0 ||
+        ::fsync(temporary.Descriptor()) != 0 || !temporary.Close()) {
+        return false;
+    }
+    if (failBeforeRename) {
+        return false;
+    }
+    if (::rename(temporary.Path().c_str(), target.c_str()) != 0) {
+        return false;
+    }
+    temporary.Keep();
+    SyncDirectory(dir);
+    return true;
+}
+
+int CopyBounded(char* buffer, int size, std::string_view text) {
+    if (buffer == nullptr || size <= 0) {
+        return 0;
+    }
+    const std::size_t room = static_cast<std::size_t>(size) - 1;
+    const std::size_t count = text.size() < room ? text.size() : room;
+    if (count > 0) {  // an empty value may have no storage behind it
+        std::memcpy(buffer, text.data(), count);
+    }
+    buffer[count] = '\0';
+    return static_cast<int>(count);
+}
+
+// Each name NUL-terminated, then one more NUL. A name that does not fit whole is left out
+// with all after it: a cut name would name a key that is not there.
+int CopyNameList(char* buffer, int size, const std::vector<std::string_view>& names) {
+    if (buffer == nullptr || size <= 0) {
+        return 0;
+    }
+    const std::size_t room = static_cast<std::size_t>(size);
+    std::size_t used = 0;
+    for (std::string_view name : names) {
+        if (used + name.size() + 2 > room) {
+            break;
+        }
+        std::memcpy(buffer + used, name.data(), name.size());
+        used += name.size();
+        buffer[used++] = '\0';
+    }
+    buffer[used] = '\0';
+    if (used + 1 < room) {
+        buffer[used + 1] = '\0';
+    }
+    return static_cast<int>(used);
+}
+
+void AddNameOnce(std::vector<std::string_view>* names, std::string_view name) {
+    if (name.empty()) {
+        return;
+    }
+    for (std::string_view known : *names) {
+        if (EqualFolded(known, name)) {
+            return;
+        }
+    }
+    names->push_back(name);
+}
+
+int ParseProfileInt(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) {
+        ++i;
+    }
+    bool negative = false;
+    if (i < text.size() && text[i] == '-') {
+        negative = true;
+        ++i;
+    }
+    long long value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        if (value <= 32768) {
+            value = value * 10 + (text[i] - '0');
+        }
+    }
+    if (negative) {
+        value = -value;
+    }
+    if (value > 32767) {
+        return 32767;
+    }
+    if (value < -32768) {
+        return -32768;
+    }
+    return static_cast<int>(value);
+}
+
+bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
+
+// Text that would read back as something else (a section header, a comment, another line)
+// is refused rather than written.
+bool IsWritableSection(std::string_view section) {
+    return !Trim(section).empty() && !HasLineBreak(section) && section.find(']') == std::string_view::npos;
+}
+
+bool IsWritableKey(std::string_view key) {
+    const std::string_view name = Trim(key);
+    return !name.empty() && !HasLineBreak(key) && key.find('=') == std::string_view::npos &&
+           name.front() != '[' && name.front() != ';';
+}
+
+/// Where a new key goes: after the section's last entry (or its last text when it has none),
+/// so blank lines and comments before the next section stay with that section.
+std::size_t NewKeyPosition(const ProfileText& text, SectionSpan span) {
+    std::size_t after = span.Header;
+    std::size_t lastText = span.Header;
+    bool hasEntry = false;
+    for (std::size_t i = span.Header + 1; i < span.End; ++i) {
+        const ParsedLine line = ParseLine(text.Lines[i]);
+        if (line.Kind == LineKind::Entry) {
+            after = i;
+            hasEntry = true;
+        } else if (!Trim(text.Lines[i]).empty()) {
+            lastText = i;
+        }
+    }
+    return (hasEntry ? after : lastText) + 1;
+}
+
+}  // namespace
+
+int GetPrivateProfileString(const char* section, const char* key, const char* defaultValue,
+                            char* buffer, int size, const char* fileName) {
+    if (buffer == nullptr || size <= 0) {
+        return 0;
+    }
+    const std::string_view fallback = defaultValue != nullptr ? defaultValue : "";
+    ProfileText text;
+    const std::optional<std::string> path = ProfilePath(fileName);
+    const bool loaded = path && LoadProfile(*path, &text) == LoadResult::Loaded;
+
+    if (section == nullptr) {
+        std::vector<std::string_view> names;
+        for (const std::string& line : text.Lines) {
+            const ParsedLine parsed = ParseLine(line);
+            if (parsed.Kind == LineKind::Section) {
+                AddNameOnce(&names, parsed.Name);
+            }
+        }
+        return CopyNameList(buffer, size, names);
+    }
+    const std::optional<SectionSpan> span = loaded ? FindSection(text, section) : std::nullopt;
+    if (key == nullptr) {
+        std::vector<std::string_view> names;
+        if (span) {
+            for (std::size_t i = span->Header + 1; i < span->End; ++i) {
+                const ParsedLine parsed = ParseLine(text.Lines[i]);
+                if (parsed.Kind == LineKind::Entry) {
+                    AddNameOnce(&names, parsed.Name);
+                }
+            }
+        }
+        return CopyNameList(buffer, size, names);
+    }
+    if (span) {
+        if (const std::optional<std::size_t> line = FindKey(text, *span, Trim(key))) {
+            return CopyBounded(buffer, size, ParseLine(text.Lines[*line]).Value);
+        }
+    }
+    return CopyBounded(buffer, size, fallback);
+}
+
+int GetPrivateProfileInt(const char* section, const char* key, int defaultValue, const char* fileName) {
+    if (section == nullptr || key == nullptr) {
+        return defaultValue;
+    }
+    ProfileText text;
+    const std::optional<std::string> path = ProfilePath(fileName);
+    if (!path || LoadProfile(*path, &text) != LoadResult::Loaded) {
+        return defaultValue;
+    }
+    const std::optional<SectionSpan> span = FindSection(text, section);
+    if (!span) {
+        return defaultValue;
+    }
+    const std::optional<std::size_t> line = FindKey(text, *span, Trim(key));
+    if (!line) {
+        return defaultValue;
+    }
+    return ParseProfileInt(ParseLine(text.Lines[*line]).Value);
+}
+
+BOOL WritePrivateProfileString(const char* section, const char* key, const char* value, const char* fileName) {
+    if (section == nullptr || !IsWritableSection(section) || (key != nullptr && !IsWritableKey(key)) ||
+        (value != nullptr && HasLineBreak(value))) {
+        return FALSE;
+    }
+    const std::optional<std::string> path = ProfilePath(fileName);
+    if (!path) {
+        return FALSE;
+    }
+    ProfileText text;
+    const LoadResult load = LoadProfile(*path, &text);
+    if (load == LoadResult::Unreadable) {
+        // Writing now would replace a file that could not be read with a near-empty one.
+        return FALSE;
+    }
+    const std::vector<std::string> before = text.Lines;
+    const std::optional<SectionSpan> span = FindSection(text, section);
+
+    if (key == nullptr) {
+        if (span) {
+            text.Lines.erase(text.Lines.begin() + static_cast<std::ptrdiff_t>(span->Header),
+                             text.Lines.begin() + static_cast<std::ptrdiff_t>(span->End));
+        }
+    } else if (value == nullptr) {
+        if (span) {
+            if (const std::optional<std::size_t> line = FindKey(text, *span, Trim(key))) {
+                text.Lines.erase(text.Lines.begin() + static_cast<std::ptrdiff_t>(*line));
+            }
+        }
+    } else {
+        std::string entry = std::string(Trim(key)) + "=" + value;
+        if (!span) {
+            if (!text.Lines.empty() && !Trim(text.Lines.back()).empty()) {
+                text.Lines.emplace_back();
+            }
+            text.Lines.push_back("[" + std::string(Trim(section)) + "]");
+            text.Lines.push_back(std::move(entry));
+        } else if (const std::optional<std::size_t> line = FindKey(text, *span, Trim(key))) {
+            text.Lines[*line] = std::move(entry);
+        } else {
+            text.Lines.insert(text.Lines.begin() + static_cast<std::ptrdiff_t>(NewKeyPosition(text, *span)),
+                              std::move(entry));
+        }
+    }
+    if (text.Lines == before) {
+        return TRUE;
+    }
+    return SaveProfile(*path, text) ? TRUE : FALSE;
+}
+
+int GetProfileInt(const char* section, const char* key, int defaultValue) {
+    return GetPrivateProfileInt(section, key, defaultValue, WinIni);
+}
+
+int GetProfileString(const char* section, const char* key, const char* defaultValue, char* buffer, int size) {
+    return GetPrivateProfileString(section, key, defaultValue, buffer, size, WinIni);
+}
+
+BOOL WriteProfileString(const char* section, const char* key, const char* value) {
+    return WritePrivateProfileString(section, key, value, WinIni);
+}
+
+void SetProfileWriteFailsBeforeRename(bool fails) { failBeforeRename = fails; }
+
+}  // namespace plat

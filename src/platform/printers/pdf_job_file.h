@@ -1,0 +1,46 @@
+#pragma once
+// A job being drawn into a PDF file: a hidden temporary file that is removed unless the
+// caller takes it, pages that start only when something is drawn on them.
+
+#include <QPageLayout>
+#include <QString>
+
+#include <memory>
+
+class QPainter;
+class QPdfWriter;
+class QTemporaryFile;
+
+namespace plat::detail {
+
+class PdfJobFile {
+public:
+    PdfJobFile();
+    ~PdfJobFile();
+    PdfJobFile(const PdfJobFile&) = delete;
+    PdfJobFile& operator=(const PdfJobFile&) = delete;
+
+    /// Starts the file in the folder; false when it cannot be made there.
+    bool Open(const QString& folder, const QPageLayout& layout, int resolution, const QString& title);
+    bool IsOpen() const { return painter_ != nullptr; }
+    /// The painter of the page being drawn; the page after a NEWFRAME starts here.
+    QPainter* Painter();
+    /// NEWFRAME: the page drawn so far is done (a page left blank stays a blank page).
+    void EndPage();
+    /// Writes the rest and syncs it to disk; the file stays at TemporaryPath() until released.
+    bool Finish();
+    const QString& TemporaryPath() const { return temporaryPath_; }
+    /// The temporary name is no longer ours to remove (it was renamed away).
+    void Release();
+    /// Drops everything written; no file is left.
+    void Discard();
+
+private:
+    QString temporaryPath_;
+    bool pageEnded_ = false;
+    std::unique_ptr<QTemporaryFile> file_;
+    std::unique_ptr<QPdfWriter> writer_;
+    std::unique_ptr<QPainter> painter_;
+};
+
+}  // namespace plat::detail

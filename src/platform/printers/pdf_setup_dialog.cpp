@@ -1,0 +1,85 @@
+#include "platform/printers/pdf_setup_dialog.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace plat::detail {
+
+namespace {
+
+constexpr QPageSize::PageSizeId kPapers[] = {QPageSize::A4, QPageSize::Letter, QPageSize::Legal};
+
+}  // namespace
+
+PdfSetupDialog::PdfSetupDialog(const QString& device, const PdfSettings& settings, QWidget* parent)
+    : QDialog(parent) {
+    setObjectName(kName);
+    setWindowTitle(tr("%1 Setup").arg(device));
+
+    paper_ = new QComboBox(this);
+    paper_->setObjectName(kPaperName);
+    for (QPageSize::PageSizeId paper : kPapers) {
+        paper_->addItem(QString::fromLatin1(PaperName(paper)), static_cast<int>(paper));
+    }
+    paper_->setCurrentIndex(paper_->findData(static_cast<int>(settings.Paper)));
+
+    auto* portrait = new QRadioButton(tr("&Portrait"), this);
+    portrait->setObjectName(kPortraitName);
+    auto* landscape = new QRadioButton(tr("&Landscape"), this);
+    landscape->setObjectName(kLandscapeName);
+    orientation_ = new QButtonGroup(this);
+    orientation_->addButton(portrait, QPageLayout::Portrait);
+    orientation_->addButton(landscape, QPageLayout::Landscape);
+    (settings.Orientation == QPageLayout::Landscape ? landscape : portrait)->setChecked(true);
+    auto* orientationRow = new QHBoxLayout;
+    orientationRow->addWidget(portrait);
+    orientationRow->addWidget(landscape);
+
+    folder_ = new QLineEdit(settings.OutputFolder, this);
+    folder_->setObjectName(kFolderName);
+    auto* browse = new QPushButton(tr("&Browse..."), this);
+    browse->setObjectName(kBrowseName);
+    browse->setAutoDefault(false);
+    connect(browse, &QPushButton::clicked, this, &PdfSetupDialog::Browse);
+    auto* folderRow = new QHBoxLayout;
+    folderRow->addWidget(folder_);
+    folderRow->addWidget(browse);
+
+    auto* form = new QFormLayout;
+    form->addRow(tr("Paper &size:"), paper_);
+    form->addRow(tr("Orientation:"), orientationRow);
+    form->addRow(tr("Output &folder:"), folderRow);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+}
+
+PdfSettings PdfSetupDialog::Settings() const {
+    PdfSettings settings;
+    settings.Paper = static_cast<QPageSize::PageSizeId>(paper_->currentData().toInt());
+    settings.Orientation = static_cast<QPageLayout::Orientation>(orientation_->checkedId());
+    settings.OutputFolder = folder_->text().trimmed();
+    return settings;
+}
+
+void PdfSetupDialog::Browse() {
+    const QString folder = QFileDialog::getExistingDirectory(this, tr("Output Folder"), folder_->text());
+    if (!folder.isEmpty()) {
+        folder_->setText(folder);
+    }
+}
+
+}  // namespace plat::detail

@@ -1,0 +1,149 @@
+#include "platform/printers/printer_job_device.h"
+
+#include "platform/kernel.h"
+#include "platform/text_codec.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace plat::detail {
+
+LoadedModule::~LoadedModule() {
+    if (module_) {
+        FreeLibrary(module_);
+    }
+}
+
+LoadedModule& LoadedModule::operator=(LoadedModule&& other) noexcept {
+    if (this != &other) {
+        if (module_) {
+            FreeLibrary(module_);
+        }
+        module_ = other.module_;
+        other.module_ = HINSTANCE();
+    }
+    return *this;
+}
+
+std::string EscapeName(int escape) {
+    switch (escape) {
+        case NEWFRAME: return "NEWFRAME";
+        case ABORTDOC: return "ABORTDOC";
+        case SETABORTPROC: return "SETABORTPROC";
+        case STARTDOC: return "STARTDOC";
+        case ENDDOC: return "ENDDOC";
+        default: return std::to_string(escape);
+    }
+}
+
+int PrinterCaps(int index, int horzRes, int vertRes, int dpiX, int dpiY) {
+    const auto millimetres = [](int pixels, int dpi) {
+        return dpi > 0 ? static_cast<int>(std::lround(pixels * 25.4 / dpi)) : 0;
+    };
+    switch (index) {
+        case DRIVERVERSION: return 0x0100;
+        case TECHNOLOGY: return DT_RASPRINTER;
+        case HORZSIZE: return millimetres(horzRes, dpiX);
+        case VERTSIZE: return millimetres(vertRes, dpiY);
+        case HORZRES: return horzRes;
+        case VERTRES: return vertRes;
+        case BITSPIXEL: return 1;
+        case PLANES: return 1;
+        case NUMCOLORS: return 2;
+        case LOGPIXELSX: return dpiX;
+        case LOGPIXELSY: return dpiY;
+        default: return 0;
+    }
+}
+
+QPainter* PrinterJobDevice::Painter() { return state_ == JobState::Open ? JobPainter() : nullptr; }
+
+int PrinterJobDevice::Escape(HDC dc, int escape, int inCount, const void* in, void* /*out*/) {
+    const int result = EscapeFails(escape) ? SP_ERROR : RunEscape(dc, escape, inCount, in);
+    Log("ESCAPE " + EscapeName(escape) + " -> " + std::to_string(result));
+    return result;
+}
+
+int PrinterJobDevice::RunEscape(HDC dc, int escape, int inCount, const void* in) {
+    switch (escape) {
+        case SETABORTPROC:
+            // The procedure travels in the input pointer, as the program passes it.
+            abortProc_ = reinterpret_cast<ABORTPROC>(const_cast<void*>(in));
+            return 1;
+        case STARTDOC: {
+            if (ForInformation() || state_ == JobState::Open) {
+                return SP_ERROR;
+            }
+            std::string title;
+            if (in != nullptr && inCount > 0) {
+                const char* text = static_cast<const char*>(in);
+                title.assign(text, strnlen(text, static_cast<std::size_t>(inCount)));
+            }
+            if (!OpenJob(DecodeText(title))) {
+                return SP_ERROR;
+            }
+            state_ = JobState::Open;
+            return 1;
+        }
+        case NEWFRAME:
+            if (state_ != JobState::Open) {
+                return SP_ERROR;
+            }
+            EndPage();
+            if (!ContinueJob(dc)) {
+                CancelJob();
+                return SP_APPABORT;
+            }
+            return 1;
+        case ENDDOC:
+            if (state_ != JobState::Open) {
+                return SP_ERROR;
+            }
+            if (!ContinueJob(dc)) {
+                CancelJob();
+                return SP_APPABORT;
+            }
+            if (!FinishJob()) {
+                // A job that could not be written or submitted leaves nothing half done.
+                CancelJob();
+                return SP_ERROR;
+            }
+            state_ = JobState::Finished;
+            return 1;
+        case ABORTDOC:
+            if (state_ != JobState::Open) {
+                return SP_ERROR;
+            }
+            CancelJob();
+            return 1;
+        default:
+            return 0;
+    }
+}
+
+bool PrinterJobDevice::ContinueJob(HDC dc) {
+    if (abortProc_ == nullptr) {
+        return true;
+    }
+    const BOOL goOn = abortProc_(dc, 0);
+    Log("ABORTPROC -> " + std::to_string(goOn));
+    return goOn != FALSE;
+}
+
+void PrinterJobDevice::CancelJob() {
+    DiscardJob();
+    state_ = JobState::Cancelled;
+}
+
+void PrinterJobDevice::Close() {
+    if (state_ == JobState::Open) {
+        DiscardJob();
+    }
+    if (state_ == JobState::Open || state_ == JobState::Cancelled) {
+        Log("DISCARD");
+    }
+    state_ = JobState::None;
+    Log("DELETEDC");
+}
+
+}  // namespace plat::detail

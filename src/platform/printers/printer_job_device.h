@@ -1,0 +1,95 @@
+#pragma once
+// What every printer driver's device shares: the module reference it holds, the escapes
+// and the life of a job (open, pages, finished or cancelled, discarded on DeleteDC).
+
+#include "platform/qt_gdi.h"
+
+#include <string>
+#include <string_view>
+
+namespace plat::detail {
+
+/// One reference on a loaded module, released when it goes.
+class LoadedModule {
+public:
+    LoadedModule() = default;
+    explicit LoadedModule(HINSTANCE module) : module_(module) {}
+    ~LoadedModule();
+    LoadedModule(LoadedModule&& other) noexcept : module_(other.module_) { other.module_ = HINSTANCE(); }
+    LoadedModule& operator=(LoadedModule&& other) noexcept;
+    LoadedModule(const LoadedModule&) = delete;
+    LoadedModule& operator=(const LoadedModule&) = delete;
+
+    HINSTANCE Handle() const { return module_; }
+
+private:
+    HINSTANCE module_;
+};
+
+enum class ContextUse { Job, Information };
+
+/// What CreateDC or CreateIC asks a driver for.
+struct PrinterRequest {
+    std::string Driver;
+    std::string Device;
+    std::string Port;
+    ContextUse Use = ContextUse::Job;
+};
+
+/// The private export through which CreateDC and CreateIC get a driver's device; null when
+/// the driver cannot serve that printer.
+inline constexpr const char* kCreateDeviceExport = "CreatePrinterDevice";
+class PrinterJobDevice;
+using CreatePrinterDeviceProc = std::unique_ptr<PrinterJobDevice> (*)(const PrinterRequest& request);
+
+/// The name an escape has in logs: "STARTDOC", or its number when it has none here.
+std::string EscapeName(int escape);
+
+/// GetDeviceCaps answers of a page printer with the given printable area and resolution.
+int PrinterCaps(int index, int horzRes, int vertRes, int dpiX, int dpiY);
+
+class PrinterJobDevice : public Device {
+public:
+    explicit PrinterJobDevice(ContextUse use) : use_(use) {}
+
+    /// Keeps the driver loaded for as long as this device lives.
+    void HoldModule(LoadedModule module) { module_ = std::move(module); }
+
+    QPainter* Painter() final;
+    int Escape(HDC dc, int escape, int inCount, const void* in, void* out) final;
+    void Close() final;
+
+protected:
+    bool ForInformation() const { return use_ == ContextUse::Information; }
+
+    /// STARTDOC: opens the output of a job with this title (already decoded from 8 bits).
+    virtual bool OpenJob(const QString& title) = 0;
+    /// The painter of the open job.
+    virtual QPainter* JobPainter() = 0;
+    /// NEWFRAME: the page drawn so far is done.
+    virtual void EndPage() = 0;
+    /// ENDDOC: writes or submits the whole job.
+    virtual bool FinishJob() = 0;
+    /// The job goes without a trace: no file left, nothing submitted.
+    virtual void DiscardJob() = 0;
+
+    /// Lets a driver make an escape fail without doing its work (the TEST driver's Fail).
+    virtual bool EscapeFails(int /*escape*/) const { return false; }
+    /// Lines about the job for a recording driver.
+    virtual void Log(std::string_view /*line*/) {}
+
+private:
+    enum class JobState { None, Open, Finished, Cancelled };
+
+    int RunEscape(HDC dc, int escape, int inCount, const void* in);
+    /// Calls the abort procedure; false when it asks to cancel the job.
+    bool ContinueJob(HDC dc);
+    void CancelJob();
+
+    ContextUse use_;
+    LoadedModule module_;
+    JobState state_ = JobState::None;
+    ABORTPROC abortProc_ = nullptr;
+};
+
+}  // namespace plat::detail

@@ -1,0 +1,108 @@
+// WIN.INI's printers: created with the PDF printer current, [devices] kept in step with the
+// CUPS queues.
+#include "platform/kernel.h"
+#include "platform/printers.h"
+#include "platform/printers/cups_driver.h"
+#include "platform/printers/printer_section.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plat {
+
+namespace {
+
+constexpr const char* kPdfPrinter = "PDF File";
+constexpr const char* kPdfEntry = "PDF,PDF:";
+constexpr const char* kCupsEntry = "CUPS,CUPS:";
+constexpr int kKeyListSize = 65536;
+constexpr int kValueSize = 1024;
+
+std::vector<std::string> DeviceKeys() {
+    std::vector<char> buffer(kKeyListSize);
+    GetProfileString("devices", nullptr, "", buffer.data(), kKeyListSize);
+    std::vector<std::string> keys;
+    for (const char* key = buffer.data(); *key != '\0'; key += std::string_view(key).size() + 1) {
+        keys.emplace_back(key);
+    }
+    return keys;
+}
+
+bool IsCupsEntry(const std::string& key) {
+    char value[kValueSize] = {};
+    GetProfileString("devices", key.c_str(), "", value, kValueSize);
+    std::string_view driver(value);
+    driver = driver.substr(0, driver.find(','));
+    while (!driver.empty() && driver.back() == ' ') {
+        driver.remove_suffix(1);
+    }
+    while (!driver.empty() && driver.front() == ' ') {
+        driver.remove_prefix(1);
+    }
+    return detail::EqualsIgnoringCase(driver, "CUPS") || detail::EqualsIgnoringCase(driver, "CUPS.DRV");
+}
+
+// A queue whose name would not survive as a profile key is left out.
+bool FitsProfileKey(const std::string& name) {
+    if (name.empty() || name.front() == ';' || name.front() == '[' || name.front() == ' ' || name.back() == ' ') {
+        return false;
+    }
+    for (unsigned char c : name) {
+        if (c < 0x20 || c == '=' || c == 0x7F) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Contains(const std::vector<std::string>& names, const std::string& name) {
+    for (const std::string& candidate : names) {
+        if (detail::EqualsIgnoringCase(candidate, name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool SyncCupsPrinters() {
+    const std::vector<std::string> queues = detail::CupsQueueNames();
+    const std::vector<std::string> keys = DeviceKeys();
+    bool written = true;
+    for (const std::string& key : keys) {
+        if (IsCupsEntry(key) && !Contains(queues, key)) {
+            written = WriteProfileString("devices", key.c_str(), nullptr) != FALSE && written;
+        }
+    }
+    for (const std::string& queue : queues) {
+        if (FitsProfileKey(queue) && !Contains(keys, queue)) {
+            written = WriteProfileString("devices", queue.c_str(), kCupsEntry) != FALSE && written;
+        }
+    }
+    return written;
+}
+
+}  // namespace
+
+BOOL PreparePrinterProfile() {
+    RegisterPrinterDrivers();
+    const std::string folder = WindowsDirectoryPath();
+    if (folder.empty()) {
+        return FALSE;
+    }
+    std::error_code error;
+    if (!std::filesystem::exists(folder + "/WIN.INI", error)) {
+        const std::string device = std::string(kPdfPrinter) + "," + kPdfEntry;
+        if (WriteProfileString("windows", "device", device.c_str()) == FALSE ||
+            WriteProfileString("devices", kPdfPrinter, kPdfEntry) == FALSE) {
+            return FALSE;
+        }
+    }
+    if (GetProfileInt("windows", "SyncPrinters", 1) != 0 && !SyncCupsPrinters()) {
+        return FALSE;
+    }
+    return TRUE;
+}
+
+}  // namespace plat

@@ -1,0 +1,54 @@
+#include "platform/printers/printer_section.h"
+
+#include "platform/kernel.h"
+
+#include <vector>
+
+namespace plat::detail {
+
+namespace {
+
+// Long enough for a TEST driver's font list; longer values are cut by the kernel.
+constexpr int kValueSize = 8192;
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (LowerAscii(a[i]) != LowerAscii(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+PrinterSection::PrinterSection(std::string_view device, std::string_view port, const char* profile)
+    : name_(std::string(device) + "," + std::string(port)), profile_(profile != nullptr ? profile : "") {}
+
+std::string PrinterSection::String(const char* key, const char* fallback) const {
+    std::vector<char> buffer(kValueSize);
+    const int length =
+        profile_.empty()
+            ? GetProfileString(name_.c_str(), key, fallback, buffer.data(), kValueSize)
+            : GetPrivateProfileString(name_.c_str(), key, fallback, buffer.data(), kValueSize, profile_.c_str());
+    return std::string(buffer.data(), length > 0 ? static_cast<std::size_t>(length) : 0);
+}
+
+int PrinterSection::Int(const char* key, int fallback) const {
+    return profile_.empty() ? GetProfileInt(name_.c_str(), key, fallback)
+                            : GetPrivateProfileInt(name_.c_str(), key, fallback, profile_.c_str());
+}
+
+bool PrinterSection::Write(const char* key, const std::string& value) const {
+    const BOOL written = profile_.empty()
+                             ? WriteProfileString(name_.c_str(), key, value.c_str())
+                             : WritePrivateProfileString(name_.c_str(), key, value.c_str(), profile_.c_str());
+    return written != FALSE;
+}
+
+}  // namespace plat::detail

@@ -1,0 +1,303 @@
+// The "Button" class: push buttons, check boxes, radio buttons, group boxes and
+// owner-drawn buttons that ask their parent to paint them.
+#include "platform/gdi.h"
+#include "platform/qt_gdi.h"
+#include "platform/user.h"
+#include "platform/user/controls.h"
+#include "platform/user/hosts.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <algorithm>
+
+namespace plat::detail {
+namespace {
+
+DWORD TypeOf(DWORD style) { return style & BS_TYPEMASK; }
+
+bool IsAuto(DWORD style) {
+    const DWORD type = TypeOf(style);
+    return type == BS_AUTOCHECKBOX || type == BS_AUTO3STATE || type == BS_AUTORADIOBUTTON;
+}
+
+/// The auto radio buttons of the group the button stands in: from the nearest WS_GROUP
+/// control at or before it up to the next WS_GROUP control.
+std::vector<HWND> RadioGroupOf(HWND button) {
+    const WindowRecord* window = FindWindow(button);
+    const WindowRecord* parent = window != nullptr ? FindWindow(window->parent) : nullptr;
+    if (parent == nullptr) {
+        return {};
+    }
+    const auto& siblings = parent->children;
+    auto at = std::find(siblings.begin(), siblings.end(), button);
+    if (at == siblings.end()) {
+        return {};
+    }
+    auto first = at;
+    while (first != siblings.begin()) {
+        const WindowRecord* sibling = FindWindow(*first);
+        if (sibling != nullptr && (sibling->style & WS_GROUP) != 0) {
+            break;
+        }
+        --first;
+    }
+    std::vector<HWND> group;
+    for (auto it = first; it != siblings.end(); ++it) {
+        const WindowRecord* sibling = FindWindow(*it);
+        if (sibling == nullptr) {
+            continue;
+        }
+        if (it != first && (sibling->style & WS_GROUP) != 0) {
+            break;
+        }
+        if (sibling->windowClass == window->windowClass && TypeOf(sibling->style) == BS_AUTORADIOBUTTON) {
+            group.push_back(*it);
+        }
+    }
+    return group;
+}
+
+class PushButtonWidget : public Hosted<QPushButton> {
+public:
+    PushButtonWidget(HWND hwnd, QWidget* parent) : Hosted<QPushButton>(parent) {
+        setAutoDefault(false);
+        connect(this, &QPushButton::clicked, this, [hwnd] { NotifyParent(hwnd, BN_CLICKED); });
+    }
+};
+
+class CheckBoxWidget : public Hosted<QCheckBox> {
+public:
+    CheckBoxWidget(HWND hwnd, QWidget* parent) : Hosted<QCheckBox>(parent), hwnd_(hwnd) {
+        connect(this, &QCheckBox::clicked, this, [hwnd] { NotifyParent(hwnd, BN_CLICKED); });
+    }
+
+protected:
+    void nextCheckState() override {
+        // Plain check boxes leave the state to the program.
+        if (const WindowRecord* window = FindWindow(hwnd_); window != nullptr && IsAuto(window->style)) {
+            QCheckBox::nextCheckState();
+        }
+    }
+
+private:
+    HWND hwnd_;
+};
+
+class RadioButtonWidget : public Hosted<QRadioButton> {
+public:
+    RadioButtonWidget(HWND hwnd, QWidget* parent) : Hosted<QRadioButton>(parent), hwnd_(hwnd) {
+        setAutoExclusive(false);  // the group is the dialog's, by WS_GROUP, not Qt's
+        connect(this, &QRadioButton::clicked, this, [hwnd] { NotifyParent(hwnd, BN_CLICKED); });
+    }
+
+protected:
+    void nextCheckState() override {
+        const WindowRecord* window = FindWindow(hwnd_);
+        if (window == nullptr || !IsAuto(window->style)) {
+            return;
+        }
+        for (const HWND other : RadioGroupOf(hwnd_)) {
+            if (const WindowRecord* record = FindWindow(other); record != nullptr && record->client != nullptr) {
+                if (auto* radio = qobject_cast<QAbstractButton*>(record->client); radio != nullptr) {
+                    radio->setChecked(other == hwnd_);
+                }
+            }
+        }
+    }
+
+private:
+    HWND hwnd_;
+};
+
+class GroupBoxWidget : public Hosted<QGroupBox> {
+public:
+    explicit GroupBoxWidget(QWidget* parent) : Hosted<QGroupBox>(parent) {
+        // A frame drawn behind the controls it surrounds; it must not take their clicks.
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+    }
+};
+
+class OwnerDrawWidget : public Hosted<QAbstractButton> {
+public:
+    OwnerDrawWidget(HWND hwnd, QWidget* parent) : Hosted<QAbstractButton>(parent), hwnd_(hwnd) {
+        connect(this, &QAbstractButton::clicked, this, [hwnd] { NotifyParent(hwnd, BN_CLICKED); });
+    }
+
+protected:
+    void paintEvent(QPaintEvent* /*event*/) override {
+        const UINT action = action_;
+        action_ = ODA_DRAWENTIRE;
+        const WindowRecord* window = FindWindow(hwnd_);
+        if (window == nullptr) {
+            return;
+        }
+        QPainter painter(this);
+        const HDC dc = CreatePainterContext(&painter, kScreenLogPixels);
+        if (!dc) {
+            return;
+        }
+        DRAWITEMSTRUCT item;
+        item.CtlType = ODT_BUTTON;
+        item.CtlID = window->id;
+        item.itemAction = action;
+        item.itemState = (isDown() ? ODS_SELECTED : 0U) | (hasFocus() ? ODS_FOCUS : 0U) |
+                         (isEnabled() ? 0U : ODS_DISABLED);
+        item.hwndItem = hwnd_;
+        item.hDC = dc;
+        item.rcItem = RECT{0, 0, width(), height()};
+        SendMessage(window->parent, WM_DRAWITEM, window->id, reinterpret_cast<LPARAM>(&item));
+        DeleteDC(dc);
+    }
+
+    void mousePressEvent(QMouseEvent* event) override { DrawAfter(ODA_SELECT, [&] { QAbstractButton::mousePressEvent(event); }); }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        DrawAfter(ODA_SELECT, [&] { QAbstractButton::mouseReleaseEvent(event); });
+    }
+    void focusInEvent(QFocusEvent* event) override { DrawAfter(ODA_FOCUS, [&] { QAbstractButton::focusInEvent(event); }); }
+    void focusOutEvent(QFocusEvent* event) override { DrawAfter(ODA_FOCUS, [&] { QAbstractButton::focusOutEvent(event); }); }
+
+private:
+    /// Runs Qt's handling with the next paint marked as this action; repaints at once
+    /// when Qt did not, so the parent hears of every change while it happens.
+    template <class Step>
+    void DrawAfter(UINT action, Step step) {
+        const bool wasDown = isDown();
+        action_ = action;
+        step();
+        // Focus events arrive after the focus has moved, so they always count as a change.
+        const bool changed = action == ODA_FOCUS || wasDown != isDown();
+        if (action_ == action) {
+            if (changed && isVisible()) {
+                repaint();
+            }
+            action_ = ODA_DRAWENTIRE;
+        }
+    }
+
+    HWND hwnd_;
+    UINT action_ = ODA_DRAWENTIRE;
+};
+
+QWidget* MakeButton(WindowRecord& window, QWidget* parent) {
+    const HWND hwnd = window.handle;
+    QWidget* widget = nullptr;
+    QAbstractButton* button = nullptr;
+    // Widgets belong to their parent widget through Qt's parent chain.
+    switch (TypeOf(window.style)) {
+    case BS_CHECKBOX:
+    case BS_AUTOCHECKBOX:
+    case BS_3STATE:
+    case BS_AUTO3STATE: {
+        auto* check = new CheckBoxWidget(hwnd, parent);
+        check->setTristate(TypeOf(window.style) == BS_3STATE || TypeOf(window.style) == BS_AUTO3STATE);
+        button = check;
+        break;
+    }
+    case BS_RADIOBUTTON:
+    case BS_AUTORADIOBUTTON: button = new RadioButtonWidget(hwnd, parent); break;
+    case BS_GROUPBOX: {
+        auto* group = new GroupBoxWidget(parent);
+        group->setTitle(DisplayText(window, window.text));
+        group->lower();
+        widget = group;
+        break;
+    }
+    case BS_OWNERDRAW: button = new OwnerDrawWidget(hwnd, parent); break;
+    default: {
+        auto* push = new PushButtonWidget(hwnd, parent);
+        push->setDefault(TypeOf(window.style) == BS_DEFPUSHBUTTON);
+        button = push;
+        break;
+    }
+    }
+    if (button != nullptr) {
+        button->setText(DisplayText(window, window.text));
+        ApplyFocusPolicy(button, window.style);
+        widget = button;
+    }
+    ApplyControlFont(widget, window.font);
+    return widget;
+}
+
+LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    WindowRecord* window = FindWindow(hwnd);
+    if (window == nullptr) {
+        return 0;
+    }
+    auto* button = qobject_cast<QAbstractButton*>(window->client.data());
+    switch (message) {
+    case BM_GETCHECK: {
+        const auto* check = qobject_cast<QCheckBox*>(button);
+        if (check != nullptr && check->isTristate()) {
+            return static_cast<LRESULT>(check->checkState() == Qt::PartiallyChecked ? 2 : check->isChecked() ? 1 : 0);
+        }
+        return button != nullptr && button->isCheckable() && button->isChecked() ? 1 : 0;
+    }
+    case BM_SETCHECK:
+        if (auto* check = qobject_cast<QCheckBox*>(button); check != nullptr && check->isTristate() && wParam == 2) {
+            check->setCheckState(Qt::PartiallyChecked);
+        } else if (button != nullptr && button->isCheckable()) {
+            button->setChecked(wParam != 0);
+        }
+        return 0;
+    case BM_GETSTATE:
+        if (button == nullptr) {
+            return 0;
+        }
+        return (button->isCheckable() && button->isChecked() ? 1 : 0) | (button->isDown() ? 4 : 0) |
+               (button->hasFocus() ? 8 : 0);
+    case BM_SETSTATE:
+        if (button != nullptr) {
+            button->setDown(wParam != 0);
+        }
+        return 0;
+    case BM_SETSTYLE: {
+        const DWORD type = static_cast<DWORD>(wParam) & BS_TYPEMASK;
+        const DWORD current = TypeOf(window->style);
+        if ((current == BS_PUSHBUTTON || current == BS_DEFPUSHBUTTON) &&
+            (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON)) {
+            window->style = (window->style & ~BS_TYPEMASK) | type;
+            if (auto* push = qobject_cast<QPushButton*>(button); push != nullptr) {
+                push->setDefault(type == BS_DEFPUSHBUTTON);
+            }
+        }
+        return 0;
+    }
+    case WM_SETTEXT: {
+        DefWindowProc(hwnd, message, wParam, lParam);
+        const QString text = DisplayText(*window, window->text);
+        if (button != nullptr) {
+            button->setText(text);
+        } else if (auto* group = qobject_cast<QGroupBox*>(window->client.data()); group != nullptr) {
+            group->setTitle(text);
+        }
+        return TRUE;
+    }
+    case WM_SETFONT:
+        window->font = HFONT(static_cast<std::uint16_t>(wParam));
+        if (window->client != nullptr) {
+            ApplyControlFont(window->client, window->font);
+        }
+        return 0;
+    default: return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+}
+
+}  // namespace
+
+WindowClass ButtonClass() {
+    WindowClass windowClass;
+    windowClass.name = "Button";
+    windowClass.proc = &ButtonProc;
+    windowClass.makeControl = &MakeButton;
+    return windowClass;
+}
+
+}  // namespace plat::detail

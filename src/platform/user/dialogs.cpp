@@ -1,0 +1,542 @@
+// The dialog manager: dialogs built from templates, their default processing, modal runs
+// in a nested event loop, and the keyboard interface (Tab, Enter, Esc).
+#include "platform/user/dialogs.h"
+
+#include "platform/gdi.h"
+#include "platform/qt_gdi.h"
+#include "platform/resources.h"
+#include "platform/testing.h"
+#include "platform/user.h"
+#include "platform/user/controls.h"
+#include "platform/user/dialog_template.h"
+#include "platform/user/hosts.h"
+#include "platform/user/message_queue.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QtGlobal>
+
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace plat::detail {
+namespace {
+
+constexpr const char* kDialogClassName = "PlatformDialog";
+
+ModalObserver& TheModalObserver() {
+    static ModalObserver observer;
+    return observer;
+}
+
+std::optional<DialogTemplate> LoadTemplate(const char* name) {
+    if (name == nullptr) {
+        return std::nullopt;
+    }
+    const std::string key = IS_INTRESOURCE(name) ? "#" + std::to_string(reinterpret_cast<std::uintptr_t>(name)) : name;
+    const std::optional<std::string> bytes = ResourceBytes("dialogs", key);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    DialogParse parse = ParseDialogTemplate(*bytes);
+    if (!parse.dialog) {
+        qWarning("dialog template %s: %s", key.c_str(), parse.error.c_str());
+    }
+    return std::move(parse.dialog);
+}
+
+/// Base units of a font: its average character width and its height.
+std::pair<int, int> BaseUnitsOf(HFONT font) {
+    const HDC dc = CreateCompatibleDC(HDC());
+    if (!dc) {
+        return {8, 16};
+    }
+    SelectObject(dc, font);
+    TEXTMETRIC metrics;
+    const bool measured = GetTextMetrics(dc, &metrics) != FALSE && metrics.tmAveCharWidth > 0 && metrics.tmHeight > 0;
+    DeleteDC(dc);
+    return measured ? std::pair<int, int>{metrics.tmAveCharWidth, metrics.tmHeight} : std::pair<int, int>{8, 16};
+}
+
+bool IsSystemFace(const std::string& face) { return LowerAscii(face) == "system"; }
+
+/// Dialog text in the system font's cell height but a narrower face: the templates are laid
+/// out for the system font's 8-pixel average width, which DejaVu Sans exceeds in real text.
+HFONT CreateDialogSystemFont() {
+    LOGFONT font = LogFontOf(GetStockFont(SYSTEM_FONT));
+    CopyText("Liberation Sans", font.lfFaceName, LF_FACESIZE);
+    return CreateFontIndirect(&font);
+}
+
+HFONT CreateDialogFont(const DialogFont& font) {
+    LOGFONT logFont;
+    // A negative height asks for the character height, as point sizes mean.
+    logFont.lfHeight = static_cast<std::int16_t>(-std::lround(font.points * kScreenLogPixels / 72.0));
+    logFont.lfWeight = FW_NORMAL;
+    logFont.lfCharSet = ANSI_CHARSET;
+    CopyText(font.face, logFont.lfFaceName, LF_FACESIZE);
+    return CreateFontIndirect(&logFont);
+}
+
+bool IsPushButton(const WindowRecord& window) {
+    const DWORD type = window.style & BS_TYPEMASK;
+    return LowerAscii(window.windowClass->name) == "button" && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON);
+}
+
+bool CanTakeFocus(const WindowRecord& window) {
+    return (window.style & WS_TABSTOP) != 0 && (window.style & WS_DISABLED) == 0 && window.outer != nullptr &&
+           !window.outer->isHidden();
+}
+
+HWND FirstTabStop(const WindowRecord& dialog) {
+    for (const HWND child : dialog.children) {
+        if (const WindowRecord* control = FindWindow(child); control != nullptr && CanTakeFocus(*control)) {
+            return child;
+        }
+    }
+    return HWND();
+}
+
+void MoveFocus(const WindowRecord& dialog, bool forward) {
+    std::vector<HWND> stops;
+    for (const HWND child : dialog.children) {
+        if (const WindowRecord* control = FindWindow(child); control != nullptr && CanTakeFocus(*control)) {
+            stops.push_back(child);
+        }
+    }
+    if (stops.empty()) {
+        return;
+    }
+    const HWND focus = GetFocus();
+    const auto at = std::find(stops.begin(), stops.end(), focus);
+    std::size_t next = 0;
+    if (at == stops.end()) {
+        next = forward ? 0 : stops.size() - 1;
+    } else {
+        const std::size_t index = static_cast<std::size_t>(at - stops.begin());
+        next = forward ? (index + 1) % stops.size() : (index + stops.size() - 1) % stops.size();
+    }
+    if (const WindowRecord* target = FindWindow(stops[next]); target != nullptr && target->client != nullptr) {
+        target->client->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    }
+}
+
+void PressButton(HWND dialog, int id) {
+    const HWND button = GetDlgItem(dialog, id);
+    SendMessage(dialog, WM_COMMAND, static_cast<WORD>(id), MAKELPARAM(button.value, BN_CLICKED));
+}
+
+LRESULT DialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    WindowRecord* window = FindWindow(hwnd);
+    if (window == nullptr) {
+        return 0;
+    }
+    if (message == WM_CREATE) {
+        // The dialog's state travels in the creation parameter.
+        const auto* create = reinterpret_cast<const CREATESTRUCT*>(lParam);
+        auto* state = static_cast<std::unique_ptr<DialogState>*>(create->lpCreateParams);
+        if (state != nullptr) {
+            window->dialog = std::move(*state);
+        }
+        return 0;
+    }
+    DialogState* dialog = window->dialog.get();
+    if (dialog != nullptr && dialog->proc != nullptr) {
+        const BOOL answer = dialog->proc(hwnd, message, wParam, lParam);
+        // WM_CTLCOLOR answers a brush; WM_INITDIALOG answers whether to set the focus.
+        if (answer != FALSE || message == WM_INITDIALOG || FindWindow(hwnd) == nullptr) {
+            return answer;
+        }
+    } else if (message == WM_INITDIALOG) {
+        return TRUE;
+    }
+    return DefDlgProc(hwnd, message, wParam, lParam);
+}
+
+}  // namespace
+
+DialogState::~DialogState() {
+    if (ownsFont && font) {
+        DeleteObject(font);
+    }
+}
+
+WindowClass DialogClass() {
+    WindowClass windowClass;
+    windowClass.name = kDialogClassName;
+    windowClass.proc = &DialogWindowProc;
+    windowClass.cursor = LoadCursor(HINSTANCE(), IDC_ARROW);
+    return windowClass;
+}
+
+bool DialogHasEnded(const WindowRecord& window) { return window.dialog != nullptr && window.dialog->ended; }
+
+void EndDialogLoop(WindowRecord& window) {
+    if (window.dialog != nullptr && window.dialog->modal != nullptr) {
+        ModalRun* run = window.dialog->modal;
+        window.dialog->modal = nullptr;
+        if (run->loop != nullptr) {
+            run->loop->exit();
+        }
+    }
+}
+
+bool HandleDialogKey(WindowRecord& dialog, QKeyEvent* key) {
+    const HWND hwnd = dialog.handle;
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    switch (key->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        if ((modifiers & (Qt::ControlModifier | Qt::AltModifier)) != 0) {
+            return false;
+        }
+        MoveFocus(dialog, key->key() == Qt::Key_Tab && (modifiers & Qt::ShiftModifier) == 0);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+        if (modifiers != Qt::NoModifier) {
+            return false;
+        }
+        // A focused push button is the one Enter presses; else the default one, else IDOK.
+        if (const WindowRecord* focus = FindWindow(GetFocus()); focus != nullptr && focus->parent == hwnd &&
+                                                               IsPushButton(*focus)) {
+            PressButton(hwnd, focus->id);
+            return true;
+        }
+        for (const HWND child : dialog.children) {
+            const WindowRecord* control = FindWindow(child);
+            if (control != nullptr && IsPushButton(*control) && (control->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
+                if ((control->style & WS_DISABLED) == 0) {
+                    PressButton(hwnd, control->id);
+                }
+                return true;
+            }
+        }
+        PressButton(hwnd, IDOK);
+        return true;
+    }
+    case Qt::Key_Escape:
+        if (modifiers != Qt::NoModifier) {
+            return false;
+        }
+        PressButton(hwnd, IDCANCEL);
+        return true;
+    default: return false;
+    }
+}
+
+namespace {
+
+HWND BuildDialog(const DialogTemplate& dialog, HWND parent, DLGPROC proc, LPARAM initParam) {
+    auto state = std::make_unique<DialogState>();
+    state->proc = proc;
+    if (dialog.font && !IsSystemFace(dialog.font->face)) {
+        state->font = CreateDialogFont(*dialog.font);
+        state->ownsFont = static_cast<bool>(state->font);
+    }
+    if (!state->font) {
+        state->font = CreateDialogSystemFont();
+        state->ownsFont = static_cast<bool>(state->font);
+    }
+    if (!state->font) {
+        state->font = GetStockFont(SYSTEM_FONT);
+    }
+    const bool systemLayout = !dialog.font || IsSystemFace(dialog.font->face);
+    const auto [baseX, baseY] = !systemLayout ? BaseUnitsOf(state->font)
+                                                : std::pair<int, int>{LOWORD(GetDialogBaseUnits()), HIWORD(GetDialogBaseUnits())};
+    state->baseX = baseX;
+    state->baseY = baseY;
+    const auto toX = [baseX = baseX](int units) { return units * baseX / 4; };
+    const auto toY = [baseY = baseY](int units) { return units * baseY / 8; };
+
+    // A dialog is owned by its parent's top-level window and placed relative to its client.
+    HWND owner = parent;
+    while (const WindowRecord* window = FindWindow(owner)) {
+        if (!window->IsChild()) {
+            break;
+        }
+        owner = window->parent;
+    }
+    QPoint origin;
+    if (const WindowRecord* ownerWindow = FindWindow(owner); ownerWindow != nullptr && ownerWindow->client != nullptr) {
+        origin = ownerWindow->client->mapToGlobal(QPoint(0, 0));
+    }
+    const DWORD style = (dialog.style & ~(WS_VISIBLE | WS_CHILD)) | WS_POPUP;
+    const NonClient nonClient = NonClientOf(style);
+    const int width = toX(dialog.width) + 2 * nonClient.border;
+    const int height = toY(dialog.height) + nonClient.caption + 2 * nonClient.border;
+    const HFONT font = state->font;
+    const HWND hwnd = CreateWindow(kDialogClassName, dialog.caption.c_str(), style, origin.x() + toX(dialog.x),
+                                   origin.y() + toY(dialog.y), width, height, owner, HMENU(), GetProgramInstance(), &state);
+    WindowRecord* window = FindWindow(hwnd);
+    if (window == nullptr) {
+        return HWND();
+    }
+    window->font = font;
+    for (const DialogControl& control : dialog.controls) {
+        const HWND child = CreateWindow(control.className.c_str(), control.text.c_str(), control.style, toX(control.x),
+                                        toY(control.y), toX(control.width), toY(control.height), hwnd,
+                                        HMENU(static_cast<WORD>(control.id)), GetProgramInstance(), nullptr);
+        if (!child) {
+            qWarning("dialog %s: no control of class %s", dialog.caption.c_str(), control.className.c_str());
+            DestroyWindow(hwnd);
+            return HWND();
+        }
+        SendMessage(child, WM_SETFONT, font.value, FALSE);
+    }
+    window = FindWindow(hwnd);
+    if (window == nullptr) {
+        return HWND();
+    }
+    const HWND focus = FirstTabStop(*window);
+    const LRESULT setFocus = SendMessage(hwnd, WM_INITDIALOG, focus.value, initParam);
+    if (FindWindow(hwnd) == nullptr) {
+        return HWND();
+    }
+    if (setFocus != FALSE && focus) {
+        SetFocus(focus);
+    }
+    if ((dialog.style & WS_VISIBLE) != 0) {
+        window->style |= WS_VISIBLE;
+    }
+    return hwnd;
+}
+
+int RunModal(const DialogTemplate& dialog, HWND parent, DLGPROC proc, LPARAM initParam);
+HWND RunModeless(const DialogTemplate& dialog, HWND parent, DLGPROC proc, LPARAM initParam);
+
+}  // namespace
+
+HWND CreateDialogFromText(std::string_view templateText, HWND parent, DLGPROC proc, LPARAM initParam) {
+    const DialogParse parse = ParseDialogTemplate(templateText);
+    return parse.dialog ? RunModeless(*parse.dialog, parent, proc, initParam) : HWND();
+}
+
+int DialogBoxFromText(std::string_view templateText, HWND parent, DLGPROC proc, LPARAM initParam) {
+    const DialogParse parse = ParseDialogTemplate(templateText);
+    return parse.dialog ? RunModal(*parse.dialog, parent, proc, initParam) : -1;
+}
+
+namespace {
+
+int RunModal(const DialogTemplate& dialog, HWND parent, DLGPROC proc, LPARAM initParam) {
+    ModalRun run;
+    const HWND hwnd = BuildDialog(dialog, parent, proc, initParam);
+    WindowRecord* window = FindWindow(hwnd);
+    if (window == nullptr) {
+        return -1;
+    }
+    window->dialog->modal = &run;
+    if (window->dialog->ended) {
+        run.ended = true;  // ended during WM_INITDIALOG
+        run.result = window->dialog->result;
+    }
+    const HWND owner = window->parent;
+    const bool ownerWasEnabled = IsWindowEnabled(owner) != FALSE;
+    if (owner && ownerWasEnabled) {
+        EnableWindow(owner, FALSE);
+    }
+    if (!run.ended) {
+        ShowWindow(hwnd, SW_SHOW);
+        QEventLoop loop;
+        run.loop = &loop;
+        NestedLoopScope nested;
+        if (TheModalObserver()) {
+            QTimer::singleShot(0, &loop, [hwnd, &run] {
+                if (!run.ended && IsWindowVisible(hwnd) && TheModalObserver()) {
+                    const ModalObserver observer = TheModalObserver();  // it may replace itself
+                    observer(hwnd);
+                }
+            });
+        }
+        if (!run.ended && FindWindow(hwnd) != nullptr) {
+            loop.exec();
+        }
+        run.loop = nullptr;
+    }
+    if (WindowRecord* still = FindWindow(hwnd); still != nullptr && still->dialog != nullptr) {
+        still->dialog->modal = nullptr;
+    }
+    if (owner && ownerWasEnabled) {
+        EnableWindow(owner, TRUE);
+    }
+    DestroyWindow(hwnd);
+    if (owner && IsWindowVisible(owner)) {
+        SetActiveWindow(owner);
+    }
+    return run.ended ? run.result : -1;
+}
+
+HWND RunModeless(const DialogTemplate& dialog, HWND parent, DLGPROC proc, LPARAM initParam) {
+    const HWND hwnd = BuildDialog(dialog, parent, proc, initParam);
+    if (hwnd && (dialog.style & WS_VISIBLE) != 0) {
+        ShowWindow(hwnd, SW_SHOW);
+    }
+    return hwnd;
+}
+
+}  // namespace
+}  // namespace plat::detail
+
+namespace plat {
+
+using detail::FindWindow;
+using detail::WindowRecord;
+
+void SetModalObserver(ModalObserver observer) { detail::TheModalObserver() = std::move(observer); }
+
+int DialogBox(HINSTANCE instance, const char* templateName, HWND parent, DLGPROC proc) {
+    return DialogBoxParam(instance, templateName, parent, proc, 0);
+}
+
+int DialogBoxParam(HINSTANCE /*instance*/, const char* templateName, HWND parent, DLGPROC proc, LPARAM initParam) {
+    const std::optional<detail::DialogTemplate> dialog = detail::LoadTemplate(templateName);
+    return dialog ? detail::RunModal(*dialog, parent, proc, initParam) : -1;
+}
+
+HWND CreateDialog(HINSTANCE instance, const char* templateName, HWND parent, DLGPROC proc) {
+    return CreateDialogParam(instance, templateName, parent, proc, 0);
+}
+
+HWND CreateDialogParam(HINSTANCE /*instance*/, const char* templateName, HWND parent, DLGPROC proc, LPARAM initParam) {
+    const std::optional<detail::DialogTemplate> dialog = detail::LoadTemplate(templateName);
+    return dialog ? detail::RunModeless(*dialog, parent, proc, initParam) : HWND();
+}
+
+BOOL EndDialog(HWND dialog, int result) {
+    WindowRecord* window = FindWindow(dialog);
+    if (window == nullptr || window->dialog == nullptr) {
+        return FALSE;
+    }
+    detail::DialogState& state = *window->dialog;
+    state.ended = true;
+    state.result = result;
+    if (detail::ModalRun* run = state.modal; run != nullptr) {
+        run->ended = true;
+        run->result = result;
+        if (const HWND owner = window->parent; owner) {
+            EnableWindow(owner, TRUE);  // a dialog opened from the ending one's handler may use the owner
+        }
+        if (run->loop != nullptr) {
+            run->loop->exit();
+        }
+    }
+    if (window->outer != nullptr) {
+        window->outer->hide();
+    }
+    return TRUE;
+}
+
+BOOL IsDialogMessage(HWND dialog, MSG* msg) {
+    if (msg == nullptr || FindWindow(dialog) == nullptr || !msg->hwnd) {
+        return FALSE;
+    }
+    for (HWND at = msg->hwnd; at; at = GetParent(at)) {
+        const WindowRecord* window = FindWindow(at);
+        if (window == nullptr) {
+            return FALSE;
+        }
+        if (at == dialog) {
+            DispatchMessage(msg);
+            return TRUE;
+        }
+        if (!window->IsChild()) {
+            return FALSE;
+        }
+    }
+    return FALSE;
+}
+
+LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    WindowRecord* window = FindWindow(dialog);
+    if (window == nullptr) {
+        return 0;
+    }
+    switch (message) {
+    case WM_CLOSE:
+        detail::PressButton(dialog, IDCANCEL);
+        return 0;
+    case WM_ERASEBKGND: {
+        const HDC dc(static_cast<std::uint16_t>(wParam));
+        const HBRUSH brush(static_cast<std::uint16_t>(
+            SendMessage(dialog, WM_CTLCOLOR, wParam, MAKELPARAM(dialog.value, CTLCOLOR_DLG))));
+        if (brush && !detail::IsNullBrush(brush)) {
+            RECT client;
+            GetClientRect(dialog, &client);
+            FillRect(dc, &client, brush);
+        }
+        return 1;
+    }
+    case WM_CTLCOLOR: {
+        const WORD type = HIWORD(lParam);
+        if (type == CTLCOLOR_DLG || type == CTLCOLOR_STATIC || type == CTLCOLOR_BTN || type == CTLCOLOR_MSGBOX) {
+            const HDC dc(static_cast<std::uint16_t>(wParam));
+            SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+            SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+            return HBRUSH(COLOR_BTNFACE + 1).value;
+        }
+        return DefWindowProc(dialog, message, wParam, lParam);
+    }
+    case WM_GETFONT:
+        return window->dialog != nullptr ? window->dialog->font.value : 0;
+    case WM_INITDIALOG:
+        return TRUE;
+    default:
+        return DefWindowProc(dialog, message, wParam, lParam);
+    }
+}
+
+HWND GetDlgItem(HWND dialog, int id) {
+    const WindowRecord* window = FindWindow(dialog);
+    if (window == nullptr) {
+        return HWND();
+    }
+    for (const HWND child : window->children) {
+        if (const WindowRecord* control = FindWindow(child); control != nullptr && control->id == static_cast<WORD>(id)) {
+            return child;
+        }
+    }
+    return HWND();
+}
+
+int GetDlgCtrlID(HWND hwnd) {
+    const WindowRecord* window = FindWindow(hwnd);
+    return window != nullptr ? window->id : 0;
+}
+
+LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam) {
+    return SendMessage(GetDlgItem(dialog, id), message, wParam, lParam);
+}
+
+void SetDlgItemText(HWND dialog, int id, const char* text) { SetWindowText(GetDlgItem(dialog, id), text); }
+
+int GetDlgItemText(HWND dialog, int id, char* buffer, int maxCount) {
+    return GetWindowText(GetDlgItem(dialog, id), buffer, maxCount);
+}
+
+BOOL CheckDlgButton(HWND dialog, int id, UINT check) {
+    const HWND button = GetDlgItem(dialog, id);
+    if (!button) {
+        return FALSE;
+    }
+    SendMessage(button, BM_SETCHECK, check, 0);
+    return TRUE;
+}
+
+UINT IsDlgButtonChecked(HWND dialog, int id) {
+    return static_cast<UINT>(SendDlgItemMessage(dialog, id, BM_GETCHECK, 0, 0));
+}
+
+LPARAM GetDialogBaseUnits() {
+    static const LPARAM units = [] {
+        const auto [width, height] = detail::BaseUnitsOf(GetStockFont(SYSTEM_FONT));
+        return MAKELPARAM(static_cast<WORD>(width), static_cast<WORD>(height));
+    }();
+    return units;
+}
+
+}  // namespace plat

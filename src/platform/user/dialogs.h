@@ -1,0 +1,44 @@
+#pragma once
+// Inside the window layer: what the dialog manager keeps per dialog and tells the rest.
+
+#include "platform/user/window_table.h"
+
+#include <string_view>
+
+class QEventLoop;
+class QKeyEvent;
+
+namespace plat::detail {
+
+/// How one modal run ended; lives on DialogBox's stack.
+struct ModalRun {
+    QEventLoop* loop = nullptr;
+    bool ended = false;
+    int result = -1;
+};
+
+struct DialogState {
+    DLGPROC proc = nullptr;
+    bool ended = false;
+    int result = 0;
+    ModalRun* modal = nullptr;
+    HFONT font;
+    bool ownsFont = false;
+    int baseX = 8;
+    int baseY = 16;
+    ~DialogState();
+};
+
+WindowClass DialogClass();
+bool DialogHasEnded(const WindowRecord& window);
+/// A dialog destroyed during its modal run ends that run.
+void EndDialogLoop(WindowRecord& window);
+/// Tab, Enter and Esc in a dialog; true when the key was the dialog's.
+bool HandleDialogKey(WindowRecord& dialog, QKeyEvent* key);
+
+/// Dialogs from template text instead of a resource name (used by the tests of the
+/// dialog manager). Failures as for CreateDialogParam and DialogBoxParam.
+HWND CreateDialogFromText(std::string_view templateText, HWND parent, DLGPROC proc, LPARAM initParam);
+int DialogBoxFromText(std::string_view templateText, HWND parent, DLGPROC proc, LPARAM initParam);
+
+}  // namespace plat::detail

@@ -1,0 +1,135 @@
+#include "platform/user/menu_resource.h"
+
+#include <charconv>
+
+namespace plat::detail {
+namespace {
+
+/// One line's words; a quoted text keeps a leading quote mark so that "" still counts.
+bool SplitLine(std::string_view line, std::vector<std::string>& words) {
+    std::size_t i = 0;
+    while (i < line.size()) {
+        const char c = line[i];
+        if (c == ' ' || c == '\t' || c == '\r') {
+            ++i;
+        } else if (c == '"') {
+            std::string text = "\"";
+            ++i;
+            bool closed = false;
+            while (i < line.size() && !closed) {
+                const char d = line[i++];
+                if (d == '\\' && i < line.size()) {
+                    const char escaped = line[i++];
+                    text += escaped == 't' ? '\t' : escaped;
+                } else if (d == '"') {
+                    closed = true;
+                } else {
+                    text += d;
+                }
+            }
+            if (!closed) {
+                return false;
+            }
+            words.push_back(std::move(text));
+        } else {
+            const std::size_t start = i;
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '"' && line[i] != '\r') {
+                ++i;
+            }
+            words.emplace_back(line.substr(start, i - start));
+        }
+    }
+    return true;
+}
+
+bool IsText(const std::string& word) { return !word.empty() && word.front() == '"'; }
+
+}  // namespace
+
+MenuParse ParseMenuResource(std::string_view text) {
+    std::vector<MenuEntry> top;
+    std::vector<MenuEntry> open;  // popups being filled, innermost last
+    int line = 0;
+    std::string error;
+    const auto fail = [&](const std::string& what) { error = "line " + std::to_string(line) + ": " + what; };
+    const auto current = [&]() -> std::vector<MenuEntry>& { return open.empty() ? top : open.back().entries; };
+
+    std::size_t start = 0;
+    while (start <= text.size() && error.empty()) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        const std::string_view raw = text.substr(start, end - start);
+        start = end + 1;
+        ++line;
+        const std::size_t first = raw.find_first_not_of(" \t\r");
+        if (first == std::string_view::npos || raw[first] == '#') {
+            continue;
+        }
+        std::vector<std::string> words;
+        if (!SplitLine(raw, words)) {
+            fail("text without its closing quote");
+            break;
+        }
+        const std::string& keyword = words[0];
+        if (keyword == "popup") {
+            if (words.size() != 2 || !IsText(words[1])) {
+                fail("'popup' takes one quoted text");
+                break;
+            }
+            MenuEntry popup;
+            popup.kind = MenuEntry::Kind::Popup;
+            popup.text = words[1].substr(1);
+            open.push_back(std::move(popup));
+        } else if (keyword == "end") {
+            if (open.empty()) {
+                fail("'end' without a popup");
+                break;
+            }
+            MenuEntry done = std::move(open.back());
+            open.pop_back();
+            current().push_back(std::move(done));
+        } else if (keyword == "separator") {
+            MenuEntry separator;
+            separator.kind = MenuEntry::Kind::Separator;
+            current().push_back(std::move(separator));
+        } else if (keyword == "item") {
+            unsigned id = 0;
+            if (words.size() < 3 || !IsText(words[1])) {
+                fail("'item' takes a quoted text and a command id");
+                break;
+            }
+            const std::string& number = words[2];
+            const auto [at, failed] = std::from_chars(number.data(), number.data() + number.size(), id);
+            if (failed != std::errc() || at != number.data() + number.size() || id > 0xFFFF) {
+                fail("'" + number + "' is not a command id");
+                break;
+            }
+            MenuEntry item;
+            item.text = words[1].substr(1);
+            item.id = id;
+            for (std::size_t i = 3; i < words.size() && error.empty(); ++i) {
+                if (words[i] == "grayed") {
+                    item.flags |= MF_GRAYED;
+                } else if (words[i] == "checked") {
+                    item.flags |= MF_CHECKED;
+                } else {
+                    fail("unknown item option '" + words[i] + "'");
+                }
+            }
+            current().push_back(std::move(item));
+        } else {
+            fail("unknown keyword '" + keyword + "'");
+        }
+    }
+    if (error.empty() && !open.empty()) {
+        error = "popup \"" + open.back().text + "\" has no 'end'";
+    }
+    MenuParse result;
+    if (error.empty()) {
+        result.menu = std::move(top);
+    } else {
+        result.error = error;
+    }
+    return result;
+}
+
+}  // namespace plat::detail

@@ -1,0 +1,397 @@
+// Menus: the menu table, menus loaded from resources, menu bars, and the system menu
+// that the platform keeps for each top-level window.
+#include "platform/user/menus.h"
+
+#include "platform/resources.h"
+#include "platform/text_codec.h"
+#include "platform/user.h"
+#include "platform/user/hosts.h"
+#include "platform/user/menu_resource.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
+#include <QToolButton>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace plat::detail {
+namespace {
+
+struct MenuItem {
+    UINT flags = 0;
+    UINT id = 0;
+    HMENU popup;
+    std::string text;
+};
+
+struct MenuRecord {
+    bool isPopup = false;
+    std::vector<MenuItem> items;
+};
+
+struct MenuTable {
+    std::map<std::uint16_t, MenuRecord> menus;
+    std::uint16_t nextHandle = 1;
+};
+
+MenuTable& TheMenus() {
+    static MenuTable table;
+    return table;
+}
+
+MenuRecord* FindMenu(HMENU menu) {
+    auto& menus = TheMenus().menus;
+    const auto found = menus.find(menu.value);
+    return menu && found != menus.end() ? &found->second : nullptr;
+}
+
+HMENU NewMenu(bool isPopup) {
+    MenuTable& table = TheMenus();
+    while (table.nextHandle == 0 || table.menus.count(table.nextHandle) != 0) {
+        ++table.nextHandle;
+    }
+    const HMENU menu(table.nextHandle++);
+    table.menus[menu.value].isPopup = isPopup;
+    return menu;
+}
+
+void AddEntries(HMENU menu, const std::vector<MenuEntry>& entries) {
+    for (const MenuEntry& entry : entries) {
+        switch (entry.kind) {
+        case MenuEntry::Kind::Item: AppendMenu(menu, MF_STRING | entry.flags, entry.id, entry.text.c_str()); break;
+        case MenuEntry::Kind::Separator: AppendMenu(menu, MF_SEPARATOR, 0, nullptr); break;
+        case MenuEntry::Kind::Popup: {
+            const HMENU popup = CreatePopupMenu();
+            AddEntries(popup, entry.entries);
+            AppendMenu(menu, MF_POPUP | entry.flags, popup.value, entry.text.c_str());
+            break;
+        }
+        }
+    }
+}
+
+/// The item by command id, searched through the popups too, or by position.
+const MenuItem* FindItem(HMENU menu, UINT item, UINT flags) {
+    const MenuRecord* record = FindMenu(menu);
+    if (record == nullptr) {
+        return nullptr;
+    }
+    if ((flags & MF_BYPOSITION) != 0) {
+        return item < record->items.size() ? &record->items[item] : nullptr;
+    }
+    for (const MenuItem& entry : record->items) {
+        if ((entry.flags & MF_POPUP) != 0) {
+            if (const MenuItem* inner = FindItem(entry.popup, item, flags); inner != nullptr) {
+                return inner;
+            }
+        } else if ((entry.flags & MF_SEPARATOR) == 0 && entry.id == item) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+void RefreshMenuBars() {
+    for (WindowRecord* window : AllWindows()) {
+        if (!window->IsChild() && !window->destroying && FrameOf(*window) != nullptr) {
+            RebuildMenuBar(*window);
+        }
+    }
+}
+
+template <class Target>
+void Fill(Target* target, HMENU menu, HWND hwnd, UINT message) {
+    const MenuRecord* record = FindMenu(menu);
+    if (record == nullptr) {
+        return;
+    }
+    for (const MenuItem& item : record->items) {
+        if ((item.flags & MF_SEPARATOR) != 0) {
+            target->addSeparator();
+            continue;
+        }
+        const QString text = DecodeText(item.text);
+        if ((item.flags & MF_POPUP) != 0) {
+            QMenu* popup = target->addMenu(text);
+            popup->setEnabled((item.flags & (MF_GRAYED | MF_DISABLED)) == 0);
+            Fill(popup, item.popup, hwnd, message);
+            continue;
+        }
+        QAction* action = target->addAction(text);
+        action->setEnabled((item.flags & (MF_GRAYED | MF_DISABLED)) == 0);
+        if ((item.flags & MF_CHECKED) != 0) {
+            action->setCheckable(true);
+            action->setChecked(true);
+        }
+        const UINT id = item.id;
+        // Posted, as a choice is: the handler runs once the menu has closed.
+        QObject::connect(action, &QAction::triggered, action, [hwnd, message, id] { PostMessage(hwnd, message, id, 0); });
+    }
+}
+
+void AddSystemEntries(HMENU menu) {
+    AppendMenu(menu, MF_STRING, SC_RESTORE, "&Restore");
+    AppendMenu(menu, MF_STRING, SC_MOVE, "&Move");
+    AppendMenu(menu, MF_STRING, SC_SIZE, "&Size");
+    AppendMenu(menu, MF_STRING, SC_MINIMIZE, "Mi&nimize");
+    AppendMenu(menu, MF_STRING, SC_MAXIMIZE, "Ma&ximize");
+    AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenu(menu, MF_STRING, SC_CLOSE, "&Close\tAlt+F4");
+}
+
+/// Which system commands make sense for the window as it is now.
+bool SystemCommandAvailable(const WindowRecord& window, UINT id) {
+    const FrameWidget* frame = FrameOf(window);
+    const bool minimized = frame != nullptr && frame->isMinimized();
+    const bool maximized = frame != nullptr && frame->isMaximized();
+    const bool overlapped = (window.style & WS_POPUP) == 0;
+    switch (id) {
+    case SC_RESTORE: return minimized || maximized;
+    case SC_MOVE: return !maximized;
+    case SC_SIZE: return (window.style & WS_THICKFRAME) != 0 && !minimized && !maximized;
+    case SC_MINIMIZE: return overlapped && (window.style & WS_MINIMIZEBOX) != 0 && !minimized;
+    case SC_MAXIMIZE: return overlapped && (window.style & WS_MAXIMIZEBOX) != 0 && !maximized;
+    default: return true;
+    }
+}
+
+QPixmap ControlMenuGlyph() {
+    QPixmap glyph(16, 16);
+    glyph.fill(Qt::transparent);
+    QPainter painter(&glyph);
+    painter.fillRect(2, 6, 12, 3, QColor(128, 128, 128));
+    painter.fillRect(2, 6, 11, 2, Qt::white);
+    painter.setPen(Qt::black);
+    painter.drawRect(2, 6, 11, 2);
+    return glyph;
+}
+
+}  // namespace
+
+void RebuildMenuBar(WindowRecord& window) {
+    FrameWidget* frame = FrameOf(window);
+    if (frame == nullptr) {
+        return;
+    }
+    if (!window.menu || FindMenu(window.menu) == nullptr) {
+        frame->SetMenuBar(nullptr);
+        return;
+    }
+    auto* bar = new QMenuBar(frame);  // owned by the frame
+    bar->setNativeMenuBar(false);
+    const HWND hwnd = window.handle;
+    if ((window.style & WS_SYSMENU) != 0) {
+        auto* button = new QToolButton(bar);  // owned by the bar
+        button->setObjectName(QStringLiteral("SystemMenuButton"));
+        button->setIcon(QIcon(ControlMenuGlyph()));
+        button->setAutoRaise(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setToolTip(QStringLiteral("System menu (Alt+Space)"));
+        QObject::connect(button, &QToolButton::clicked, button, [hwnd] { ShowSystemMenu(hwnd); });
+        bar->setCornerWidget(button, Qt::TopLeftCorner);
+    }
+    Fill(bar, window.menu, hwnd, WM_COMMAND);
+    frame->SetMenuBar(bar);
+}
+
+void DropMenus(WindowRecord& window) {
+    const HMENU menu = window.menu;
+    const HMENU system = window.systemMenu;
+    window.menu = HMENU();
+    window.systemMenu = HMENU();
+    if (FrameWidget* frame = FrameOf(window); frame != nullptr) {
+        frame->SetMenuBar(nullptr);
+    }
+    DestroyMenu(menu);
+    DestroyMenu(system);
+}
+
+void ShowSystemMenu(HWND hwnd) {
+    WindowRecord* window = FindWindow(hwnd);
+    FrameWidget* frame = window != nullptr ? FrameOf(*window) : nullptr;
+    if (frame == nullptr || (window->style & WS_SYSMENU) == 0) {
+        return;
+    }
+    const HMENU system = GetSystemMenu(hwnd, FALSE);
+    auto* menu = new QMenu(frame);  // owned by the frame, deleted when it closes
+    menu->setObjectName(QStringLiteral("SystemMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    Fill(menu, system, hwnd, WM_SYSCOMMAND);
+    for (QAction* action : menu->actions()) {
+        const int position = static_cast<int>(menu->actions().indexOf(action));
+        const UINT id = GetMenuItemID(system, position);
+        if (id >= SC_SIZE && !SystemCommandAvailable(*window, id)) {
+            action->setEnabled(false);
+        }
+    }
+    QPoint at = window->client != nullptr ? window->client->mapToGlobal(QPoint(0, 0)) : frame->mapToGlobal(QPoint(0, 0));
+    if (QMenuBar* bar = frame->MenuBar(); bar != nullptr) {
+        if (const QWidget* button = bar->cornerWidget(Qt::TopLeftCorner); button != nullptr) {
+            at = button->mapToGlobal(QPoint(0, button->height()));
+        }
+    }
+    menu->popup(at);
+}
+
+}  // namespace plat::detail
+
+namespace plat {
+
+using detail::FindMenu;
+using detail::WindowRecord;
+
+HMENU LoadMenu(HINSTANCE /*instance*/, const char* name) {
+    if (name == nullptr) {
+        return HMENU();
+    }
+    const std::string key = IS_INTRESOURCE(name) ? "#" + std::to_string(reinterpret_cast<std::uintptr_t>(name)) : name;
+    const std::optional<std::string> bytes = detail::ResourceBytes("menus", key);
+    if (!bytes) {
+        return HMENU();
+    }
+    const detail::MenuParse parse = detail::ParseMenuResource(*bytes);
+    if (!parse.menu) {
+        qWarning("menu %s: %s", key.c_str(), parse.error.c_str());
+        return HMENU();
+    }
+    const HMENU menu = CreateMenu();
+    detail::AddEntries(menu, *parse.menu);
+    return menu;
+}
+
+HMENU CreateMenu() { return detail::NewMenu(false); }
+HMENU CreatePopupMenu() { return detail::NewMenu(true); }
+
+BOOL DestroyMenu(HMENU menu) {
+    detail::MenuRecord* record = FindMenu(menu);
+    if (record == nullptr) {
+        return FALSE;
+    }
+    const std::vector<detail::MenuItem> items = record->items;
+    detail::TheMenus().menus.erase(menu.value);
+    for (const detail::MenuItem& item : items) {
+        if ((item.flags & MF_POPUP) != 0) {
+            DestroyMenu(item.popup);
+        }
+    }
+    bool shown = false;
+    for (WindowRecord* window : detail::AllWindows()) {
+        if (window->menu == menu) {
+            window->menu = HMENU();
+            shown = true;
+        }
+        if (window->systemMenu == menu) {
+            window->systemMenu = HMENU();
+        }
+    }
+    if (shown) {
+        detail::RefreshMenuBars();
+    }
+    return TRUE;
+}
+
+BOOL SetMenu(HWND hwnd, HMENU menu) {
+    WindowRecord* window = detail::FindWindow(hwnd);
+    if (window == nullptr || window->IsChild() || (menu && FindMenu(menu) == nullptr)) {
+        return FALSE;
+    }
+    window->menu = menu;
+    detail::RebuildMenuBar(*window);
+    detail::NotifySize(hwnd);
+    return TRUE;
+}
+
+HMENU GetMenu(HWND hwnd) {
+    const WindowRecord* window = detail::FindWindow(hwnd);
+    return window != nullptr ? window->menu : HMENU();
+}
+
+HMENU GetSystemMenu(HWND hwnd, BOOL revert) {
+    WindowRecord* window = detail::FindWindow(hwnd);
+    if (window == nullptr || window->IsChild()) {
+        return HMENU();
+    }
+    if (revert) {
+        const HMENU old = window->systemMenu;
+        window->systemMenu = HMENU();
+        DestroyMenu(old);
+        return HMENU();
+    }
+    if (!window->systemMenu) {
+        window->systemMenu = CreatePopupMenu();
+        detail::AddSystemEntries(window->systemMenu);
+    }
+    return window->systemMenu;
+}
+
+BOOL AppendMenu(HMENU menu, UINT flags, std::uintptr_t idOrPopup, const char* text) {
+    detail::MenuRecord* record = FindMenu(menu);
+    if (record == nullptr) {
+        return FALSE;
+    }
+    detail::MenuItem item;
+    item.flags = flags;
+    if ((flags & MF_POPUP) != 0) {
+        item.popup = HMENU(static_cast<std::uint16_t>(idOrPopup));
+        if (FindMenu(item.popup) == nullptr) {
+            return FALSE;
+        }
+    } else {
+        item.id = static_cast<UINT>(idOrPopup);
+    }
+    if ((flags & MF_SEPARATOR) == 0) {
+        item.text = text != nullptr ? text : "";
+    }
+    record->items.push_back(std::move(item));
+    detail::RefreshMenuBars();
+    return TRUE;
+}
+
+int GetMenuItemCount(HMENU menu) {
+    const detail::MenuRecord* record = FindMenu(menu);
+    return record != nullptr ? static_cast<int>(record->items.size()) : -1;
+}
+
+UINT GetMenuItemID(HMENU menu, int position) {
+    const detail::MenuRecord* record = FindMenu(menu);
+    if (record == nullptr || position < 0 || static_cast<std::size_t>(position) >= record->items.size()) {
+        return static_cast<UINT>(-1);
+    }
+    const detail::MenuItem& item = record->items[static_cast<std::size_t>(position)];
+    return (item.flags & MF_POPUP) != 0 ? static_cast<UINT>(-1) : item.id;
+}
+
+HMENU GetSubMenu(HMENU menu, int position) {
+    const detail::MenuRecord* record = FindMenu(menu);
+    if (record == nullptr || position < 0 || static_cast<std::size_t>(position) >= record->items.size()) {
+        return HMENU();
+    }
+    const detail::MenuItem& item = record->items[static_cast<std::size_t>(position)];
+    return (item.flags & MF_POPUP) != 0 ? item.popup : HMENU();
+}
+
+int GetMenuString(HMENU menu, UINT item, char* buffer, int maxCount, UINT flags) {
+    const detail::MenuItem* entry = detail::FindItem(menu, item, flags);
+    if (entry == nullptr) {
+        if (buffer != nullptr && maxCount > 0) {
+            buffer[0] = '\0';
+        }
+        return 0;
+    }
+    return detail::CopyText(entry->text, buffer, maxCount);
+}
+
+UINT GetMenuState(HMENU menu, UINT item, UINT flags) {
+    const detail::MenuItem* entry = detail::FindItem(menu, item, flags);
+    if (entry == nullptr) {
+        return static_cast<UINT>(-1);
+    }
+    return entry->flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_POPUP | MF_SEPARATOR);
+}
+
+}  // namespace plat

@@ -1,0 +1,301 @@
+// Sending, posting and dispatching messages, and the default window procedure.
+#include "platform/user.h"
+
+#include "platform/gdi.h"
+#include "platform/qt_gdi.h"
+#include "platform/text_codec.h"
+#include "platform/user/hosts.h"
+#include "platform/user/message_queue.h"
+#include "platform/user/window_table.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QThread>
+#include <QWindow>
+
+#include <deque>
+#include <memory>
+
+namespace plat::detail {
+namespace {
+
+const QEvent::Type kWakeEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+struct Queue {
+    std::deque<MSG> messages;
+    bool quitPosted = false;
+    int quitCode = 0;
+    int holds = 0;
+    QPointer<QObject> pump;
+};
+
+Queue& TheQueue() {
+    static Queue queue;
+    return queue;
+}
+
+class Pump : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() != kWakeEvent) {
+            return QObject::event(e);
+        }
+        Queue& queue = TheQueue();
+        if (queue.holds == 0 && !queue.messages.empty()) {
+            const MSG msg = queue.messages.front();
+            queue.messages.pop_front();
+            DispatchScope scope;
+            DispatchMessage(&msg);
+        }
+        return true;
+    }
+};
+
+void Wake() {
+    // Qt owns posted events.
+    QCoreApplication::postEvent(PumpObject(), std::make_unique<QEvent>(kWakeEvent).release());
+}
+
+bool Matches(const MSG& msg, HWND hwnd, UINT filterMin, UINT filterMax) {
+    if (hwnd && msg.hwnd != hwnd) {
+        return false;
+    }
+    if (filterMin == 0 && filterMax == 0) {
+        return true;
+    }
+    return msg.message >= filterMin && msg.message <= filterMax;
+}
+
+bool TakeQueued(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, bool remove) {
+    auto& messages = TheQueue().messages;
+    for (auto it = messages.begin(); it != messages.end(); ++it) {
+        if (Matches(*it, hwnd, filterMin, filterMax)) {
+            *msg = *it;
+            if (remove) {
+                messages.erase(it);
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+LRESULT SystemCommand(HWND hwnd, WPARAM command) {
+    WindowRecord* window = FindWindow(hwnd);
+    FrameWidget* frame = window != nullptr ? FrameOf(*window) : nullptr;
+    switch (command & 0xFFF0) {
+    case SC_CLOSE: SendMessage(hwnd, WM_CLOSE, 0, 0); break;
+    case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
+    case SC_MAXIMIZE: ShowWindow(hwnd, SW_SHOWMAXIMIZED); break;
+    case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
+    case SC_MOVE:
+        if (frame != nullptr && frame->windowHandle() != nullptr) {
+            frame->windowHandle()->startSystemMove();
+        }
+        break;
+    case SC_SIZE:
+        if (frame != nullptr && frame->windowHandle() != nullptr && (window->style & WS_THICKFRAME) != 0) {
+            frame->windowHandle()->startSystemResize(Qt::RightEdge | Qt::BottomEdge);
+        }
+        break;
+    default: break;
+    }
+    return 0;
+}
+
+}  // namespace
+
+QueueHold::QueueHold() { ++TheQueue().holds; }
+QueueHold::~QueueHold() { --TheQueue().holds; }
+
+NestedLoopScope::NestedLoopScope() : savedHolds_(TheQueue().holds) {
+    Queue& queue = TheQueue();
+    queue.holds = 0;
+    for (std::size_t i = 0; i < queue.messages.size(); ++i) {
+        Wake();  // messages that waited for a held loop get dispatched by this one
+    }
+}
+
+NestedLoopScope::~NestedLoopScope() { TheQueue().holds = savedHolds_; }
+
+QObject* PumpObject() {
+    Queue& queue = TheQueue();
+    if (queue.pump == nullptr) {
+        queue.pump = new Pump(QCoreApplication::instance());  // owned by the application
+    }
+    return queue.pump;
+}
+
+}  // namespace plat::detail
+
+namespace plat {
+
+using detail::FindWindow;
+using detail::WindowRecord;
+
+LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    const WindowRecord* window = FindWindow(hwnd);
+    if (window == nullptr || window->proc == nullptr) {
+        return 0;
+    }
+    return window->proc(hwnd, message, wParam, lParam);
+}
+
+BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (hwnd && FindWindow(hwnd) == nullptr) {
+        return FALSE;
+    }
+    MSG msg;
+    msg.hwnd = hwnd;
+    msg.message = message;
+    msg.wParam = wParam;
+    msg.lParam = lParam;
+    detail::TheQueue().messages.push_back(msg);
+    detail::Wake();
+    return TRUE;
+}
+
+BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags) {
+    if (msg == nullptr) {
+        return FALSE;
+    }
+    bool processed = false;
+    {
+        detail::QueueHold hold;
+        if (QAbstractEventDispatcher* dispatcher = QThread::currentThread()->eventDispatcher(); dispatcher != nullptr) {
+            processed = dispatcher->processEvents(QEventLoop::AllEvents);
+        }
+    }
+    const bool remove = (removeFlags & PM_REMOVE) != 0;
+    if (detail::TakeQueued(msg, hwnd, filterMin, filterMax, remove)) {
+        return TRUE;
+    }
+    detail::Queue& queue = detail::TheQueue();
+    if (queue.quitPosted && !hwnd) {
+        *msg = MSG{};
+        msg->message = WM_QUIT;
+        msg->wParam = static_cast<WPARAM>(queue.quitCode);
+        queue.quitPosted = !remove;
+        return TRUE;
+    }
+    if (processed) {
+        // Qt delivered input or paint events, which are this platform's messages: report
+        // one, so a loop that pumps until nothing is left keeps going.
+        *msg = MSG{};
+        return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
+    if (msg == nullptr) {
+        return FALSE;
+    }
+    detail::Queue& queue = detail::TheQueue();
+    while (true) {
+        if (detail::TakeQueued(msg, hwnd, filterMin, filterMax, true)) {
+            return msg->message == WM_QUIT ? FALSE : TRUE;
+        }
+        if (queue.quitPosted) {
+            queue.quitPosted = false;
+            *msg = MSG{};
+            msg->message = WM_QUIT;
+            msg->wParam = static_cast<WPARAM>(queue.quitCode);
+            return FALSE;
+        }
+        {
+            detail::QueueHold hold;
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        }
+        if (!detail::DispatchScope::Active()) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+}
+
+BOOL TranslateMessage(const MSG* /*msg*/) {
+    return FALSE;  // Qt's key events already carry their characters
+}
+
+LRESULT DispatchMessage(const MSG* msg) {
+    if (msg == nullptr || FindWindow(msg->hwnd) == nullptr) {
+        return 0;
+    }
+    if (msg->message == WM_TIMER && msg->lParam != 0) {
+        const auto proc = reinterpret_cast<TIMERPROC>(msg->lParam);
+        proc(msg->hwnd, WM_TIMER, static_cast<UINT>(msg->wParam), msg->time);
+        return 0;
+    }
+    return SendMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+void PostQuitMessage(int exitCode) {
+    detail::Queue& queue = detail::TheQueue();
+    queue.quitPosted = true;
+    queue.quitCode = exitCode;
+    detail::Wake();
+}
+
+LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return proc != nullptr ? proc(hwnd, message, wParam, lParam) : 0;
+}
+
+LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    WindowRecord* window = FindWindow(hwnd);
+    if (window == nullptr) {
+        return 0;
+    }
+    switch (message) {
+    case WM_CLOSE:
+        DestroyWindow(hwnd);
+        return 0;
+    case WM_SYSCOMMAND:
+        return detail::SystemCommand(hwnd, wParam);
+    case WM_SETTEXT:
+        window->text = lParam != 0 ? reinterpret_cast<const char*>(lParam) : "";
+        if (detail::FrameWidget* frame = detail::FrameOf(*window); frame != nullptr) {
+            frame->setWindowTitle(detail::DecodeText(window->text));
+        }
+        return TRUE;
+    case WM_GETTEXT:
+        return detail::CopyText(window->text, reinterpret_cast<char*>(lParam), static_cast<int>(wParam));
+    case WM_GETTEXTLENGTH:
+        return static_cast<LRESULT>(window->text.size());
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        BeginPaint(hwnd, &ps);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    case WM_ERASEBKGND: {
+        const HBRUSH brush = window->windowClass->background;
+        if (!brush) {
+            return 0;
+        }
+        RECT client;
+        GetClientRect(hwnd, &client);
+        FillRect(HDC(static_cast<std::uint16_t>(wParam)), &client, brush);
+        return 1;
+    }
+    case WM_CTLCOLOR: {
+        const HDC dc(static_cast<std::uint16_t>(wParam));
+        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+        SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+        return HBRUSH(COLOR_WINDOW + 1).value;
+    }
+    case WM_SETFONT:
+        window->font = HFONT(static_cast<std::uint16_t>(wParam));
+        return 0;
+    case WM_GETFONT:
+        return window->font.value;
+    default:
+        return 0;
+    }
+}
+
+}  // namespace plat

@@ -1,0 +1,279 @@
+// Timers, cursors, icons, system colours and metrics, and starting programs.
+#include "platform/user/system.h"
+
+#include "platform/qt_gdi.h"
+#include "platform/resources.h"
+#include "platform/user.h"
+#include "platform/user/hosts.h"
+#include "platform/user/message_queue.h"
+#include "platform/user/window_table.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPointer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace plat::detail {
+namespace {
+
+constexpr WORD kIdArrow = 32512;
+constexpr WORD kIdIBeam = 32513;
+constexpr WORD kIdWait = 32514;
+constexpr WORD kIdApplication = 32512;
+
+const HCURSOR kArrowCursor(1);
+const HCURSOR kIBeamCursor(2);
+const HCURSOR kWaitCursor(3);
+
+struct SystemState {
+    std::map<std::pair<std::uint16_t, UINT>, QPointer<QTimer>> timers;
+    UINT nextThreadTimer = 1;
+    HCURSOR cursor = kArrowCursor;
+    bool overrideSet = false;
+    std::map<std::string, HICON> icons;  // by lower-case name; icons live for the whole run
+};
+
+SystemState& TheSystem() {
+    static SystemState state;
+    return state;
+}
+
+DWORD TickCount() {
+    static QElapsedTimer clock;
+    if (!clock.isValid()) {
+        clock.start();
+    }
+    return static_cast<DWORD>(clock.elapsed());
+}
+
+void StopTimer(QPointer<QTimer>& timer) {
+    if (timer != nullptr) {
+        timer->stop();
+        timer->deleteLater();  // it may be the one whose timeout is running
+    }
+}
+
+QImage ApplicationIconImage() {
+    QImage image(32, 32, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setPen(Qt::black);
+    painter.setBrush(Qt::white);
+    painter.drawRect(2, 4, 27, 23);
+    painter.fillRect(3, 5, 26, 5, QColor(0, 0, 128));
+    return image;
+}
+
+}  // namespace
+
+QCursor QtCursorOf(HCURSOR cursor) {
+    if (cursor == kWaitCursor) {
+        return QCursor(Qt::WaitCursor);
+    }
+    if (cursor == kIBeamCursor) {
+        return QCursor(Qt::IBeamCursor);
+    }
+    return QCursor(Qt::ArrowCursor);
+}
+
+void DropTimers(HWND hwnd) {
+    auto& timers = TheSystem().timers;
+    for (auto it = timers.begin(); it != timers.end();) {
+        if (it->first.first == hwnd.value) {
+            StopTimer(it->second);
+            it = timers.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace plat::detail
+
+namespace plat {
+
+UINT SetTimer(HWND hwnd, UINT id, UINT elapseMs, TIMERPROC proc) {
+    if (hwnd && detail::FindWindow(hwnd) == nullptr) {
+        return 0;
+    }
+    detail::SystemState& state = detail::TheSystem();
+    if (!hwnd) {
+        id = state.nextThreadTimer++;
+    }
+    auto& slot = state.timers[{hwnd.value, id}];
+    detail::StopTimer(slot);
+    auto* timer = new QTimer(detail::PumpObject());  // owned by the pump, stopped by KillTimer
+    timer->setInterval(static_cast<int>(elapseMs));
+    QObject::connect(timer, &QTimer::timeout, timer, [hwnd, id, proc] {
+        detail::DispatchScope scope;
+        if (hwnd && detail::FindWindow(hwnd) == nullptr) {
+            return;
+        }
+        MSG msg;
+        msg.hwnd = hwnd;
+        msg.message = WM_TIMER;
+        msg.wParam = id;
+        msg.time = detail::TickCount();
+        if (proc != nullptr) {
+            proc(hwnd, WM_TIMER, id, msg.time);
+        } else {
+            DispatchMessage(&msg);
+        }
+    });
+    timer->start();
+    slot = timer;
+    return id;
+}
+
+BOOL KillTimer(HWND hwnd, UINT id) {
+    auto& timers = detail::TheSystem().timers;
+    const auto found = timers.find({hwnd.value, id});
+    if (found == timers.end()) {
+        return FALSE;
+    }
+    detail::StopTimer(found->second);
+    timers.erase(found);
+    return TRUE;
+}
+
+HCURSOR LoadCursor(HINSTANCE /*instance*/, const char* name) {
+    if (name == nullptr || !IS_INTRESOURCE(name)) {
+        return HCURSOR();  // the program has no cursor resources
+    }
+    switch (static_cast<WORD>(reinterpret_cast<std::uintptr_t>(name))) {
+    case detail::kIdArrow: return detail::kArrowCursor;
+    case detail::kIdIBeam: return detail::kIBeamCursor;
+    case detail::kIdWait: return detail::kWaitCursor;
+    default: return HCURSOR();
+    }
+}
+
+HCURSOR SetCursor(HCURSOR cursor) {
+    detail::SystemState& state = detail::TheSystem();
+    const HCURSOR previous = state.cursor;
+    state.cursor = cursor;
+    // The arrow is what windows show anyway; other shapes stay until the next SetCursor.
+    if (!cursor || cursor == detail::kArrowCursor) {
+        if (state.overrideSet) {
+            QGuiApplication::restoreOverrideCursor();
+            state.overrideSet = false;
+        }
+    } else if (state.overrideSet) {
+        QGuiApplication::changeOverrideCursor(detail::QtCursorOf(cursor));
+    } else {
+        QGuiApplication::setOverrideCursor(detail::QtCursorOf(cursor));
+        state.overrideSet = true;
+    }
+    return previous;
+}
+
+HCURSOR GetCursor() { return detail::TheSystem().cursor; }
+
+HICON LoadIcon(HINSTANCE /*instance*/, const char* name) {
+    if (name == nullptr) {
+        return HICON();
+    }
+    std::string key;
+    if (IS_INTRESOURCE(name)) {
+        if (static_cast<WORD>(reinterpret_cast<std::uintptr_t>(name)) != detail::kIdApplication) {
+            return HICON();
+        }
+        key = "#application";
+    } else {
+        key = detail::LowerAscii(name);
+    }
+    auto& icons = detail::TheSystem().icons;
+    if (const auto found = icons.find(key); found != icons.end()) {
+        return found->second;
+    }
+    QImage image;
+    if (IS_INTRESOURCE(name)) {
+        image = detail::ApplicationIconImage();
+    } else if (const std::optional<std::string> bytes = detail::ResourceBytes("icons", name); bytes) {
+        image = QImage::fromData(reinterpret_cast<const uchar*>(bytes->data()), static_cast<int>(bytes->size()));
+    }
+    if (image.isNull()) {
+        return HICON();
+    }
+    const HICON icon = detail::IconFromImage(image);
+    if (icon) {
+        icons.emplace(key, icon);
+    }
+    return icon;
+}
+
+DWORD GetSysColor(int index) { return detail::SystemColorOf(index); }
+
+int GetSystemMetrics(int index) {
+    switch (index) {
+    case SM_CXSCREEN:
+    case SM_CYSCREEN: {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const QRect area = screen != nullptr ? screen->geometry() : QRect(0, 0, 640, 480);
+        return index == SM_CXSCREEN ? area.width() : area.height();
+    }
+    case SM_CYCAPTION: return detail::kCaptionHeight;
+    case SM_CYMENU: return detail::MenuBarHeight();
+    case SM_CXBORDER:
+    case SM_CYBORDER: return detail::kThinBorder;
+    case SM_CXDLGFRAME:
+    case SM_CYDLGFRAME: return detail::kDialogFrame;
+    case SM_CXFRAME:
+    case SM_CYFRAME: return detail::kThickFrame;
+    case SM_CXICON:
+    case SM_CYICON: return 32;
+    default: return 0;
+    }
+}
+
+UINT WinExec(const char* commandLine, int /*show*/) {
+    constexpr UINT kStarted = 33;
+    constexpr UINT kNotFound = 2;
+    if (commandLine == nullptr) {
+        return kNotFound;
+    }
+    // Arguments are split on blanks and handed over as a list: no shell ever sees them.
+    QStringList words = QString::fromUtf8(commandLine).split(QRegularExpression(QStringLiteral("[ \\t]+")), Qt::SkipEmptyParts);
+    if (words.isEmpty()) {
+        return kNotFound;
+    }
+    QString program = words.takeFirst();
+    if (program.compare(QStringLiteral("Control"), Qt::CaseInsensitive) == 0 && words.isEmpty()) {
+        const QString tool = QStandardPaths::findExecutable(QStringLiteral("system-config-printer"));
+        if (!tool.isEmpty()) {
+            return QProcess::startDetached(tool, {}) ? kStarted : kNotFound;
+        }
+        const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+        if (opener.isEmpty()) {
+            return kNotFound;
+        }
+        return QProcess::startDetached(opener, {QStringLiteral("http://localhost:631/")}) ? kStarted : kNotFound;
+    }
+    QString path;
+    if (program.contains(QLatin1Char('/'))) {
+        const QFileInfo file(program);
+        path = file.isFile() && file.isExecutable() ? file.absoluteFilePath() : QString();
+    } else {
+        path = QStandardPaths::findExecutable(program);
+    }
+    if (path.isEmpty()) {
+        return kNotFound;
+    }
+    return QProcess::startDetached(path, words) ? kStarted : kNotFound;
+}
+
+}  // namespace plat

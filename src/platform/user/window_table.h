@@ -1,0 +1,140 @@
+#pragma once
+// Inside the window layer: the record of every window class and window, the table that
+// maps handles to them, and the guard that tells whether Qt is delivering an event to us.
+
+#include "platform/types.h"
+
+#include <QPointer>
+#include <QRect>
+#include <QRegion>
+#include <QWidget>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+class QPainter;
+
+namespace plat::detail {
+
+struct WindowRecord;
+struct DialogState;
+
+/// Makes the Qt widget of a standard control; the widget then answers the control's messages.
+using ControlFactory = QWidget* (*)(WindowRecord& window, QWidget* parent);
+
+struct WindowClass {
+    std::string name;
+    ATOM atom = 0;
+    UINT style = 0;
+    WNDPROC proc = nullptr;
+    HINSTANCE instance;
+    HICON icon;
+    HCURSOR cursor;
+    HBRUSH background;
+    std::optional<std::string> menuName;
+    ControlFactory makeControl = nullptr;  // null: a window painted by its procedure
+};
+
+/// The paint step in progress on a window: set while its widget handles a paint event.
+struct PaintStep {
+    QPainter* painter = nullptr;
+    QRect bounds;
+    bool erase = false;
+    bool begun = false;
+};
+
+/// Deletes a widget now, or from the event loop when Qt is delivering an event; does
+/// nothing once the application object is gone.
+void DisposeWidget(QWidget* widget);
+
+struct WidgetDisposer {
+    void operator()(QWidget* widget) const { DisposeWidget(widget); }
+};
+
+struct WindowRecord {
+    WindowRecord();
+    ~WindowRecord();
+    WindowRecord(const WindowRecord&) = delete;
+    WindowRecord& operator=(const WindowRecord&) = delete;
+
+    HWND handle;
+    WindowClass* windowClass = nullptr;
+    DWORD style = 0;
+    HWND parent;  // the parent of a child window, the owner of any other
+    WORD id = 0;
+    std::string text;
+    WNDPROC proc = nullptr;
+    LPARAM userData = 0;
+    HMENU menu;
+    HMENU systemMenu;
+    HFONT font;
+    /// The frame of a top-level window (menu bar, client, self-drawn border); for a child
+    /// window the same widget as client.
+    QPointer<QWidget> outer;
+    QPointer<QWidget> client;
+    std::unique_ptr<QWidget, WidgetDisposer> ownedFrame;  // top-level windows only
+    std::vector<HWND> children;  // creation order
+    PaintStep* paint = nullptr;
+    QRegion invalidRegion;  // what the program invalidated since the last paint
+    bool eraseRequested = false;
+    std::optional<std::pair<WPARAM, LPARAM>> lastSize;  // the last WM_SIZE sent
+    bool destroying = false;
+    std::unique_ptr<DialogState> dialog;
+
+    bool IsChild() const { return (style & WS_CHILD) != 0; }
+};
+
+/// Registers the standard classes on first use.
+WindowClass* FindClass(std::string_view name);
+WindowClass* AddClass(WindowClass windowClass);
+bool RemoveClass(std::string_view name);
+
+WindowRecord* FindWindow(HWND hwnd);
+WindowRecord& AddWindow();
+void RemoveWindow(HWND hwnd);
+/// Every window, in creation order of their handles (for class-wide changes).
+std::vector<WindowRecord*> AllWindows();
+
+/// The window a widget hosts, or none.
+HWND HandleOfWidget(const QWidget* widget);
+void TagWidget(QWidget* widget, HWND hwnd);
+/// The window a widget or any of its ancestors hosts, or none.
+HWND WindowAt(const QWidget* widget);
+
+/// Counts how deep Qt is inside our event handlers: a widget that is handling an event
+/// must not be deleted under its own feet, so destruction waits for the event loop then.
+class DispatchScope {
+public:
+    DispatchScope();
+    ~DispatchScope();
+    DispatchScope(const DispatchScope&) = delete;
+    DispatchScope& operator=(const DispatchScope&) = delete;
+    static bool Active();
+};
+
+/// Adds the dispatch guard to any widget class.
+template <class Base>
+class Hosted : public Base {
+public:
+    using Base::Base;
+
+protected:
+    bool event(QEvent* e) override {
+        DispatchScope scope;
+        return Base::event(e);
+    }
+};
+
+/// Bounded copy of text into a caller's buffer of maxCount bytes: cuts, never splits a
+/// UTF-8 sequence, and terminates. Returns the bytes copied (without the NUL).
+int CopyText(std::string_view text, char* buffer, int maxCount);
+
+/// Lower-case ASCII copy, for names that compare without regard to case.
+std::string LowerAscii(std::string_view text);
+
+}  // namespace plat::detail

@@ -1,0 +1,31 @@
+#pragma once
+// The printer object the program makes: a TextPrinter that draws the listing's page header
+// and footer. The whole chain's virtual operations, in slot order:
+//
+//   PrinterDevice  destructor, OpenDC, ReadMetrics, StartAbortDialog, StartPage, BeginJob,
+//                  EjectPage, EndJob, OpenIC, CloseIC, SelectFont, SetupDriver, SelectPrinter
+//   TextPrinter    PrintLine, CheckPageFull, PrintHeader, PrintFooter, HomePosition,
+//                  SetLeftMargin, SetRightMargin, SetTopMargin, SetBottomMargin
+//   ListingPrinter SetHeaderFileName
+//
+// Every command that needs the printer makes a fresh ListingPrinter and destroys it before
+// the command ends. For fonts: OpenIC, questions, CloseIC. For a job: BeginJob, drawing,
+// SelectFont and EjectPage, EndJob.
+
+#include "printing/text_printer.h"
+
+#include <cstddef>
+
+/// Size of HeaderFileName (at most 210 characters and the NUL).
+inline constexpr std::size_t HeaderFileNameSize = 211;
+
+class ListingPrinter : public TextPrinter {
+public:
+    ListingPrinter();
+    ~ListingPrinter() override;
+
+    /// Copies text (cut to 210 characters) for the header's information line; always true.
+    virtual bool SetHeaderFileName(const char* text);
+
+    char HeaderFileName[HeaderFileNameSize] = {};
+};

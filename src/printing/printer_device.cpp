@@ -1,0 +1,275 @@
+#include "printing/printer_device.h"
+
+#include "app/orb_window.h"
+#include "framework/application.h"
+#include "platform/gdi.h"
+#include "platform/kernel.h"
+#include "platform/printers.h"
+#include "platform/user.h"
+#include "printing/abort_dialog.h"
+#include "printing/change_printer_dialog.h"
+
+#include <cstring>
+#include <memory>
+
+bool AbortFlag = false;
+AbortDialog* ActiveAbortDialog = nullptr;
+char* NextTokenStart = nullptr;
+
+namespace {
+
+/// The device entry read: at most 80 characters and the NUL.
+constexpr int DeviceEntrySize = 81;
+constexpr std::size_t DriverFileNameSize = MaxDriverNameLength + sizeof(".DRV");
+
+void CopyCut(char* out, std::size_t size, const char* text) {
+    const std::size_t length = std::strlen(text);
+    const std::size_t count = length < size ? length : size - 1;
+    std::memcpy(out, text, count);
+    out[count] = '\0';
+}
+
+plat::HWND MainWindowHandle() {
+    return AppMainWindow != nullptr ? AppMainWindow->Handle() : plat::HWND();
+}
+
+/// A loaded driver module, freed when the guard ends.
+class DriverModule {
+public:
+    explicit DriverModule(const char* fileName) : Module(plat::LoadLibrary(fileName)) {}
+    ~DriverModule() {
+        if (Loaded()) {
+            plat::FreeLibrary(Module);
+        }
+    }
+    DriverModule(const DriverModule&) = delete;
+    DriverModule& operator=(const DriverModule&) = delete;
+
+    /// Results below 32 are error codes, not modules.
+    bool Loaded() const { return Module.value >= 32; }
+    plat::HINSTANCE Handle() const { return Module; }
+
+private:
+    plat::HINSTANCE Module;
+};
+
+}  // namespace
+
+char* NextToken(char* text, char separator) {
+    if (text == nullptr) {
+        text = NextTokenStart;
+    }
+    if (text == nullptr) {
+        // The entry ran out of fields: the missing ones are empty, never read from a stale
+        // position.
+        static char emptyToken[1];
+        emptyToken[0] = '\0';
+        return emptyToken;
+    }
+    char* found = std::strchr(text, separator);
+    if (found != nullptr && separator != '\0') {
+        *found = '\0';
+        NextTokenStart = found + 1;
+    } else {
+        NextTokenStart = nullptr;
+    }
+    return text;
+}
+
+plat::BOOL AbortProc(plat::HDC /*dc*/, int /*code*/) {
+    plat::MSG message;
+    while (!AbortFlag && plat::PeekMessage(&message, plat::HWND(), 0, 0, plat::PM_REMOVE)) {
+        const plat::HWND box = ActiveAbortDialog != nullptr ? ActiveAbortDialog->Handle() : plat::HWND();
+        if (!box || !plat::IsDialogMessage(box, &message)) {
+            plat::TranslateMessage(&message);
+            plat::DispatchMessage(&message);
+        }
+    }
+    return AbortFlag ? plat::FALSE : plat::TRUE;
+}
+
+PrinterDevice::PrinterDevice() : CurrentFont(plat::GetStockFont(plat::DEVICE_DEFAULT_FONT)) {
+    AbortFlag = false;
+}
+
+PrinterDevice::~PrinterDevice() {
+    if (JobActive) {
+        // Abandoned without EndJob: the job is discarded, not submitted half-made.
+        CloseAbortDialog();
+        plat::DeleteDC(DC);
+        JobActive = false;
+        RestoreMainWindow();
+    } else if (DC) {
+        plat::DeleteDC(DC);
+    }
+}
+
+bool PrinterDevice::OpenDC() {
+    ReadDeviceEntry();
+    DC = plat::CreateDC(Driver, Device, Port, nullptr);
+    return static_cast<bool>(DC);
+}
+
+void PrinterDevice::ReadMetrics() {
+    Metrics = plat::TEXTMETRIC();
+    plat::GetTextMetrics(DC, &Metrics);
+    PageHeight = static_cast<std::int16_t>(plat::GetDeviceCaps(DC, plat::VERTRES));
+    LineHeight = static_cast<std::int16_t>(Metrics.tmHeight + Metrics.tmExternalLeading);
+}
+
+void PrinterDevice::StartAbortDialog() {
+    if (AppMainWindow != nullptr) {
+        ActiveAbortDialog = fw::MakeWindow(fw::MakeChild<AbortDialog>(AppMainWindow, "AbortDlg"));
+    }
+    const plat::ABORTPROC proc = plat::MakeProcInstance(&AbortProc, plat::GetProgramInstance());
+    EscapeStatus = static_cast<std::int16_t>(
+        plat::Escape(DC, plat::SETABORTPROC, 0, reinterpret_cast<const void*>(proc), nullptr));
+}
+
+void PrinterDevice::StartPage() {}
+
+bool PrinterDevice::BeginJob(const char* title) {
+    OpenDC();
+    if (!DC) {
+        JobActive = false;
+    } else {
+        ReadMetrics();
+        StartAbortDialog();
+        if (EscapeStatus > 0) {
+            EscapeStatus = static_cast<std::int16_t>(plat::Escape(
+                DC, plat::STARTDOC, static_cast<int>(std::strlen(title)), title, nullptr));
+            JobActive = EscapeStatus > 0;
+        } else {
+            JobActive = false;
+        }
+    }
+    if (!JobActive) {
+        CloseAbortDialog();
+        if (DC) {
+            plat::DeleteDC(DC);
+            DC = plat::HDC();
+        }
+        plat::MessageBox(MainWindowHandle(), "Printer Initialization Failed", "Error",
+                         plat::MB_ICONEXCLAMATION | plat::MB_OK);
+        return false;
+    }
+    DisableMainWindow();
+    return true;
+}
+
+void PrinterDevice::EjectPage() {
+    if (JobActive && EscapeStatus > 0) {
+        EscapeStatus = static_cast<std::int16_t>(plat::Escape(DC, plat::NEWFRAME, 0, nullptr, nullptr));
+    }
+    plat::SelectObject(DC, CurrentFont);
+    ++PageNumber;
+}
+
+void PrinterDevice::EndJob() { EndDocument(); }
+
+plat::HDC PrinterDevice::OpenIC() {
+    ReadDeviceEntry();
+    DC = plat::CreateIC(Driver, Device, Port, nullptr);
+    ReadMetrics();
+    return DC;
+}
+
+bool PrinterDevice::CloseIC() {
+    if (!DC) {
+        return false;
+    }
+    // Forgotten at once, so a second CloseIC cannot delete a context that reused the handle.
+    plat::DeleteDC(DC);
+    DC = plat::HDC();
+    return true;
+}
+
+plat::HFONT PrinterDevice::SelectFont(plat::HFONT font) {
+    const plat::HFONT previous = plat::SelectObject(DC, font);
+    CurrentFont = font;
+    ReadMetrics();
+    return previous;
+}
+
+void PrinterDevice::SetupDriver(plat::HWND owner) {
+    char fileName[DriverFileNameSize] = {};
+    const std::size_t length = std::strlen(Driver);
+    if (length > 0 && length <= MaxDriverNameLength) {
+        std::memcpy(fileName, Driver, length);
+        std::memcpy(fileName + length, ".DRV", sizeof(".DRV"));
+    }
+    plat::RegisterPrinterDrivers();
+    // A name too long for the file-name buffer is refused as a driver that cannot be loaded.
+    const DriverModule driver(fileName[0] != '\0' ? fileName : "");
+    if (!driver.Loaded()) {
+        plat::MessageBox(owner, "Failed to load Printer driver", "Check Printer setup",
+                         plat::MB_ICONEXCLAMATION | plat::MB_OK);
+        return;
+    }
+    const auto extDeviceMode =
+        reinterpret_cast<plat::EXTDEVICEMODEPROC>(plat::GetProcAddress(driver.Handle(), "ExtDeviceMode"));
+    const auto deviceMode =
+        reinterpret_cast<plat::DEVICEMODEPROC>(plat::GetProcAddress(driver.Handle(), "DeviceMode"));
+    if (extDeviceMode != nullptr) {
+        plat::DEVMODE scratch;
+        extDeviceMode(MainWindowHandle(), driver.Handle(), &scratch, Device, Port, &scratch, nullptr,
+                      plat::DM_PROMPT | plat::DM_UPDATE);
+    } else if (deviceMode != nullptr) {
+        deviceMode(MainWindowHandle(), driver.Handle(), Device, Port);
+    }
+    plat::SetFocus(owner);
+}
+
+void PrinterDevice::SelectPrinter(fw::WindowObject* parent) {
+    fw::ExecDialog(std::make_unique<ChangePrinterDialog>(parent, "ChgPrnDlg"));
+}
+
+void PrinterDevice::ReadDeviceEntry() {
+    char entry[DeviceEntrySize] = {};
+    plat::GetProfileString("Windows", "device", ",,", entry, DeviceEntrySize);
+    CopyCut(Device, DeviceFieldSize, NextToken(entry, ','));
+    CopyCut(Driver, DeviceFieldSize, NextToken(nullptr, ','));
+    CopyCut(Port, DeviceFieldSize, NextToken(nullptr, ','));
+    // The entry lives on this stack frame only.
+    NextTokenStart = nullptr;
+}
+
+void PrinterDevice::EndDocument() {
+    if (!JobActive) {
+        return;
+    }
+    CloseAbortDialog();
+    if (EscapeStatus > 0) {
+        plat::Escape(DC, plat::ENDDOC, 0, nullptr, nullptr);
+    }
+    plat::DeleteDC(DC);
+    DC = plat::HDC();
+    JobActive = false;
+    RestoreMainWindow();
+}
+
+void PrinterDevice::CloseAbortDialog() {
+    AbortDialog* box = ActiveAbortDialog;
+    ActiveAbortDialog = nullptr;
+    if (box != nullptr) {
+        box->ShutDownWindow();
+    }
+}
+
+void PrinterDevice::DisableMainWindow() {
+    const plat::HWND main = MainWindowHandle();
+    if (main && plat::IsWindowEnabled(main)) {
+        plat::EnableWindow(main, plat::FALSE);
+        MainWindowDisabled = true;
+    }
+}
+
+void PrinterDevice::RestoreMainWindow() {
+    if (MainWindowDisabled) {
+        MainWindowDisabled = false;
+        const plat::HWND main = MainWindowHandle();
+        if (main) {
+            plat::EnableWindow(main, plat::TRUE);
+        }
+    }
+}

@@ -1,0 +1,98 @@
+#pragma once
+// The base layer of the printer object: finds the current printer in WIN.INI, makes a device
+// or information context for it, runs a job's escapes with the Print Status box and the
+// abort procedure, and keeps the metrics of the selected font.
+//
+// The abort flag, the Print Status box and the tokenizer's position are program-wide, so only
+// one job can run at a time; a running job keeps the main window disabled to make sure of it.
+
+#include "platform/types.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class AbortDialog;
+
+namespace fw {
+class WindowObject;
+}  // namespace fw
+
+/// Set when the user cancels the running job; cleared whenever a PrinterDevice is made.
+extern bool AbortFlag;
+/// The running job's Print Status box; null when none is open.
+extern AbortDialog* ActiveAbortDialog;
+/// Where NextToken(nullptr, ...) goes on; null when the last token has been handed out.
+extern char* NextTokenStart;
+
+/// Splits text in place at the first separator and returns the token. A null text continues
+/// from NextTokenStart; once that is null every further token is the empty string.
+char* NextToken(char* text, char separator);
+
+/// Called by the driver during page ejects: dispatches every pending message so that the
+/// Print Status box can be used, then answers whether the job may go on.
+plat::BOOL AbortProc(plat::HDC dc, int code);
+
+/// Size of the Device, Driver and Port buffers (at most 79 characters and the NUL).
+inline constexpr std::size_t DeviceFieldSize = 80;
+/// Longest driver module name; the file name adds ".DRV".
+inline constexpr std::size_t MaxDriverNameLength = 8;
+
+class PrinterDevice {
+public:
+    PrinterDevice();
+    /// A job still running is discarded and a context still held is deleted, so nothing
+    /// leaks and the main window never stays disabled.
+    virtual ~PrinterDevice();
+    PrinterDevice(const PrinterDevice&) = delete;
+    PrinterDevice& operator=(const PrinterDevice&) = delete;
+
+    // Virtual operations, in their slot order.
+    /// True when a device context was made for the current printer.
+    virtual bool OpenDC();
+    virtual void ReadMetrics();
+    virtual void StartAbortDialog();
+    /// Hook for the layers above: what a new page starts with.
+    virtual void StartPage();
+    /// Starts the job named title; false (after "Printer Initialization Failed") when it
+    /// could not start, leaving no context and no Print Status box.
+    virtual bool BeginJob(const char* title);
+    virtual void EjectPage();
+    virtual void EndJob();
+    /// An information context of the current printer, or none.
+    virtual plat::HDC OpenIC();
+    /// True when there was a context to delete; DC is none afterwards.
+    virtual bool CloseIC();
+    /// Selects font (kept for the following pages) and returns the font selected before.
+    virtual plat::HFONT SelectFont(plat::HFONT font);
+    /// Runs the current printer driver's own setup dialog, owned by owner.
+    virtual void SetupDriver(plat::HWND owner);
+    /// Runs the Select Printer dialog modally with parent (the main window) as its parent.
+    virtual void SelectPrinter(fw::WindowObject* parent);
+
+    /// Fills Device, Driver and Port from WIN.INI's [windows] device= entry.
+    void ReadDeviceEntry();
+    void EndDocument();
+
+    // Fields, in declaration order.
+    plat::HDC DC;
+    plat::HFONT CurrentFont;
+    std::int16_t LineHeight = 0;
+    std::int16_t PageNumber = 1;
+    plat::TEXTMETRIC Metrics;
+    char Device[DeviceFieldSize] = {};
+    char Driver[DeviceFieldSize] = {};
+    char Port[DeviceFieldSize] = {};
+    std::int16_t EscapeStatus = 0;
+    std::int16_t X = 0;
+    std::int16_t Y = 0;
+    std::int16_t PageHeight = 0;
+    bool JobActive = false;
+
+private:
+    void CloseAbortDialog();
+    void DisableMainWindow();
+    void RestoreMainWindow();
+
+    /// The main window was enabled when this job disabled it.
+    bool MainWindowDisabled = false;
+};

@@ -1,0 +1,41 @@
+#pragma once
+// The line-and-page layer of the printer object: margins in device units, one line at a time
+// at the left margin with a fixed advance, and the page break (footer, eject, next header).
+
+#include "printing/printer_device.h"
+
+#include <cstdint>
+
+class TextPrinter : public PrinterDevice {
+public:
+    TextPrinter();
+    ~TextPrinter() override;
+
+    void StartPage() override;
+    void EndJob() override;
+
+    // Virtual operations added by this layer, in their slot order.
+    virtual void PrintLine(const char* text);
+    virtual void CheckPageFull();
+    /// Hooks: at this layer a page has neither header nor footer.
+    virtual void PrintHeader();
+    virtual void PrintFooter();
+    virtual void HomePosition();
+    virtual void SetLeftMargin(std::int16_t value);
+    virtual void SetRightMargin(std::int16_t value);
+    virtual void SetTopMargin(std::int16_t value);
+    virtual void SetBottomMargin(std::int16_t value);
+
+    // Fields, in declaration order.
+    std::int16_t LeftMargin = 0;
+    std::int16_t TopMargin = 0;
+    std::int16_t RightMargin = 0;
+    std::int16_t BottomMargin = 0;
+    std::int16_t FooterReserve = 0;
+    bool InPageBreak = false;
+
+private:
+    /// True while StartPage draws the header: a header too tall for its page must not break
+    /// the page again, or every new page would start another without end.
+    bool InStartPage = false;
+};

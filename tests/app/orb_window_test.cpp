@@ -1,0 +1,567 @@
+// The main window as the user meets it: built for real, shown headless, driven with clicks,
+// menu choices and keys.
+#include "app/orb_window.h"
+
+#include "app/orb_app.h"
+#include "controls/bitmap_button.h"
+#include "controls/panel_3d.h"
+#include "dialogs/printer_font_list.h"
+#include "document/line_list.h"
+#include "framework/control.h"
+#include "platform/commdlg.h"
+#include "platform/gdi.h"
+#include "platform/kernel.h"
+#include "platform/qt_user.h"
+#include "platform/recording.h"
+#include "platform/testing.h"
+#include "platform/user.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QImage>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using plat::HWND;
+
+/// Which of the program's dialogs a modal observer was shown, told by an item only it has.
+std::string DialogName(HWND dialog) {
+    struct Probe {
+        int item;
+        const char* name;
+    };
+    const Probe probes[] = {
+        {521, "ORB_Dlg3"}, {601, "ORB_Dlg2"}, {701, "ORB_Dlg4"}, {2598, "ChgPrnDlg"}, {126, "ORB_About"}};
+    for (const Probe& probe : probes) {
+        if (plat::GetDlgItem(dialog, probe.item)) {
+            return probe.name;
+        }
+    }
+    return "unknown dialog";
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+/// Answers every modal dialog and message box the way a user dismissing them would, and
+/// writes down what came up, in order.
+class Observers {
+public:
+    Observers() {
+        plat::SetModalObserver([this](HWND dialog) {
+            Seen.push_back(DialogName(dialog));
+            plat::EndDialog(dialog, plat::IDCANCEL);
+        });
+        plat::SetMessageBoxResponder(
+            [this](HWND, const std::string& text, const std::string& caption, plat::UINT type) {
+                Seen.push_back(caption + ": " + text);
+                Types.push_back(type);
+                return plat::IDOK;
+            });
+        plat::SetFileDialogObserver([this](QFileDialog& dialog) {
+            Seen.push_back("File Open");
+            dialog.reject();
+        });
+    }
+    ~Observers() {
+        plat::SetModalObserver({});
+        plat::SetMessageBoxResponder({});
+        plat::SetFileDialogObserver({});
+    }
+    Observers(const Observers&) = delete;
+    Observers& operator=(const Observers&) = delete;
+
+    std::vector<std::string> Take() {
+        std::vector<std::string> seen;
+        seen.swap(Seen);
+        return seen;
+    }
+
+    std::vector<std::string> Seen;
+    std::vector<plat::UINT> Types;
+};
+
+/// A shown main window over a TEST printer with one face.
+class OrbWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Cases may share a process (the X server run): each starts without settings.
+        std::filesystem::remove(ProfilePath());
+        plat::WriteProfileString("windows", "device", "Test,TEST,LPT1:");
+        plat::WriteProfileString("devices", "Test", "TEST,LPT1:");
+        plat::WriteProfileString("Test,LPT1:", "Fonts", "Courier:2:50,42");
+        Window = std::make_unique<OrbWindow>();
+        AppMainWindow = Window.get();
+        ASSERT_TRUE(Window->Create());
+        plat::ShowWindow(Window->Handle(), plat::SW_SHOWNORMAL);
+        QApplication::processEvents();
+    }
+
+    void TearDown() override {
+        Window.reset();
+        AppMainWindow = nullptr;
+    }
+
+    QWidget* WidgetOf(HWND hwnd) const { return plat::detail::WidgetOf(hwnd); }
+
+    void Click(fw::WindowObject* control) {
+        QWidget* widget = WidgetOf(control->Handle());
+        ASSERT_NE(widget, nullptr);
+        QTest::mouseClick(widget, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+
+    /// Chooses a menu entry by its text as the menu bar shows it.
+    void ChooseMenu(const QString& text) {
+        QWidget* top = WidgetOf(Window->Handle());
+        ASSERT_NE(top, nullptr);
+        QAction* chosen = nullptr;
+        for (QAction* action : top->window()->findChildren<QAction*>()) {
+            if (action->text() == text) {
+                chosen = action;
+            }
+        }
+        ASSERT_NE(chosen, nullptr) << text.toStdString();
+        chosen->trigger();
+        QApplication::processEvents();
+    }
+
+    /// Opens the system menu from its button at the left of the menu bar and chooses an entry.
+    void ChooseSystemMenu(const QString& text) {
+        QWidget* top = WidgetOf(Window->Handle());
+        ASSERT_NE(top, nullptr);
+        auto* button = top->findChild<QWidget*>(QStringLiteral("SystemMenuButton"));
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QApplication::processEvents();
+        QAction* chosen = nullptr;
+        for (QMenu* menu : top->findChildren<QMenu*>(QStringLiteral("SystemMenu"))) {
+            for (QAction* action : menu->actions()) {
+                if (menu->isVisible() && action->text() == text) {
+                    chosen = action;
+                }
+            }
+        }
+        ASSERT_NE(chosen, nullptr) << text.toStdString();
+        chosen->trigger();
+        QApplication::processEvents();
+    }
+
+    static std::string ProfilePath() { return plat::WindowsDirectoryPath() + "/ORB.INI"; }
+
+    std::unique_ptr<OrbWindow> Window;
+};
+
+TEST_F(OrbWindowTest, StartsWithItsControlsInPlace) {
+    EXPECT_EQ(Window->Title(), "ORB");
+    EXPECT_STREQ(Window->FilePanel->PanelText, "File: ");
+    EXPECT_STREQ(Window->CountsPanel->PanelText, "# of Lines:    0  Bytes:    0");
+    EXPECT_STREQ(Window->FileName, "");
+    EXPECT_EQ(Window->FileSize, 0);
+    EXPECT_EQ(Window->Lines->Count(), 0);
+    EXPECT_TRUE(Window->Brush1);
+    EXPECT_TRUE(Window->Brush2);
+    EXPECT_NE(Window->Brush1, Window->Brush2);
+
+    // Children in the order they were made: the toolbar, the panels, the view pane.
+    const fw::WindowObject* const order[] = {Window->OpenButton,  Window->PageSetupButton, Window->FontButton,
+                                             Window->PrintButton, Window->ExitButton,      Window->FilePanel,
+                                             Window->CountsPanel, Window->ViewPane};
+    ASSERT_EQ(Window->ChildCount(), 8);
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(Window->ChildAt(i), order[i]) << "child " << i;
+    }
+    struct Place {
+        const fw::Window* control;
+        int id, x, y, width, height;
+    };
+    const Place places[] = {
+        {Window->OpenButton, 202, 0, 0, 50, 50},      {Window->PageSetupButton, 203, 50, 0, 100, 50},
+        {Window->FontButton, 204, 150, 0, 50, 50},    {Window->PrintButton, 201, 200, 0, 50, 50},
+        {Window->ExitButton, 205, 250, 0, 50, 50},    {Window->FilePanel, 401, 315, 3, 240, 20},
+        {Window->CountsPanel, 402, 315, 26, 240, 20},
+    };
+    plat::RECT origin;
+    plat::GetWindowRect(Window->OpenButton->Handle(), &origin);
+    for (const Place& p : places) {
+        SCOPED_TRACE(p.id);
+        EXPECT_EQ(plat::GetDlgCtrlID(p.control->Handle()), p.id);
+        plat::RECT r;
+        plat::GetWindowRect(p.control->Handle(), &r);
+        EXPECT_EQ(r.left - origin.left, p.x);
+        EXPECT_EQ(r.top - origin.top, p.y);
+        EXPECT_EQ(r.right - r.left, p.width);
+        EXPECT_EQ(r.bottom - r.top, p.height);
+    }
+    const auto style =
+        static_cast<plat::DWORD>(plat::GetWindowLong(Window->ViewPane->Handle(), plat::GWL_STYLE));
+    const plat::DWORD expected = plat::WS_CHILD | plat::WS_VISIBLE | plat::WS_GROUP | plat::WS_TABSTOP |
+                                 plat::WS_BORDER | plat::WS_VSCROLL | plat::WS_HSCROLL | plat::ES_MULTILINE |
+                                 plat::ES_AUTOVSCROLL | plat::ES_AUTOHSCROLL | plat::ES_NOHIDESEL;
+    EXPECT_EQ(style & expected, expected);
+    EXPECT_EQ(plat::HFONT(static_cast<std::uint16_t>(Window->ViewPane->Send(plat::WM_GETFONT))),
+              plat::GetStockFont(plat::OEM_FIXED_FONT));
+}
+
+TEST_F(OrbWindowTest, CountsPanelShowsLinesAndBytes) {
+    struct Case {
+        int lines;
+        std::int32_t bytes;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {0, 0, "# of Lines:    0  Bytes:    0"},
+        {3, 123456, "# of Lines:    3  Bytes:123456"},
+        {3, 1234567, "# of Lines:    3  Bytes:1234567"},
+        // Wider counts are shown whole rather than as a wrong number.
+        {3, 12345678, "# of Lines:    3  Bytes:12345678"},
+        {0, -1, "# of Lines:    0  Bytes:   -1"},
+        {0, -123456, "# of Lines:    0  Bytes:-123456"},
+    };
+    for (const Case& c : cases) {
+        Window->Lines = std::make_unique<LineList>();
+        for (int i = 0; i < c.lines; ++i) {
+            Window->Lines->Insert(std::make_unique<LineItem>("x"));
+        }
+        Window->FileSize = c.bytes;
+        Window->UpdateInfoPanels();
+        EXPECT_STREQ(Window->CountsPanel->PanelText, c.shown);
+    }
+    std::strcpy(Window->FileName, "/home/user/listing.txt");
+    Window->UpdateInfoPanels();
+    EXPECT_STREQ(Window->FilePanel->PanelText, "File: /home/user/listing.txt");
+}
+
+TEST_F(OrbWindowTest, ViewPaneFillsTheClientBelowTheStrip) {
+    plat::RECT origin;
+    plat::GetWindowRect(Window->OpenButton->Handle(), &origin);
+    auto pane = [&] {
+        plat::RECT r;
+        plat::GetWindowRect(Window->ViewPane->Handle(), &r);
+        return plat::RECT{r.left - origin.left, r.top - origin.top, r.right - r.left, r.bottom - r.top};
+    };
+    // After a real resize the pane follows the client area the platform reports.
+    plat::MoveWindow(Window->Handle(), 20, 25, 700, 400, plat::TRUE);
+    QApplication::processEvents();
+    plat::RECT client;
+    plat::GetClientRect(Window->Handle(), &client);
+    ASSERT_GT(client.bottom, 50);
+    plat::RECT r = pane();
+    EXPECT_EQ(r.left, -1);
+    EXPECT_EQ(r.top, 50);
+    EXPECT_EQ(r.right, client.right + 1) << "width";
+    EXPECT_EQ(r.bottom, client.bottom - 50) << "height";
+
+    struct Case {
+        int width, height;
+        int paneWidth, paneHeight;
+    };
+    const Case cases[] = {{595, 210, 596, 160}, {300, 51, 301, 1}, {300, 50, 301, 0}};
+    for (const Case& c : cases) {
+        Window->Send(plat::WM_SIZE, plat::SIZE_RESTORED, plat::MAKELPARAM(c.width, c.height));
+        r = pane();
+        EXPECT_EQ(r.right, c.paneWidth) << c.width << "x" << c.height;
+        EXPECT_EQ(r.bottom, c.paneHeight) << c.width << "x" << c.height;
+    }
+}
+
+TEST_F(OrbWindowTest, LowClientGivesTheComputedPaneSize) {
+    // Minimised: the platform reports 0 x 0; the pane gets width 1 and height -50, which
+    // the window system takes as an empty pane.
+    Window->Send(plat::WM_SIZE, plat::SIZE_MINIMIZED, plat::MAKELPARAM(0, 0));
+    plat::RECT r;
+    plat::GetWindowRect(Window->ViewPane->Handle(), &r);
+    EXPECT_EQ(r.right - r.left, 1);
+    EXPECT_LE(r.bottom - r.top, 0);
+    Window->Send(plat::WM_SIZE, plat::SIZE_RESTORED, plat::MAKELPARAM(400, 30));
+    plat::GetWindowRect(Window->ViewPane->Handle(), &r);
+    EXPECT_EQ(r.right - r.left, 401);
+    EXPECT_LE(r.bottom - r.top, 0);
+}
+
+TEST_F(OrbWindowTest, StripIsLightGreyAndEndsAt1024) {
+    const plat::HDC dc = plat::CreateRecordingDC(1200, 80);
+    ASSERT_TRUE(dc);
+    plat::PAINTSTRUCT paint;
+    paint.hdc = dc;
+    Window->Paint(dc, paint);
+    EXPECT_EQ(plat::GetPixel(dc, 500, 25), plat::RGB(192, 192, 192));
+    EXPECT_EQ(plat::GetPixel(dc, 1022, 25), plat::RGB(192, 192, 192));
+    EXPECT_EQ(plat::GetPixel(dc, 1023, 25), plat::RGB(0, 0, 0)) << "the strip's right border";
+    EXPECT_EQ(plat::GetPixel(dc, 500, 49), plat::RGB(0, 0, 0)) << "its bottom border";
+    EXPECT_EQ(plat::GetPixel(dc, 1100, 25), plat::RGB(255, 255, 255)) << "nothing beyond x 1024";
+    EXPECT_EQ(plat::GetPixel(dc, 500, 60), plat::RGB(255, 255, 255)) << "nothing below the strip";
+    plat::DeleteDC(dc);
+}
+
+TEST_F(OrbWindowTest, ScreenshotShowsStripPanelsAndPane) {
+    QWidget* frame = WidgetOf(Window->Handle());
+    ASSERT_NE(frame, nullptr);
+    QApplication::processEvents();
+    const QImage shot = frame->grab().toImage();
+    // Kept next to the test folders of the build, for a person to look at.
+    const char* root = std::getenv("ORB_TEST_ROOT");
+    const std::string path = std::string(root != nullptr ? root : ".") + "/orb_main_window.png";
+    EXPECT_TRUE(shot.save(QString::fromStdString(path)));
+    // The client's origin is where the first toolbar button sits.
+    const QPoint client = WidgetOf(Window->OpenButton->Handle())->mapTo(frame, QPoint(0, 0));
+    auto at = [&](int x, int y) { return shot.pixelColor(client + QPoint(x, y)).rgb() & 0xFFFFFF; };
+    EXPECT_EQ(at(305, 20), 0xC0C0C0u) << "the strip between the buttons and the panels";
+    EXPECT_EQ(at(305, 49), 0x000000u) << "the strip's bottom border";
+    EXPECT_EQ(at(316, 13), 0x808080u) << "the file panel's sunken left edge";
+    EXPECT_EQ(at(554, 13), 0xFFFFFFu) << "its right edge";
+    EXPECT_EQ(at(435, 26 + 19), 0xFFFFFFu) << "the counts panel's bottom edge";
+    EXPECT_EQ(at(320, 36), 0xC0C0C0u) << "the counts panel's face";
+    EXPECT_EQ(at(1, 0) == 0x000000u || at(1, 1) == 0x000000u, true) << "the File Open button's frame";
+    EXPECT_EQ(at(100, 120), 0xFFFFFFu) << "the empty view pane below the strip";
+}
+
+TEST_F(OrbWindowTest, FocusedButtonKeepsItsPicture) {
+    // Tabbing to a button asks it to draw a focus change only; what it showed stays on the
+    // screen. Read the screen itself: a widget grab would paint the button anew.
+    QWidget* frame = WidgetOf(Window->Handle());
+    QWidget* button = WidgetOf(Window->OpenButton->Handle());
+    ASSERT_NE(button, nullptr);
+    auto screenAt = [&](int x, int y) {
+        const QPoint p = button->mapTo(frame, QPoint(x, y));
+        return frame->screen()->grabWindow(frame->winId()).toImage().pixelColor(p);
+    };
+    const QColor middle = screenAt(25, 25);
+    const QColor edge = screenAt(1, 25);
+    EXPECT_NE(middle, QColor(192, 192, 192)) << "the picture, not the bare strip";
+    plat::SetFocus(Window->OpenButton->Handle());
+    QApplication::processEvents();
+    ASSERT_TRUE(button->hasFocus());
+    EXPECT_EQ(screenAt(25, 25), middle);
+    EXPECT_EQ(screenAt(1, 25), edge);
+}
+
+TEST_F(OrbWindowTest, ButtonsAndMenuEntriesRunTheSameCommand) {
+    struct Case {
+        BitmapButton* OrbWindow::*button;
+        const char* menuEntry;
+        std::vector<std::string> seen;
+    };
+    const Case cases[] = {
+        {&OrbWindow::PrintButton, "&Print...", {"ORB_Dlg3"}},
+        {&OrbWindow::PageSetupButton, "Page &Setup...", {"ORB_Dlg2"}},
+        {&OrbWindow::FontButton, "&Font...", {"ORB_Dlg4", "Alert: Please select a font size"}},
+        {&OrbWindow::OpenButton, "&Open...", {"File Open"}},
+    };
+    Observers observers;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.menuEntry);
+        Click((*Window).*c.button);
+        EXPECT_EQ(observers.Take(), c.seen) << "button";
+        ChooseMenu(c.menuEntry);
+        EXPECT_EQ(observers.Take(), c.seen) << "menu";
+    }
+    EXPECT_EQ(observers.Types, std::vector<plat::UINT>(2, plat::MB_ICONEXCLAMATION | plat::MB_OK));
+}
+
+TEST_F(OrbWindowTest, PageSetupMarksTheSettingsChangedEvenWhenCancelled) {
+    Observers observers;
+    ASSERT_FALSE(Window->SettingsChanged);
+    Click(Window->PageSetupButton);
+    EXPECT_EQ(observers.Take(), std::vector<std::string>{"ORB_Dlg2"});
+    EXPECT_TRUE(Window->SettingsChanged);
+}
+
+TEST_F(OrbWindowTest, FontCommandRebuildsAnEmptyCatalogue) {
+    Observers observers;
+    Window->ResetFontChoice();
+    ASSERT_EQ(Window->FontList->Count(), 0);
+    // A face picked while the dialog runs counts as a change.
+    plat::SetModalObserver([&](HWND dialog) {
+        Window->SetFaceIndex(0);
+        plat::EndDialog(dialog, plat::IDOK);
+    });
+    Click(Window->FontButton);
+    EXPECT_EQ(Window->FontList->Count(), 1);
+    EXPECT_TRUE(Window->SettingsChanged);
+    EXPECT_TRUE(observers.Take().empty()) << "no message when a face is chosen";
+}
+
+TEST_F(OrbWindowTest, PrintNowAsksForAFileAndThenForAFont) {
+    Observers observers;
+    Window->Send(WM_PRINTNOW);
+    EXPECT_EQ(observers.Take(),
+              std::vector<std::string>{"Alert: You need to open a file - click the disk icon"});
+    Window->Lines->Insert(std::make_unique<LineItem>("a line"));
+    Window->Send(WM_PRINTNOW);
+    EXPECT_EQ(observers.Take(),
+              std::vector<std::string>{"Alert: You need to select a font - click the font button"});
+    EXPECT_EQ(observers.Types, std::vector<plat::UINT>(2, plat::MB_ICONEXCLAMATION | plat::MB_OK));
+}
+
+TEST_F(OrbWindowTest, SystemMenuGainsControlPanelAndAbout) {
+    const plat::HMENU menu = plat::GetSystemMenu(Window->Handle(), plat::FALSE);
+    const int count = plat::GetMenuItemCount(menu);
+    ASSERT_GE(count, 3);
+    char text[64] = {};
+    EXPECT_NE(plat::GetMenuState(menu, static_cast<plat::UINT>(count - 3), plat::MF_BYPOSITION) &
+                  plat::MF_SEPARATOR,
+              0u);
+    EXPECT_EQ(plat::GetMenuItemID(menu, count - 2), IDM_CONTROLPANEL);
+    plat::GetMenuString(menu, IDM_CONTROLPANEL, text, sizeof text, plat::MF_BYCOMMAND);
+    EXPECT_STREQ(text, "Run Control Panel");
+    EXPECT_EQ(plat::GetMenuItemID(menu, count - 1), IDM_ABOUT);
+    plat::GetMenuString(menu, IDM_ABOUT, text, sizeof text, plat::MF_BYCOMMAND);
+    EXPECT_STREQ(text, "About...");
+
+    Observers observers;
+    ChooseSystemMenu("About...");
+    EXPECT_EQ(observers.Take(), std::vector<std::string>{"ORB_About"});
+}
+
+TEST_F(OrbWindowTest, PrinterChangesResetTheFontChoice) {
+    // Nothing to start from the search path: the tool is not there, which changes nothing.
+    setenv("PATH", "/nonexistent", 1);
+    Observers observers;
+    struct Case {
+        const char* what;
+        std::vector<std::string> seen;
+    };
+    const Case cases[] = {{"Run Control Panel", {}}, {"printer change", {"ChgPrnDlg"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Window->SetFaceIndex(0);
+        Window->SetFontSize(14);
+        if (std::string(c.what) == "printer change") {
+            Window->Send(plat::WM_COMMAND, CM_CHANGEPRINTER, 0);
+        } else {
+            ChooseSystemMenu(c.what);
+        }
+        EXPECT_EQ(observers.Take(), c.seen);
+        EXPECT_EQ(Window->FaceIndex, NoFaceChosen);
+        EXPECT_EQ(Window->FontSize, 10);
+        EXPECT_EQ(Window->FontList->Count(), 0);
+        Window->LoadPrinterFonts();
+    }
+}
+
+TEST_F(OrbWindowTest, OtherSystemCommandsKeepTheirDefault) {
+    Window->Send(plat::WM_SYSCOMMAND, plat::SC_MINIMIZE);
+    QApplication::processEvents();
+    EXPECT_TRUE(plat::IsIconic(Window->Handle()));
+}
+
+/// Runs an action from the application's own message loop: a posted message waits in the
+/// queue until the loop takes it, so the main window is up and shown by then.
+class LoopTrigger : public fw::Window {
+public:
+    static constexpr plat::UINT WM_RUNACTION = plat::WM_USER + 77;
+
+    explicit LoopTrigger(std::function<void()> action)
+        : fw::Window(nullptr, "trigger"), Action(std::move(action)) {
+        Attr.Style = plat::WS_OVERLAPPED;
+    }
+    void Fire(fw::Message& /*msg*/) { Action(); }
+
+    static const fw::ResponseTable Responses;
+
+protected:
+    const fw::ResponseTable& GetResponseTable() const override { return Responses; }
+
+private:
+    std::function<void()> Action;
+};
+
+const fw::ResponseTable LoopTrigger::Responses{
+    &fw::Window::Responses, {{fw::MessageKey(LoopTrigger::WM_RUNACTION), fw::Respond<&LoopTrigger::Fire>}}};
+
+/// The whole program: OrbApp's loop, ended by the user.
+class OrbAppTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::remove(plat::WindowsDirectoryPath() + "/ORB.INI");
+        plat::WriteProfileString("windows", "device", "Test,TEST,LPT1:");
+        plat::WriteProfileString("Test,LPT1:", "Fonts", "Courier:2:50,42");
+        // A matched face: closing at once must still write nothing.
+        plat::WritePrivateProfileString("ORB", "FaceName", "courier", "ORB.INI");
+        Before = ReadFile(plat::WindowsDirectoryPath() + "/ORB.INI");
+    }
+
+    int RunAndThen(const std::function<void(OrbWindow&)>& userAction) {
+        OrbApp app;
+        bool acted = false;
+        LoopTrigger trigger([&] {
+            ASSERT_NE(AppMainWindow, nullptr);
+            EXPECT_NE(AppMainWindow->FaceIndex, NoFaceChosen);
+            EXPECT_TRUE(plat::IsWindowVisible(AppMainWindow->Handle()));
+            acted = true;
+            userAction(*AppMainWindow);
+        });
+        EXPECT_TRUE(trigger.Create());
+        plat::PostMessage(trigger.Handle(), LoopTrigger::WM_RUNACTION, 0, 0);
+        const int result = app.Run();
+        EXPECT_TRUE(acted);
+        EXPECT_EQ(AppMainWindow, nullptr) << "the window is gone";
+        return result;
+    }
+
+    std::string Before;
+};
+
+TEST_F(OrbAppTest, ExitAndCloseEndTheProgramWritingNothing) {
+    struct Case {
+        const char* how;
+        std::function<void(OrbWindow&)> act;
+    };
+    const Case cases[] = {
+        {"Exit button",
+         [](OrbWindow& w) {
+             QTest::mouseClick(plat::detail::WidgetOf(w.ExitButton->Handle()), Qt::LeftButton);
+         }},
+        {"File, Exit", [](OrbWindow& w) { w.Send(plat::WM_COMMAND, CM_EXIT, 0); }},
+        {"Alt+F4",
+         [](OrbWindow& w) {
+             // The keys go where the keyboard focus is, as they do for a user.
+             QWidget* focus = QApplication::focusWidget();
+             QTest::keyClick(focus != nullptr ? focus : plat::detail::WidgetOf(w.Handle()), Qt::Key_F4,
+                             Qt::AltModifier);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        RunAndThen(c.act);
+        EXPECT_EQ(ReadFile(plat::WindowsDirectoryPath() + "/ORB.INI"), Before);
+    }
+}
+
+TEST_F(OrbAppTest, ChangedSettingsAreSavedAtExit) {
+    RunAndThen([](OrbWindow& w) {
+        w.SetTabSize(4);
+        w.SettingsChanged = true;
+        w.Send(plat::WM_COMMAND, CM_EXIT, 0);
+    });
+    EXPECT_EQ(plat::GetPrivateProfileInt("ORB", "TabSize", 0, "ORB.INI"), 4);
+    char face[32] = {};
+    plat::GetPrivateProfileString("ORB", "FaceName", "", face, sizeof face, "ORB.INI");
+    EXPECT_STREQ(face, "Courier");
+}
+
+}  // namespace

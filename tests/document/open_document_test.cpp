@@ -1,0 +1,443 @@
+// The Open command as a user meets it: click File Open, type a path into the real file dialog
+// and press Return, then look at the document, the view pane, the progress window and any
+// message that came up.
+#include "app/orb_window.h"
+#include "document/line_list.h"
+#include "document/open_document.h"
+#include "document/read_progress_window.h"
+#include "controls/bitmap_button.h"
+#include "framework/allocation.h"
+#include "framework/control.h"
+#include "platform/commdlg.h"
+#include "platform/gdi.h"
+#include "platform/qt_user.h"
+#include "platform/testing.h"
+#include "platform/user.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBlock>
+
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct ShownMessage {
+    std::string Text;
+    std::string Caption;
+    plat::UINT Type = 0;
+};
+
+/// Notes the percentages the progress window paints while a file is read.
+class ProgressWatch : public QObject {
+public:
+    std::vector<int> Painted;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::Paint && object->isWidgetType()) {
+            const plat::HWND hwnd = plat::detail::WindowOf(static_cast<QWidget*>(object));
+            char title[32] = {};
+            if (hwnd && plat::GetWindowText(hwnd, title, sizeof title) > 0 &&
+                std::string(title) == "ORB - Reading File") {
+                auto* windowObject = reinterpret_cast<fw::WindowObject*>(plat::GetWindowLong(hwnd, plat::GWL_USERDATA));
+                // A repaint of the same value (the window's first exposure) shows nothing new.
+                auto* progress = dynamic_cast<ReadProgressWindow*>(windowObject);
+                if (progress != nullptr && (Painted.empty() || Painted.back() != progress->Percent)) {
+                    Painted.push_back(progress->Percent);
+                }
+            }
+        }
+        return false;
+    }
+};
+
+/// Takes away root's power to write read-only files for one scope, so that a read-only file
+/// is read-only for this test whoever runs it.
+class WithoutWriteOverride {
+public:
+    WithoutWriteOverride() {
+        if (syscall(SYS_capget, &header_, data_) == 0) {
+            __user_cap_data_struct dropped[2] = {data_[0], data_[1]};
+            dropped[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
+            active_ = syscall(SYS_capset, &header_, dropped) == 0;
+        }
+    }
+    ~WithoutWriteOverride() {
+        if (active_) {
+            syscall(SYS_capset, &header_, data_);
+        }
+    }
+    WithoutWriteOverride(const WithoutWriteOverride&) = delete;
+    WithoutWriteOverride& operator=(const WithoutWriteOverride&) = delete;
+
+private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data_[2] = {};
+    bool active_ = false;
+};
+
+class OpenDocumentTest : public testing::Test {
+protected:
+    void SetUp() override {
+        // The dialog opens in the current folder, where the test's files are.
+        std::filesystem::current_path(std::getenv("ORB_WINDIR"));
+        plat::SetMessageBoxResponder(
+            [this](plat::HWND, const std::string& text, const std::string& caption, plat::UINT type) {
+                Messages.push_back({text, caption, type});
+                return plat::IDOK;
+            });
+        Window = std::make_unique<OrbWindow>(nullptr, "ORB");
+        AppMainWindow = Window.get();
+        ASSERT_TRUE(Window->Create());
+        plat::ShowWindow(Window->Handle(), plat::SW_SHOWNORMAL);
+        qApp->installEventFilter(&Progress);
+    }
+
+    void TearDown() override {
+        qApp->removeEventFilter(&Progress);
+        plat::SetFileDialogObserver({});
+        Window.reset();
+        plat::SetMessageBoxResponder({});
+    }
+
+    static std::string PathOf(const std::string& name) { return std::string(std::getenv("ORB_WINDIR")) + "/" + name; }
+
+    static std::string WriteFile(const std::string& name, const std::string& bytes) {
+        const std::string path = PathOf(name);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        return path;
+    }
+
+    /// Clicks File Open; in the dialog types the name of path (a file of the current folder)
+    /// and presses Return, or clicks Cancel when path is empty. afterReturn runs once the dialog has taken the path.
+    void OpenThroughDialog(const std::string& path, const std::function<void()>& afterReturn = {}) {
+        DialogsShown = 0;
+        plat::SetFileDialogObserver([&](QFileDialog& dialog) {
+            ++DialogsShown;
+            if (path.empty()) {
+                auto* buttons = dialog.findChild<QDialogButtonBox*>("buttonBox");
+                ASSERT_NE(buttons, nullptr);
+                QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+                return;
+            }
+            auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(name, nullptr);
+            name->setFocus();
+            name->clear();
+            // Typed key by key in the folder the dialog opens in, as a user would.
+            QTest::keyClicks(name, QString::fromStdString(std::filesystem::path(path).filename().string()));
+            QTest::keyClick(name, Qt::Key_Return);
+            if (afterReturn) {
+                afterReturn();
+            }
+        });
+        Progress.Painted.clear();
+        QWidget* button = plat::detail::WidgetOf(Window->OpenButton->Handle());
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+        plat::SetFileDialogObserver({});
+    }
+
+    QPlainTextEdit* Pane() const {
+        return qobject_cast<QPlainTextEdit*>(plat::detail::WidgetOf(Window->ViewPane->Handle()));
+    }
+
+    /// The pane's text as shown, lines ending in "\n".
+    std::string PaneText() const {
+        const int length = plat::GetWindowTextLength(Window->ViewPane->Handle());
+        std::string text(static_cast<std::size_t>(length) + 1, '\0');
+        plat::GetWindowText(Window->ViewPane->Handle(), text.data(), length + 1);
+        text.resize(std::strlen(text.c_str()));
+        std::string shown;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
+                shown += text[i];
+            }
+        }
+        return shown;
+    }
+
+    /// The document's lines; nullopt stands for an item without Text.
+    std::vector<std::optional<std::string>> DocumentLines() const {
+        std::vector<std::optional<std::string>> lines;
+        for (int i = 0; i < Window->Lines->Count(); ++i) {
+            const LineItem* item = Window->Lines->At(i);
+            lines.push_back(item->Text ? std::optional<std::string>(item->Text.get()) : std::nullopt);
+        }
+        return lines;
+    }
+
+    std::unique_ptr<OrbWindow> Window;
+    std::vector<ShownMessage> Messages;
+    ProgressWatch Progress;
+    int DialogsShown = 0;
+};
+
+std::string Repeat(char c, std::size_t count) { return std::string(count, c); }
+
+/// count lines of width characters, CR LF between them, none after the last.
+std::string Lines(int count, std::size_t width, const std::string& lastLine = {}) {
+    std::string bytes;
+    for (int i = 0; i < count; ++i) {
+        bytes += i + 1 == count && !lastLine.empty() ? lastLine : Repeat(static_cast<char>('a' + i % 26), width);
+        if (i + 1 < count) {
+            bytes += "\r\n";
+        }
+    }
+    return bytes;
+}
+
+std::string ShownLines(const std::string& bytes, int count) {
+    std::string shown;
+    std::size_t start = 0;
+    for (int i = 0; i < count; ++i) {
+        const std::size_t end = bytes.find("\r\n", start);
+        shown += bytes.substr(start, end - start) + "\n";
+        start = end + 2;
+    }
+    return shown;
+}
+
+const char Notice[] = "Rest of file not displayed...\n";
+
+TEST_F(OpenDocumentTest, CancelLeavesAnEmptyDocumentAndAFreshPane) {
+    OpenThroughDialog(WriteFile("first.txt", "one\r\ntwo"));
+    ASSERT_EQ(Window->Lines->Count(), 2);
+    const plat::HWND oldPane = Window->ViewPane->Handle();
+
+    OpenThroughDialog("");
+    EXPECT_EQ(DialogsShown, 1);
+    EXPECT_EQ(Window->Lines->Count(), 0);
+    EXPECT_STREQ(Window->FileName, "");
+    EXPECT_EQ(Window->FileSize, 0);
+    EXPECT_EQ(PaneText(), "");
+    EXPECT_TRUE(Messages.empty());
+
+    const plat::HWND pane = Window->ViewPane->Handle();
+    EXPECT_NE(pane, oldPane);
+    EXPECT_FALSE(plat::IsWindow(oldPane));
+    EXPECT_EQ(plat::GetDlgCtrlID(pane), 200);
+    EXPECT_EQ(static_cast<plat::DWORD>(plat::GetWindowLong(pane, plat::GWL_STYLE)),
+              plat::WS_CHILD | plat::WS_VISIBLE | plat::WS_GROUP | plat::WS_TABSTOP | plat::WS_BORDER |
+                  plat::WS_VSCROLL | plat::WS_HSCROLL | plat::ES_MULTILINE | plat::ES_AUTOVSCROLL |
+                  plat::ES_AUTOHSCROLL);
+    EXPECT_EQ(plat::SendMessage(pane, plat::WM_GETFONT, 0, 0),
+              static_cast<plat::LRESULT>(plat::GetStockObject(plat::OEM_FIXED_FONT).value));
+    plat::RECT client;
+    plat::RECT paneRect;
+    plat::GetClientRect(Window->Handle(), &client);
+    plat::GetWindowRect(pane, &paneRect);
+    EXPECT_EQ(paneRect.right - paneRect.left, client.right + 1);
+    EXPECT_EQ(paneRect.bottom - paneRect.top, client.bottom - 50);
+}
+
+struct LoadCase {
+    const char* Name;
+    std::string Bytes;
+    std::vector<std::optional<std::string>> Lines;  // checked when not empty
+    int LineCount;
+    std::string Shown;
+};
+
+TEST_F(OpenDocumentTest, LoadsTheLinesAndShowsTheStartOfTheFile) {
+    const std::string twelve = Lines(12, 3000);
+    // Five lines whose last one brings 2 x lines + bytes to 32767 or to exactly 32768.
+    const std::string fits = Lines(5, 6550, Repeat('e', 6549));
+    const std::string full = Lines(5, 6550);
+    const LoadCase cases[] = {
+        {"empty file", "", {}, 0, ""},
+        {"empty line in the middle", "a\r\n\r\nb", {"a", std::nullopt, "b"}, 3, "a\n\nb\n"},
+        {"final CR LF adds an empty line", "abc\r\n", {"abc", std::nullopt}, 2, "abc\n\n"},
+        {"line feeds end lines", "x\ny\n", {"x", "y"}, 2, "x\ny\n"},
+        {"12 lines of 3000", twelve, {}, 12, ShownLines(twelve, 10) + Notice},
+        {"sum 32767 shows every line", fits, {}, 5, ShownLines(fits + "\r\n", 5)},
+        {"sum 32768 leaves the last line out", full, {}, 5, ShownLines(full, 4) + Notice},
+    };
+    for (const LoadCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string path = WriteFile("load.txt", c.Bytes);
+        OpenThroughDialog(path);
+        EXPECT_EQ(DialogsShown, 1);
+        EXPECT_STREQ(Window->FileName, path.c_str());
+        EXPECT_EQ(Window->FileSize, static_cast<std::int32_t>(c.Bytes.size()));
+        EXPECT_EQ(Window->Lines->Count(), c.LineCount);
+        if (!c.Lines.empty()) {
+            EXPECT_EQ(DocumentLines(), c.Lines);
+        }
+        EXPECT_EQ(PaneText(), c.Shown);
+        EXPECT_TRUE(Messages.empty());
+    }
+}
+
+TEST_F(OpenDocumentTest, ProgressShowsEveryTenthPercentBeforeItCloses) {
+    struct ProgressCase {
+        const char* Name;
+        std::string Bytes;
+        std::vector<int> Shown;
+    };
+    const ProgressCase cases[] = {
+        {"empty file", "", {0}},
+        {"one line", "abc", {0, 10}},
+        {"many lines", Lines(500, 40), {0, 10, 20, 30, 40, 50, 60, 70, 80, 90}},
+    };
+    for (const ProgressCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        OpenThroughDialog(WriteFile("progress.txt", c.Bytes));
+        EXPECT_EQ(Progress.Painted, c.Shown);
+    }
+    // Closed once the file is read.
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        EXPECT_FALSE(widget->isVisible() && widget->windowTitle() == "ORB - Reading File");
+    }
+}
+
+TEST_F(OpenDocumentTest, TabStopsFollowTheTabSize) {
+    for (const std::int16_t tabSize : {2, 4}) {
+        SCOPED_TRACE(tabSize);
+        Window->TabSize = tabSize;
+        OpenThroughDialog(WriteFile("tabs.txt", "\tX\r\n" + Repeat('a', static_cast<std::size_t>(tabSize)) + "X\r\n" +
+                                                    Repeat('a', static_cast<std::size_t>(tabSize) + 1) + "X"));
+        QPlainTextEdit* pane = Pane();
+        ASSERT_NE(pane, nullptr);
+        const auto xOfX = [pane](int block) {
+            QTextCursor cursor(pane->document()->findBlockByNumber(block));
+            cursor.setPosition(cursor.block().position() + cursor.block().text().indexOf('X'));
+            return pane->cursorRect(cursor).x();
+        };
+        EXPECT_EQ(xOfX(0), xOfX(1));
+        EXPECT_LT(xOfX(0), xOfX(2));
+    }
+}
+
+TEST_F(OpenDocumentTest, ReadOnlyFileLoads) {
+    const std::string path = WriteFile("read-only.txt", "kept\r\nas is");
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    const WithoutWriteOverride readOnlyForRoot;
+    OpenThroughDialog(path);
+    EXPECT_EQ(DocumentLines(), (std::vector<std::optional<std::string>>{"kept", "as is"}));
+    EXPECT_EQ(Window->FileSize, 11);
+    EXPECT_TRUE(Messages.empty());
+}
+
+TEST_F(OpenDocumentTest, FileGoneBeforeItIsReadGivesTheReason) {
+    const std::string path = WriteFile("vanishing.txt", "soon gone");
+    OpenThroughDialog(path, [&] { std::filesystem::remove(path); });
+    EXPECT_EQ(Window->Lines->Count(), 0);
+    EXPECT_STREQ(Window->FileName, path.c_str());
+    EXPECT_EQ(Window->FileSize, -1);
+    EXPECT_EQ(PaneText(), "");
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Messages[0].Text, "Cannot open " + path + ": No such file or directory");
+    EXPECT_EQ(Messages[0].Caption, "Alert");
+    EXPECT_EQ(Messages[0].Type, plat::MB_ICONEXCLAMATION | plat::MB_OK);
+}
+
+TEST_F(OpenDocumentTest, KeepsTheFirst16380LinesAndSaysSo) {
+    std::string bytes;
+    for (int i = 1; i <= 20000; ++i) {
+        bytes += "line " + std::to_string(i) + "\r\n";
+    }
+    OpenThroughDialog(WriteFile("long.txt", bytes));
+    ASSERT_EQ(Window->Lines->Count(), 16380);
+    EXPECT_STREQ(Window->Lines->At(16379)->TextOrEmpty(), "line 16380");
+    EXPECT_EQ(Window->FileSize, static_cast<std::int32_t>(bytes.size()));
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Messages[0].Text, "Only the first 16,380 lines were loaded.");
+    EXPECT_EQ(Messages[0].Caption, "Alert");
+    const std::string shown = PaneText();
+    EXPECT_EQ(shown.substr(0, 14), "line 1\nline 2\n");
+    EXPECT_EQ(shown.substr(shown.size() - std::strlen(Notice)), Notice);
+}
+
+TEST_F(OpenDocumentTest, CutsLongLinesAndSaysHowMany) {
+    // 12,000 characters: cut once. 40,000: the reader gives 31,999 (cut) and then 8,001.
+    const std::string bytes = Repeat('A', 12000) + "\r\n" + Repeat('B', 40000) + "\r\nend";
+    OpenThroughDialog(WriteFile("wide.txt", bytes));
+    const std::vector<std::optional<std::string>> expected = {Repeat('A', 9998), Repeat('B', 9998),
+                                                              Repeat('B', 8001), "end"};
+    EXPECT_EQ(DocumentLines(), expected);
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Messages[0].Text, "2 lines were longer than 9,998 characters and were cut.");
+    EXPECT_EQ(Messages[0].Caption, "Alert");
+}
+
+TEST_F(OpenDocumentTest, ShowsUtf8AsUtf8AndOtherBytesInTheOemCodePage) {
+    struct EncodingCase {
+        const char* Name;
+        std::string Bytes;
+        std::string Shown;  // UTF-8
+    };
+    // A cut inside a two-byte character must not turn the whole text into the OEM code page.
+    std::string wide = "a";
+    for (int i = 0; i < 5000; ++i) {
+        wide += "\xc3\xbc";
+    }
+    std::string wideShown = "a";
+    for (int i = 0; i < 4998; ++i) {
+        wideShown += "\xc3\xbc";
+    }
+    const EncodingCase cases[] = {
+        {"UTF-8", "Gr\xc3\xbc\xc3\x9f" "e", "Gr\xc3\xbc\xc3\x9f" "e\n"},
+        {"code page 437", "Gr\x81\xe1" "e", "Gr\xc3\xbc\xc3\x9f" "e\n"},
+        {"UTF-8 line cut", wide, wideShown + "\n"},
+    };
+    for (const EncodingCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        OpenThroughDialog(WriteFile("encoded.txt", c.Bytes));
+        EXPECT_EQ(PaneText(), c.Shown);
+    }
+}
+
+TEST_F(OpenDocumentTest, WhatCannotBeObtainedGivesAMessageAndAnEmptyDocument) {
+    OpenThroughDialog(WriteFile("first.txt", "one\r\ntwo"));
+    ASSERT_EQ(Window->Lines->Count(), 2);
+    {
+        // The new view pane is the first thing the command obtains.
+        const fw::FailNextAllocations failPane(1);
+        OpenThroughDialog(WriteFile("second.txt", "three"));
+    }
+    EXPECT_EQ(DialogsShown, 0);
+    EXPECT_EQ(Window->Lines->Count(), 0);
+    EXPECT_STREQ(Window->FileName, "");
+    EXPECT_NE(Window->ViewPane, nullptr);
+    EXPECT_EQ(PaneText(), "");
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Messages[0].Text, "Not enough memory or system resources to open the file.");
+
+    // The load's first need is its work buffer.
+    Messages.clear();
+    std::snprintf(Window->FileName, sizeof Window->FileName, "%s", PathOf("first.txt").c_str());
+    {
+        const fw::FailNextAllocations failWorkBuffer(1);
+        LoadDocument(*Window);
+    }
+    EXPECT_EQ(Window->Lines->Count(), 0);
+    EXPECT_EQ(Window->FileSize, 0);
+    EXPECT_FALSE(Window->ViewText);
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Messages[0].Caption, "Alert");
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+#include "platform/gdi.h"
+
+#include "platform/gdi/canvas.h"
+#include "platform/qt_gdi.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+
+namespace {
+
+using namespace plat;
+
+TEST(LoadBitmap, ReadsProgramBitmapsWithTheirFileDepth) {
+    struct Case {
+        const char* name;
+        int width;
+        int height;
+    };
+    const Case cases[] = {{"ORB_Brush1", 8, 8}, {"orb_bn3", 100, 50}, {"ORB_Logo", 225, 125}};
+    for (const Case& c : cases) {
+        const HBITMAP bitmap = LoadBitmap(HINSTANCE(), c.name);
+        ASSERT_TRUE(bitmap) << c.name;
+        BITMAP info;
+        ASSERT_EQ(GetObject(bitmap, sizeof info, &info), static_cast<int>(sizeof info)) << c.name;
+        EXPECT_EQ(info.bmWidth, c.width) << c.name;
+        EXPECT_EQ(info.bmHeight, c.height) << c.name;
+        EXPECT_EQ(info.bmBitsPixel, 4) << c.name;
+        EXPECT_EQ(info.bmPlanes, 1) << c.name;
+        EXPECT_EQ(detail::ImageOf(bitmap).size(), QSize(c.width, c.height)) << c.name;
+        EXPECT_TRUE(DeleteObject(bitmap)) << c.name;
+    }
+    EXPECT_FALSE(LoadBitmap(HINSTANCE(), "No_Such_Bitmap"));
+    EXPECT_FALSE(LoadBitmap(HINSTANCE(), nullptr));
+}
+
+TEST(LoadBitmap, LoadedBitmapDrawsThroughAMemoryContext) {
+    const HBITMAP logo = LoadBitmap(HINSTANCE(), "ORB_Logo");
+    ASSERT_TRUE(logo);
+    const QImage image = detail::ImageOf(logo);
+    const HDC memory = CreateCompatibleDC(HDC());
+    const HBITMAP initial = SelectObject(memory, logo);
+    orb_test::Canvas target(100, 60);
+    // A frame smaller than the bitmap shows its top-left corner.
+    ASSERT_TRUE(BitBlt(target.Dc(), 0, 0, 100, 60, memory, 0, 0, SRCCOPY));
+    for (const QPoint p : {QPoint(0, 0), QPoint(99, 59), QPoint(40, 30)}) {
+        const QRgb expected = image.pixel(p);
+        EXPECT_EQ(target.At(p.x(), p.y()), RGB(qRed(expected), qGreen(expected), qBlue(expected)));
+    }
+    SelectObject(memory, initial);
+    DeleteDC(memory);
+    DeleteObject(logo);
+}
+
+TEST(GetObject, CopiesNoMoreThanAskedAndFailsOnBadHandles) {
+    const HBITMAP bitmap = CreateCompatibleBitmap(HDC(), 12, 7);
+    ASSERT_TRUE(bitmap);
+    std::array<unsigned char, sizeof(BITMAP) + 4> buffer;
+    buffer.fill(0xAB);
+    EXPECT_EQ(GetObject(bitmap, 4, buffer.data()), 4);
+    EXPECT_EQ(buffer[4], 0xAB) << "nothing written past the size";
+    EXPECT_EQ(GetObject(bitmap, 0, nullptr), static_cast<int>(sizeof(BITMAP)));
+    BITMAP info;
+    GetObject(bitmap, sizeof info, &info);
+    EXPECT_EQ(info.bmWidth, 12);
+    EXPECT_EQ(info.bmHeight, 7);
+    EXPECT_EQ(GetObject(GetStockObject(WHITE_BRUSH), sizeof info, &info), 0);
+    EXPECT_EQ(GetObject(HGDIOBJ(), sizeof info, &info), 0);
+    LOGFONT font;
+    EXPECT_EQ(GetObject(GetStockObject(OEM_FIXED_FONT), sizeof font, &font), static_cast<int>(sizeof font));
+    EXPECT_EQ(font.lfCharSet, OEM_CHARSET);
+    DeleteObject(bitmap);
+}
+
+TEST(CreateCompatibleBitmap, RefusesSizesItCannotMake) {
+    for (const QSize size : {QSize(0, 5), QSize(5, 0), QSize(-3, 4), QSize(100000, 2)}) {
+        EXPECT_FALSE(CreateCompatibleBitmap(HDC(), size.width(), size.height())) << size.width() << "x" << size.height();
+    }
+}
+
+TEST(Icons, AreThirtyTwoSquareWithTransparency) {
+    QImage big(64, 64, QImage::Format_ARGB32);
+    big.fill(Qt::transparent);
+    const HICON scaled = detail::IconFromImage(big);
+    ASSERT_TRUE(scaled);
+    EXPECT_EQ(detail::ImageOf(scaled).size(), QSize(32, 32));
+    EXPECT_TRUE(detail::ImageOf(scaled).hasAlphaChannel());
+    EXPECT_EQ(qAlpha(detail::ImageOf(scaled).pixel(5, 5)), 0);
+    EXPECT_FALSE(detail::IconFromImage(QImage()));
+    EXPECT_TRUE(detail::ImageOf(HICON()).isNull());
+}
+
+}  // namespace

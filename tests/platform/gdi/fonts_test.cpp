@@ -1,0 +1,221 @@
+#include "platform/gdi.h"
+
+#include "platform/qt_gdi.h"
+#include "platform/recording.h"
+
+#include <gtest/gtest.h>
+
+#include <QFontInfo>
+
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace plat;
+
+LOGFONT Font(const char* face, int height, int weight = FW_NORMAL, BYTE italic = 0, BYTE pitch = DEFAULT_PITCH) {
+    LOGFONT font;
+    font.lfHeight = static_cast<std::int16_t>(height);
+    font.lfWeight = static_cast<std::int16_t>(weight);
+    font.lfItalic = italic;
+    font.lfPitchAndFamily = pitch;
+    std::snprintf(font.lfFaceName, sizeof font.lfFaceName, "%s", face);
+    return font;
+}
+
+/// A memory context with one font selected for its lifetime.
+class FontContext {
+public:
+    explicit FontContext(const LOGFONT& font) : dc_(CreateCompatibleDC(HDC())), font_(CreateFontIndirect(&font)) {
+        SelectObject(dc_, font_);
+    }
+    explicit FontContext(int stock) : dc_(CreateCompatibleDC(HDC())) { SelectObject(dc_, GetStockFont(stock)); }
+    ~FontContext() {
+        DeleteDC(dc_);
+        if (font_) {
+            DeleteObject(font_);
+        }
+    }
+    HDC Dc() const { return dc_; }
+    TEXTMETRIC Metrics() const {
+        TEXTMETRIC tm;
+        GetTextMetrics(dc_, &tm);
+        return tm;
+    }
+    std::string Face() const {
+        char face[LF_FACESIZE];
+        GetTextFace(dc_, sizeof face, face);
+        return face;
+    }
+
+private:
+    HDC dc_;
+    HFONT font_;
+};
+
+TEST(TextMetrics, PositiveHeightIsTheCellHeightExactly) {
+    for (const char* face : {"DejaVu Sans Mono", "DejaVu Sans", "Liberation Serif"}) {
+        for (const int height : {8, 12, 17, 23, 100}) {
+            const TEXTMETRIC tm = FontContext(Font(face, height)).Metrics();
+            EXPECT_EQ(tm.tmHeight, height) << face;
+            EXPECT_EQ(tm.tmAscent + tm.tmDescent, tm.tmHeight) << face << " " << height;
+            EXPECT_GT(tm.tmAscent, tm.tmDescent) << face << " " << height;
+            EXPECT_GT(tm.tmAveCharWidth, 0) << face << " " << height;
+            EXPECT_GE(tm.tmMaxCharWidth, tm.tmAveCharWidth) << face << " " << height;
+        }
+    }
+}
+
+TEST(TextMetrics, NegativeHeightIsTheCharacterHeight) {
+    const TEXTMETRIC tm = FontContext(Font("DejaVu Sans", -40)).Metrics();
+    EXPECT_NEAR(tm.tmHeight - tm.tmInternalLeading, 40, 1);
+    EXPECT_GT(tm.tmHeight, 40);
+    const TEXTMETRIC standard = FontContext(Font("DejaVu Sans", 0)).Metrics();
+    EXPECT_EQ(standard.tmHeight, 16) << "height 0 is the default size";
+}
+
+TEST(TextMetrics, ReportWeightSlantPitchAndCharacterSet) {
+    const TEXTMETRIC bold = FontContext(Font("DejaVu Sans", 20, FW_BOLD, 1)).Metrics();
+    EXPECT_EQ(bold.tmWeight, FW_BOLD);
+    EXPECT_EQ(bold.tmItalic, 1);
+    EXPECT_EQ(bold.tmPitchAndFamily & 0x03, VARIABLE_PITCH);
+    const TEXTMETRIC oem = FontContext(OEM_FIXED_FONT).Metrics();
+    EXPECT_EQ(oem.tmCharSet, OEM_CHARSET);
+    EXPECT_EQ(oem.tmPitchAndFamily & 0x03, FIXED_PITCH);
+    EXPECT_EQ(oem.tmAveCharWidth, oem.tmMaxCharWidth);
+    EXPECT_GE(oem.tmHeight, 12);
+    EXPECT_LE(oem.tmHeight, 14);
+}
+
+TEST(StockFonts, SystemFontIsProportionalAndOemFontIsAMonospacedFace) {
+    FontContext system(SYSTEM_FONT);
+    EXPECT_EQ(system.Face(), "DejaVu Sans");
+    EXPECT_EQ(system.Metrics().tmHeight, 16);
+    EXPECT_LT(LOWORD(GetTextExtent(system.Dc(), "iiii", 4)), LOWORD(GetTextExtent(system.Dc(), "WWWW", 4)));
+    FontContext oem(OEM_FIXED_FONT);
+    EXPECT_EQ(oem.Face(), "DejaVu Sans Mono");
+    EXPECT_EQ(LOWORD(GetTextExtent(oem.Dc(), "iiii", 4)), LOWORD(GetTextExtent(oem.Dc(), "WWWW", 4)));
+    EXPECT_TRUE(QFontInfo(detail::FontOf(GetStockFont(OEM_FIXED_FONT))).fixedPitch());
+    for (const int stock : {ANSI_FIXED_FONT, ANSI_VAR_FONT, SYSTEM_FIXED_FONT, DEVICE_DEFAULT_FONT}) {
+        EXPECT_TRUE(GetStockFont(stock)) << stock;
+        EXPECT_GT(FontContext(stock).Metrics().tmHeight, 0) << stock;
+    }
+}
+
+TEST(FontLookup, FacesAreFoundByNameAndUnknownOnesKeepTheirPitch) {
+    struct Case {
+        LOGFONT font;
+        const char* face;  // expected face, or "" for any face of the pitch
+        bool fixed;
+    };
+    const Case cases[] = {
+        {Font("dejavu serif", 20), "DejaVu Serif", false},
+        {Font("Liberation Mono", 20), "Liberation Mono", true},
+        {Font("No Such Face", 20, FW_NORMAL, 0, FIXED_PITCH), "", true},
+        {Font("No Such Face", 20, FW_NORMAL, 0, VARIABLE_PITCH), "", false},
+        {Font("", 20, FW_NORMAL, 0, FIXED_PITCH | FF_MODERN), "", true},
+        {Font("System", 20), "DejaVu Sans", false},
+    };
+    for (const Case& c : cases) {
+        const HFONT font = CreateFontIndirect(&c.font);
+        const QFontInfo info(detail::FontOf(font));
+        if (c.face[0] != '\0') {
+            EXPECT_EQ(info.family().toStdString(), c.face) << c.font.lfFaceName;
+        }
+        EXPECT_EQ(info.fixedPitch(), c.fixed) << c.font.lfFaceName << " became " << info.family().toStdString();
+        DeleteObject(font);
+    }
+}
+
+TEST(FontLookup, LongFaceNamesAreCutAndUnterminatedOnesAreSafe) {
+    LOGFONT font = Font("x", 12);
+    std::memset(font.lfFaceName, 'A', sizeof font.lfFaceName);  // no terminator at all
+    FontContext context(font);
+    char face[8];
+    std::memset(face, '#', sizeof face);
+    const int copied = GetTextFace(context.Dc(), sizeof face, face);
+    EXPECT_EQ(copied, static_cast<int>(std::strlen(face)));
+    EXPECT_LT(copied, static_cast<int>(sizeof face));
+    EXPECT_EQ(context.Metrics().tmHeight, 12);
+}
+
+TEST(TextExtent, WidthGrowsWithTheTextAndHeightIsTheCell) {
+    FontContext context(Font("DejaVu Sans", 23));
+    const DWORD one = GetTextExtent(context.Dc(), "Ab", 2);
+    const DWORD two = GetTextExtent(context.Dc(), "AbAb", -1);
+    EXPECT_EQ(HIWORD(one), 23);
+    EXPECT_NEAR(LOWORD(two), 2 * LOWORD(one), 1);
+    EXPECT_EQ(LOWORD(GetTextExtent(context.Dc(), "Ab", 0)), 0);
+}
+
+struct Reports {
+    std::vector<LOGFONT> fonts;
+    std::vector<int> types;
+    int stopAfter = 1 << 30;
+};
+
+int Collect(const LOGFONT* font, const TEXTMETRIC* metrics, int fontType, LPARAM data) {
+    auto* reports = reinterpret_cast<Reports*>(data);
+    EXPECT_GT(metrics->tmHeight, 0);
+    reports->fonts.push_back(*font);
+    reports->types.push_back(fontType);
+    return static_cast<int>(reports->fonts.size()) < reports->stopAfter ? 1 : 0;
+}
+
+TEST(EnumFonts, FacePassReportsEachScalableFaceOnce) {
+    const HDC dc = CreateRecordingDC(10, 10);
+    Reports reports;
+    EXPECT_EQ(EnumFonts(dc, nullptr, Collect, reinterpret_cast<LPARAM>(&reports)), 1);
+    std::set<std::string> faces;
+    for (std::size_t i = 0; i < reports.fonts.size(); ++i) {
+        const LOGFONT& font = reports.fonts[i];
+        EXPECT_TRUE(faces.insert(font.lfFaceName).second) << "twice: " << font.lfFaceName;
+        EXPECT_EQ(reports.types[i] & RASTER_FONTTYPE, 0);
+        EXPECT_GT(font.lfHeight, 0);
+        if (std::string(font.lfFaceName) == "DejaVu Sans Mono") {
+            EXPECT_EQ(font.lfPitchAndFamily & 0x03, FIXED_PITCH);
+        }
+        if (std::string(font.lfFaceName) == "DejaVu Sans") {
+            EXPECT_EQ(font.lfPitchAndFamily & 0x03, VARIABLE_PITCH);
+        }
+    }
+    EXPECT_EQ(faces.count("DejaVu Sans"), 1U);
+    EXPECT_EQ(faces.count("DejaVu Sans Mono"), 1U);
+
+    Reports first;
+    first.stopAfter = 1;
+    EXPECT_EQ(EnumFonts(dc, nullptr, Collect, reinterpret_cast<LPARAM>(&first)), 0);
+    EXPECT_EQ(first.fonts.size(), 1U) << "a report that returns 0 ends the enumeration";
+    DeleteDC(dc);
+}
+
+TEST(EnumFonts, OneFaceIsReportedPerStyleAtHeightsOfTheDevice) {
+    const HDC dc = CreateRecordingDC(10, 10);
+    Reports reports;
+    EnumFonts(dc, "dejavu sans mono", Collect, reinterpret_cast<LPARAM>(&reports));
+    ASSERT_FALSE(reports.fonts.empty());
+    std::set<int> weights;
+    std::set<int> heights;
+    bool italic = false;
+    for (const LOGFONT& font : reports.fonts) {
+        EXPECT_STREQ(font.lfFaceName, "DejaVu Sans Mono");
+        weights.insert(font.lfWeight);
+        heights.insert(font.lfHeight);
+        italic = italic || font.lfItalic != 0;
+    }
+    EXPECT_TRUE(weights.count(FW_NORMAL) == 1 && weights.count(FW_BOLD) == 1);
+    EXPECT_TRUE(italic);
+    EXPECT_EQ(heights.count(13), 1U) << "10 points at 96 pixels per inch";
+    EXPECT_GE(heights.size(), 3U);
+
+    Reports none;
+    EnumFonts(dc, "No Such Face", Collect, reinterpret_cast<LPARAM>(&none));
+    EXPECT_TRUE(none.fonts.empty());
+    DeleteDC(dc);
+}
+
+}  // namespace

@@ -1,0 +1,275 @@
+#include "platform/kernel.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const FileName = "TEST.INI";
+
+std::string ProfilePath(const char* name = FileName) { return plat::WindowsDirectoryPath() + "/" + name; }
+
+void WriteText(const std::string& text, const char* name = FileName) {
+    std::ofstream(ProfilePath(name), std::ios::binary) << text;
+}
+
+std::string ReadText(const char* name = FileName) {
+    std::ifstream in(ProfilePath(name), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> FolderEntries() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(plat::WindowsDirectoryPath())) {
+        names.push_back(entry.path().filename().string());
+    }
+    return names;
+}
+
+std::string ReadString(const char* section, const char* key, const char* fallback, int size = 64) {
+    std::vector<char> buffer(static_cast<std::size_t>(size), '#');
+    const int count = plat::GetPrivateProfileString(section, key, fallback, buffer.data(), size, FileName);
+    EXPECT_EQ(count, static_cast<int>(std::string(buffer.data()).size()));
+    return buffer.data();
+}
+
+// Each case starts from an empty Windows directory, even when the cases share a process.
+class ProfileFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const auto& entry : std::filesystem::directory_iterator(plat::WindowsDirectoryPath())) {
+            std::filesystem::remove_all(entry.path());
+        }
+    }
+};
+
+const char* const Sample =
+    "; settings of the test\n"
+    "[ORB]\n"
+    "ShowRuler=0\n"
+    "; margins follow\n"
+    "MarginL = 150 \n"
+    "\n"
+    "[Other]\n"
+    "Key=other value\n";
+
+TEST_F(ProfileFile, ReadMissingFileSectionOrKeyGivesTheDefault) {
+    struct Case {
+        const char* Content;  // null: no file
+        const char* Section;
+        const char* Key;
+    };
+    const Case cases[] = {
+        {nullptr, "ORB", "ShowRuler"},
+        {Sample, "Missing", "ShowRuler"},
+        {Sample, "ORB", "Missing"},
+        {Sample, "ORB", "margins follow"},  // a comment is no key
+        {Sample, "Other", "ShowRuler"},     // keys belong to their own section
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Section) + "/" + c.Key);
+        std::filesystem::remove(ProfilePath());
+        if (c.Content != nullptr) {
+            WriteText(c.Content);
+        }
+        EXPECT_EQ(plat::GetPrivateProfileInt(c.Section, c.Key, 42, FileName), 42);
+        EXPECT_EQ(ReadString(c.Section, c.Key, "fallback"), "fallback");
+        EXPECT_EQ(ReadString(c.Section, c.Key, nullptr), "");
+        EXPECT_EQ(std::filesystem::exists(ProfilePath()), c.Content != nullptr) << "reading never creates the file";
+    }
+}
+
+TEST_F(ProfileFile, ReadSectionsAndKeysIgnoreLetterCase) {
+    WriteText(Sample);
+    const char* const spellings[][2] = {{"ORB", "MarginL"}, {"orb", "marginl"}, {"Orb", "MARGINL"}};
+    for (const auto& spelling : spellings) {
+        SCOPED_TRACE(std::string(spelling[0]) + "/" + spelling[1]);
+        EXPECT_EQ(plat::GetPrivateProfileInt(spelling[0], spelling[1], -1, FileName), 150);
+        EXPECT_EQ(ReadString(spelling[0], spelling[1], ""), "150") << "blanks around the value are not part of it";
+    }
+}
+
+TEST_F(ProfileFile, ReadIntReaderTakesBlanksSignAndDigits) {
+    struct Case {
+        const char* Text;
+        int Expected;
+    };
+    const Case cases[] = {
+        {"12", 12},         {" 7", 7},           {"\t7", 7},    {"-3", -3},    {"5x", 5},
+        {"x", 0},           {"", 0},             {"-", 0},      {"+5", 0},     {"- 5", 0},
+        {"32767", 32767},   {"-32768", -32768},  {"99999", 32767},             {"-99999", -32768},
+        {"123456789012345678901234567890", 32767},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("text \"") + c.Text + "\"");
+        // Written raw so that the blanks reach the reader as they are.
+        WriteText(std::string("[S]\nKey=") + c.Text + "\n");
+        EXPECT_EQ(plat::GetPrivateProfileInt("S", "Key", 77, FileName), c.Expected);
+    }
+}
+
+TEST_F(ProfileFile, ReadStringIsCutToTheBuffer) {
+    WriteText("[S]\nKey=abcdef\n");
+    EXPECT_EQ(ReadString("S", "Key", "", 7), "abcdef");
+    EXPECT_EQ(ReadString("S", "Key", "", 4), "abc");
+    EXPECT_EQ(ReadString("S", "Key", "", 1), "");
+    EXPECT_EQ(ReadString("S", "Missing", "123456", 3), "12") << "the default is cut the same way";
+
+    char untouched[2] = {'#', '#'};
+    EXPECT_EQ(plat::GetPrivateProfileString("S", "Key", "", untouched, 0, FileName), 0);
+    EXPECT_EQ(untouched[0], '#') << "a buffer of size 0 is never written";
+}
+
+TEST_F(ProfileFile, ReadNullKeyListsKeyNamesDoubleNulTerminated) {
+    WriteText("[devices]\nPDF=PDF,PDF:\n; a comment\nnot an entry\nLaser=CUPS,CUPS:\npdf=again\n\n[Next]\nX=1\n");
+    struct Case {
+        int Size;
+        int Count;
+        std::string Expected;  // the bytes up to and including the final NUL
+    };
+    const Case cases[] = {
+        {64, 10, std::string("PDF\0Laser\0\0", 11)},
+        {11, 10, std::string("PDF\0Laser\0\0", 11)},  // exactly enough
+        {10, 4, std::string("PDF\0\0", 5)},           // "Laser" does not fit whole and is left out
+        {5, 4, std::string("PDF\0\0", 5)},
+        {4, 0, std::string("\0\0", 2)},
+        {1, 0, std::string("\0", 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("size " + std::to_string(c.Size));
+        std::vector<char> buffer(static_cast<std::size_t>(c.Size) + 1, '#');
+        const int count = plat::GetPrivateProfileString("DEVICES", nullptr, "", buffer.data(), c.Size, FileName);
+        EXPECT_EQ(count, c.Count);
+        EXPECT_EQ(std::string(buffer.data(), c.Expected.size()), c.Expected);
+        EXPECT_EQ(buffer[static_cast<std::size_t>(c.Size)], '#') << "nothing past the buffer";
+    }
+    char empty[4] = {'#', '#', '#', '#'};
+    EXPECT_EQ(plat::GetPrivateProfileString("Missing", nullptr, "default", empty, 4, FileName), 0);
+    EXPECT_EQ(std::string(empty, 2), std::string("\0\0", 2)) << "a missing section lists nothing";
+}
+
+TEST_F(ProfileFile, ReadNullSectionListsSectionNames) {
+    WriteText(Sample);
+    char buffer[32];
+    const int count = plat::GetPrivateProfileString(nullptr, nullptr, "", buffer, sizeof buffer, FileName);
+    EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(count) + 1), std::string("ORB\0Other\0\0", 11));
+}
+
+TEST_F(ProfileFile, WriteKeepsOtherLinesChangesInPlaceAndAppendsInWriteOrder) {
+    WriteText(Sample);
+    EXPECT_TRUE(plat::WritePrivateProfileString("orb", "showruler", "1", FileName));
+    EXPECT_TRUE(plat::WritePrivateProfileString("ORB", "TabSize", "4", FileName));
+    EXPECT_TRUE(plat::WritePrivateProfileString("ORB", "FaceName", "Courier New", FileName));
+    EXPECT_TRUE(plat::WritePrivateProfileString("New", "A", "-12", FileName));
+    EXPECT_TRUE(plat::WritePrivateProfileString("New", "B", " kept as given ", FileName));
+    EXPECT_EQ(ReadText(),
+              "; settings of the test\n"
+              "[ORB]\n"
+              "showruler=1\n"
+              "; margins follow\n"
+              "MarginL = 150 \n"
+              "TabSize=4\n"
+              "FaceName=Courier New\n"
+              "\n"
+              "[Other]\n"
+              "Key=other value\n"
+              "\n"
+              "[New]\n"
+              "A=-12\n"
+              "B= kept as given \n");
+    EXPECT_EQ(plat::GetPrivateProfileInt("New", "A", 0, FileName), -12);
+    EXPECT_EQ(ReadString("ORB", "FaceName", ""), "Courier New");
+}
+
+TEST_F(ProfileFile, WriteCreatesAMissingFileAndKeepsCrLfLineEnds) {
+    EXPECT_TRUE(plat::WriteProfileString("windows", "device", "PDF,PDF,PDF:"));
+    EXPECT_EQ(ReadText("WIN.INI"), "[windows]\ndevice=PDF,PDF,PDF:\n");
+    char device[81];
+    EXPECT_EQ(plat::GetProfileString("Windows", "device", ",,", device, sizeof device), 12);
+    EXPECT_STREQ(device, "PDF,PDF,PDF:");
+
+    WriteText("[S]\r\nA=1\r\n");
+    EXPECT_TRUE(plat::WritePrivateProfileString("S", "B", "2", FileName));
+    EXPECT_EQ(ReadText(), "[S]\r\nA=1\r\nB=2\r\n");
+}
+
+TEST_F(ProfileFile, WriteNullValueDeletesKeyAndNullKeyDeletesSection) {
+    WriteText(Sample);
+    EXPECT_TRUE(plat::WritePrivateProfileString("ORB", "marginl", nullptr, FileName));
+    EXPECT_EQ(plat::GetPrivateProfileInt("ORB", "MarginL", -1, FileName), -1);
+    EXPECT_TRUE(plat::WritePrivateProfileString("other", nullptr, nullptr, FileName));
+    EXPECT_EQ(ReadText(), "; settings of the test\n[ORB]\nShowRuler=0\n; margins follow\n\n");
+
+    EXPECT_TRUE(plat::WritePrivateProfileString("Missing", "Key", nullptr, FileName));
+    EXPECT_TRUE(plat::WritePrivateProfileString("Missing", nullptr, nullptr, FileName));
+    EXPECT_EQ(ReadText(), "; settings of the test\n[ORB]\nShowRuler=0\n; margins follow\n\n");
+
+    EXPECT_TRUE(plat::WritePrivateProfileString("S", nullptr, nullptr, "NOFILE.INI"));
+    EXPECT_FALSE(std::filesystem::exists(ProfilePath("NOFILE.INI"))) << "deleting creates nothing";
+}
+
+TEST_F(ProfileFile, WriteRefusesTextThatWouldChangeOtherLines) {
+    WriteText(Sample);
+    struct Case {
+        const char* Section;
+        const char* Key;
+        const char* Value;
+    };
+    const Case cases[] = {
+        {"ORB", "FaceName", "x\n[windows]\ndevice=EVIL,EVIL,EVIL:"},
+        {"ORB", "FaceName", "x\rdevice=y"},
+        {"ORB", "Face\nName", "x"},
+        {"ORB", "Key=Other", "x"},
+        {"ORB", "[windows]", "x"},
+        {"ORB", "; comment", "x"},
+        {"ORB", "  ", "x"},
+        {"OR]B", "Key", "x"},
+        {"", "Key", "x"},
+        {nullptr, "Key", "x"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(plat::WritePrivateProfileString(c.Section, c.Key, c.Value, FileName))
+            << (c.Section ? c.Section : "(null)") << "/" << c.Key << "=" << c.Value;
+    }
+    EXPECT_EQ(ReadText(), Sample);
+}
+
+TEST_F(ProfileFile, WriteCrashBeforeRenameLeavesTheOldFileWhole) {
+    WriteText(Sample);
+    plat::SetProfileWriteFailsBeforeRename(true);
+    EXPECT_FALSE(plat::WritePrivateProfileString("ORB", "ShowRuler", "1", FileName));
+    EXPECT_FALSE(plat::WritePrivateProfileString("Fresh", "Key", "1", "FRESH.INI"));
+    plat::SetProfileWriteFailsBeforeRename(false);
+
+    EXPECT_EQ(ReadText(), Sample);
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{FileName}) << "no temporary file is left";
+
+    EXPECT_TRUE(plat::WritePrivateProfileString("ORB", "ShowRuler", "1", FileName));
+    EXPECT_EQ(plat::GetPrivateProfileInt("ORB", "ShowRuler", -1, FileName), 1);
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{FileName});
+}
+
+TEST_F(ProfileFile, WriteAFileThatCannotBeReadIsNotReplaced) {
+    std::filesystem::create_directory(ProfilePath());
+    EXPECT_FALSE(plat::WritePrivateProfileString("S", "Key", "1", FileName));
+    EXPECT_TRUE(std::filesystem::is_directory(ProfilePath()));
+    EXPECT_EQ(plat::GetPrivateProfileInt("S", "Key", 5, FileName), 5);
+}
+
+TEST_F(ProfileFile, WriteNameWithADirectoryIsUsedAsGiven) {
+    const std::string dir = plat::WindowsDirectoryPath() + "/sub";
+    std::filesystem::create_directory(dir);
+    const std::string path = dir + "/ELSEWHERE.INI";
+    EXPECT_TRUE(plat::WritePrivateProfileString("S", "Key", "9", path.c_str()));
+    EXPECT_EQ(plat::GetPrivateProfileInt("S", "Key", 0, path.c_str()), 9);
+    EXPECT_FALSE(std::filesystem::exists(ProfilePath("ELSEWHERE.INI")));
+}
+
+}  // namespace

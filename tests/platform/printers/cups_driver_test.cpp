@@ -1,0 +1,191 @@
+// The CUPS driver against a private CUPS server on loopback: jobs reach the queue with their
+// title and come out whole; cancelled jobs never reach it.
+#include "platform/printers/cups_driver.h"
+
+#include "platform/gdi.h"
+#include "platform/kernel.h"
+#include "platform/printers.h"
+#include "platform/printers/setup_dialog.h"
+#include "printer_test_support.h"
+
+#include <QDialogButtonBox>
+#include <QPageSetupDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QPrinter>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+
+// libcups keeps strings of its PPD cache for the life of the process (seen with CUPS 2.4).
+extern "C" const char* __lsan_default_suppressions() { return "leak:_ppdCacheCreateWithPPD\n"; }
+
+namespace {
+
+namespace fs = std::filesystem;
+using plat::BOOL;
+using plat::HDC;
+using plat::HINSTANCE;
+using plat::HWND;
+
+constexpr const char* kQueue = "orbtest";
+
+bool cancelJob = false;
+BOOL CancellingAbortProc(HDC /*dc*/, int /*code*/) { return cancelJob ? plat::FALSE : plat::TRUE; }
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class CupsDriverTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        cancelJob = false;
+        if (!server_.Running()) {
+            GTEST_SKIP() << "no private CUPS server could be started (is cupsd installed? scripts/setup)";
+        }
+        ASSERT_TRUE(server_.AddQueue(kQueue));
+    }
+
+    // Polls the queue until its jobs are done; the bound only keeps a broken server from hanging the test.
+    bool WaitForCompletedJob() {
+        for (int attempt = 0; attempt < 300; ++attempt) {
+            if (!server_.Jobs(kQueue, "completed").empty() && server_.Jobs(kQueue, "not-completed").empty()) {
+                return true;
+            }
+            QThread::msleep(100);
+        }
+        return false;
+    }
+
+    static int PrintJob(HDC dc, const char* title, const char* text) {
+        if (plat::Escape(dc, plat::SETABORTPROC, 0, reinterpret_cast<const void*>(&CancellingAbortProc), nullptr) <= 0 ||
+            plat::Escape(dc, plat::STARTDOC, static_cast<int>(std::strlen(title)), title, nullptr) <= 0) {
+            plat::DeleteDC(dc);
+            return -1;
+        }
+        plat::LOGFONT font;
+        font.lfHeight = static_cast<std::int16_t>(plat::GetDeviceCaps(dc, plat::LOGPIXELSY) / 6);
+        std::strcpy(font.lfFaceName, "DejaVu Sans Mono");
+        const plat::HFONT created = plat::CreateFontIndirect(&font);
+        const plat::HFONT previous = plat::SelectObject(dc, created);
+        plat::TextOut(dc, 100, 100, text, static_cast<int>(std::strlen(text)));
+        int result = plat::Escape(dc, plat::NEWFRAME, 0, nullptr, nullptr);
+        if (result > 0) {
+            result = plat::Escape(dc, plat::ENDDOC, 0, nullptr, nullptr);
+        }
+        plat::SelectObject(dc, previous);
+        plat::DeleteDC(dc);
+        plat::DeleteObject(created);
+        return result;
+    }
+
+    printer_test::PrivateCupsServer server_;
+};
+
+TEST_F(CupsDriverTest, JobReachesTheQueueWithItsTitleAndComesOutWhole) {
+    const HDC dc = plat::CreateDC("CUPS", kQueue, "CUPS:", nullptr);
+    ASSERT_TRUE(dc);
+    ASSERT_EQ(PrintJob(dc, "ORB listing", "Hello from the spooler"), 1);
+    ASSERT_TRUE(WaitForCompletedJob());
+
+    // The queue's device got the job behind a header that names it with the title given.
+    const std::string output = ReadAll(server_.OutputOf(kQueue));
+    EXPECT_NE(output.find("@PJL JOB NAME = \"ORB listing\""), std::string::npos) << output.substr(0, 400);
+    const std::size_t pdfStart = output.find("%PDF-");
+    ASSERT_NE(pdfStart, std::string::npos);
+    const fs::path pdf = printer_test::TestFolder("cups") / "job.pdf";
+    std::ofstream(pdf, std::ios::binary) << output.substr(pdfStart);
+    EXPECT_NE(printer_test::PdfText(pdf).find("Hello from the spooler"), std::string::npos);
+    EXPECT_NE(printer_test::PdfInfo(pdf).find("Title:           ORB listing"), std::string::npos);
+}
+
+TEST_F(CupsDriverTest, CancelledOrDiscardedJobNeverReachesTheQueue) {
+    cancelJob = true;
+    EXPECT_EQ(PrintJob(plat::CreateDC("CUPS", kQueue, "CUPS:", nullptr), "cancelled", "x"), plat::SP_APPABORT);
+
+    const HDC dc = plat::CreateDC("CUPS", kQueue, "CUPS:", nullptr);
+    ASSERT_TRUE(dc);
+    ASSERT_EQ(plat::Escape(dc, plat::STARTDOC, 9, "discarded", nullptr), 1);
+    plat::TextOut(dc, 10, 10, "y", 1);
+    plat::DeleteDC(dc);
+
+    EXPECT_EQ(server_.Jobs(kQueue, "all"), "");
+    EXPECT_FALSE(fs::exists(server_.OutputOf(kQueue)));
+}
+
+TEST_F(CupsDriverTest, ContextAnswersWithTheQueuesResolutionAndPrintableArea) {
+    const HDC ic = plat::CreateIC("CUPS", kQueue, "CUPS:", nullptr);
+    ASSERT_TRUE(ic);
+    const int dpi = plat::GetDeviceCaps(ic, plat::LOGPIXELSX);
+    QPrinter reference(QPrinter::HighResolution);
+    reference.setPrinterName(kQueue);
+    EXPECT_EQ(dpi, reference.resolution());
+    EXPECT_GE(dpi, 300);
+    // The printable area lies within the queue's default paper and is most of it.
+    const QSizeF paper = reference.pageLayout().fullRect(QPageLayout::Inch).size();
+    const int horzRes = plat::GetDeviceCaps(ic, plat::HORZRES);
+    const int vertRes = plat::GetDeviceCaps(ic, plat::VERTRES);
+    EXPECT_LE(horzRes, paper.width() * dpi + 1);
+    EXPECT_GT(horzRes, paper.width() * dpi * 0.8);
+    EXPECT_LE(vertRes, paper.height() * dpi + 1);
+    EXPECT_GT(vertRes, paper.height() * dpi * 0.8);
+    EXPECT_EQ(plat::GetDeviceCaps(ic, plat::TECHNOLOGY), plat::DT_RASPRINTER);
+    plat::DeleteDC(ic);
+}
+
+TEST_F(CupsDriverTest, UnknownQueueOrPortMakesNoContext) {
+    EXPECT_FALSE(plat::CreateDC("CUPS", "no-such-queue", "CUPS:", nullptr));
+    EXPECT_FALSE(plat::CreateIC("CUPS", kQueue, "LPT1:", nullptr));
+}
+
+TEST_F(CupsDriverTest, SetupDialogKeepsTheChoicesForTheQueue) {
+    plat::RegisterPrinterDrivers();
+    const HINSTANCE module = plat::LoadLibrary("CUPS.DRV");
+    const auto setup = reinterpret_cast<plat::EXTDEVICEMODEPROC>(plat::GetProcAddress(module, "ExtDeviceMode"));
+    ASSERT_NE(setup, nullptr);
+    const HDC before = plat::CreateIC("CUPS", kQueue, "CUPS:", nullptr);
+    const int portraitWidth = plat::GetDeviceCaps(before, plat::HORZRES);
+    const int portraitHeight = plat::GetDeviceCaps(before, plat::VERTRES);
+    plat::DeleteDC(before);
+
+    bool shown = false;
+    plat::detail::ScopedSetupDialogObserver observer([&](QDialog& dialog) {
+        auto* pageSetup = qobject_cast<QPageSetupDialog*>(&dialog);
+        shown = pageSetup != nullptr && dialog.isVisible() && pageSetup->printer()->printerName() == kQueue;
+        if (pageSetup == nullptr) {
+            dialog.reject();
+            return;
+        }
+        // Qt's page setup widget names its orientation buttons "portrait" and "landscape".
+        auto* landscape = dialog.findChild<QRadioButton*>("landscape");
+        auto* buttons = dialog.findChild<QDialogButtonBox*>();
+        if (landscape == nullptr || buttons == nullptr) {
+            dialog.reject();
+            return;
+        }
+        // On its indicator: a stretched radio button only takes clicks on its indicator and label.
+        QTest::mouseClick(landscape, Qt::LeftButton, {}, QPoint(6, landscape->height() / 2));
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    EXPECT_EQ(setup(HWND(), module, nullptr, kQueue, "CUPS:", nullptr, nullptr, plat::DM_PROMPT | plat::DM_UPDATE),
+              plat::IDOK);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(printer_test::ProfileValue("orbtest,CUPS:", "Orientation"), "Landscape");
+
+    // The queue's margins differ by edge, so the turned printable area is not a plain swap.
+    ASSERT_LT(portraitWidth, portraitHeight);
+    const HDC after = plat::CreateIC("CUPS", kQueue, "CUPS:", nullptr);
+    EXPECT_GT(plat::GetDeviceCaps(after, plat::HORZRES), plat::GetDeviceCaps(after, plat::VERTRES));
+    EXPECT_NEAR(plat::GetDeviceCaps(after, plat::HORZRES), portraitHeight, portraitHeight / 10);
+    plat::DeleteDC(after);
+    plat::FreeLibrary(module);
+}
+
+}  // namespace

@@ -1,0 +1,324 @@
+// The PDF driver: real files read back with poppler's tools, fresh names, nothing left of a
+// cancelled job, and its setup dialog driven as a user would.
+#include "platform/printers/pdf_driver.h"
+
+#include "platform/gdi.h"
+#include "platform/kernel.h"
+#include "platform/printers.h"
+#include "platform/printers/pdf_setup_dialog.h"
+#include "platform/printers/setup_dialog.h"
+#include "printer_test_support.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using plat::BOOL;
+using plat::HDC;
+using plat::HINSTANCE;
+using plat::HWND;
+using printer_test::WriteSection;
+
+constexpr const char* kDevice = "PDF File";
+constexpr const char* kSection = "PDF File,PDF:";
+
+bool cancelJob = false;
+BOOL CancellingAbortProc(HDC /*dc*/, int /*code*/) { return cancelJob ? plat::FALSE : plat::TRUE; }
+
+std::vector<std::string> FilesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class PdfDriverTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        cancelJob = false;
+        folder_ = printer_test::TestFolder("pdf-out");
+        WriteSection(kSection, {{"OutputFolder", folder_.string()}, {"PaperSize", "A4"}});
+    }
+
+    /// A job of the given pages, each page's lines drawn in a monospace printer font.
+    static int PrintPages(HDC dc, const std::vector<std::vector<std::string>>& pages, const char* title = "ORB") {
+        if (plat::Escape(dc, plat::SETABORTPROC, 0, reinterpret_cast<const void*>(&CancellingAbortProc), nullptr) <= 0 ||
+            plat::Escape(dc, plat::STARTDOC, static_cast<int>(std::strlen(title)), title, nullptr) <= 0) {
+            return -1;
+        }
+        plat::LOGFONT font;
+        font.lfHeight = 100;  // 12 points at 600 units per inch
+        std::strcpy(font.lfFaceName, "DejaVu Sans Mono");
+        const plat::HFONT created = plat::CreateFontIndirect(&font);
+        const plat::HFONT previous = plat::SelectObject(dc, created);
+        int result = 1;
+        for (const std::vector<std::string>& page : pages) {
+            int y = 600;
+            for (const std::string& line : page) {
+                plat::TextOut(dc, 600, y, line.c_str(), static_cast<int>(line.size()));
+                y += 120;
+            }
+            result = plat::Escape(dc, plat::NEWFRAME, 0, nullptr, nullptr);
+            plat::SelectObject(dc, created);  // as the program does after every page
+            if (result <= 0) {
+                break;
+            }
+        }
+        if (result > 0) {
+            result = plat::Escape(dc, plat::ENDDOC, 0, nullptr, nullptr);
+        }
+        plat::SelectObject(dc, previous);
+        plat::DeleteDC(dc);
+        plat::DeleteObject(created);
+        return result;
+    }
+
+    fs::path folder_;
+};
+
+TEST_F(PdfDriverTest, JobBecomesAPdfWhoseTextIsWhatWasDrawn) {
+    const HDC dc = plat::CreateDC("PDF", kDevice, "PDF:", nullptr);
+    ASSERT_TRUE(dc);
+    ASSERT_EQ(PrintPages(dc, {{"First page, line one", "    indented line two"}, {"Second page: 1234567890"}},
+                         "Listing of main.c"),
+              1);
+    ASSERT_EQ(FilesIn(folder_), std::vector<std::string>{"Listing of main.c.pdf"});
+    const fs::path pdf = folder_ / "Listing of main.c.pdf";
+
+    const std::string text = printer_test::PdfText(pdf);
+    EXPECT_NE(text.find("First page, line one"), std::string::npos) << text;
+    EXPECT_NE(text.find("indented line two"), std::string::npos) << text;
+    EXPECT_NE(text.find("Second page: 1234567890"), std::string::npos) << text;
+    EXPECT_LT(text.find("line two"), text.find('\f')) << "page one's text stays on page one";
+
+    const std::string info = printer_test::PdfInfo(pdf);
+    EXPECT_NE(info.find("Title:           Listing of main.c"), std::string::npos) << info;
+    EXPECT_NE(info.find("Pages:           2\n"), std::string::npos) << "no blank page after the last NEWFRAME\n" << info;
+    EXPECT_NE(info.find("(A4)"), std::string::npos) << info;
+
+    // pdffonts: a header, a rule, then one line per font with "yes" or "no" under "emb".
+    const std::string fonts = printer_test::RunTool("pdffonts", {QString::fromStdString(pdf.string())}).output;
+    EXPECT_NE(fonts.find("DejaVuSansMono"), std::string::npos) << fonts;
+    const std::size_t embedded = fonts.find("emb");
+    const std::vector<std::string> lines = printer_test::SplitLines(fonts);
+    ASSERT_GE(lines.size(), 3u) << fonts;
+    for (std::size_t i = 2; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].substr(embedded, 3), "yes") << lines[i];
+    }
+}
+
+TEST_F(PdfDriverTest, FolderPortTakesAFreshNameAndNeverOverwrites) {
+    { std::ofstream(folder_ / "ORB.pdf") << "an older file"; }
+    for (const char* line : {"job two", "job three"}) {
+        ASSERT_EQ(PrintPages(plat::CreateDC("PDF", kDevice, "PDF:", nullptr), {{line}}), 1);
+    }
+    EXPECT_EQ(FilesIn(folder_), (std::vector<std::string>{"ORB-2.pdf", "ORB-3.pdf", "ORB.pdf"}));
+    EXPECT_EQ(ReadAll(folder_ / "ORB.pdf"), "an older file");
+    EXPECT_NE(printer_test::PdfText(folder_ / "ORB-2.pdf").find("job two"), std::string::npos);
+    EXPECT_NE(printer_test::PdfText(folder_ / "ORB-3.pdf").find("job three"), std::string::npos);
+}
+
+TEST_F(PdfDriverTest, CancelledOrUnfinishedJobLeavesNothingBehind) {
+    { std::ofstream(folder_ / "keep.txt") << "x"; }
+
+    cancelJob = true;
+    EXPECT_EQ(PrintPages(plat::CreateDC("PDF", kDevice, "PDF:", nullptr), {{"page"}, {"page"}}), plat::SP_APPABORT);
+    EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{"keep.txt"});
+
+    cancelJob = false;
+    const HDC dc = plat::CreateDC("PDF", kDevice, "PDF:", nullptr);
+    ASSERT_EQ(plat::Escape(dc, plat::STARTDOC, 3, "ORB", nullptr), 1);
+    plat::TextOut(dc, 100, 100, "half a job", 10);
+    ASSERT_EQ(plat::Escape(dc, plat::NEWFRAME, 0, nullptr, nullptr), 1);
+    plat::DeleteDC(dc);  // no ENDDOC
+    EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{"keep.txt"});
+}
+
+TEST_F(PdfDriverTest, PortNamingAPdfFileWritesThatFile) {
+    const fs::path target = folder_ / "report.PDF";
+    { std::ofstream(target) << "old report"; }
+    ASSERT_EQ(PrintPages(plat::CreateDC("PDF", kDevice, target.c_str(), nullptr), {{"the new report"}}), 1);
+    EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{"report.PDF"});
+    EXPECT_NE(printer_test::PdfText(target).find("the new report"), std::string::npos);
+}
+
+TEST_F(PdfDriverTest, PortsThatAreNotPdfFilesAreRefused) {
+    const std::string absoluteText = (folder_ / "notes.txt").string();
+    const std::string folderPath = folder_.string() + "/";
+    for (const char* port : {"LPT1:", "relative.pdf", absoluteText.c_str(), folderPath.c_str(), "/.pdf", "", "FILE:"}) {
+        SCOPED_TRACE(port);
+        EXPECT_FALSE(plat::CreateDC("PDF", kDevice, port, nullptr));
+        EXPECT_FALSE(plat::CreateIC("PDF", kDevice, port, nullptr));
+    }
+    EXPECT_TRUE(FilesIn(folder_).empty());
+}
+
+TEST_F(PdfDriverTest, StartDocFailsWhereNoFileCanBeMade) {
+    { std::ofstream(folder_ / "plain-file") << "x"; }
+    struct Case {
+        const char* name;
+        std::string port;
+        std::string outputFolder;
+    };
+    const Case cases[] = {
+        {"missing folder", "PDF:", (folder_ / "missing").string()},
+        {"folder under a file", "PDF:", (folder_ / "plain-file" / "sub").string()},
+        {"file in a missing folder", (folder_ / "missing" / "x.pdf").string(), folder_.string()},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        WriteSection(kSection, {{"OutputFolder", test.outputFolder}});
+        const HDC dc = plat::CreateDC("PDF", kDevice, test.port.c_str(), nullptr);
+        ASSERT_TRUE(dc);
+        EXPECT_LE(plat::Escape(dc, plat::STARTDOC, 3, "ORB", nullptr), 0);
+        plat::DeleteDC(dc);
+    }
+    EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{"plain-file"});
+}
+
+TEST_F(PdfDriverTest, DeviceUnitsAre600PerInchOfThePaperFromItsSection) {
+    struct Case {
+        const char* paper;
+        const char* orientation;
+        int horzRes;
+        int vertRes;
+    };
+    const Case cases[] = {
+        {"A4", "Portrait", 4961, 7016},  // 210 x 297 mm
+        {"Letter", "Landscape", 6600, 5100},
+        {"legal", "Portrait", 5100, 8400},
+    };
+    // Qt keeps paper sizes in whole points, a few units off the exact millimetres.
+    constexpr int kPointRounding = 8;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.paper);
+        WriteSection(kSection, {{"PaperSize", test.paper}, {"Orientation", test.orientation}});
+        const HDC ic = plat::CreateIC("PDF.DRV", kDevice, "PDF:", nullptr);
+        ASSERT_TRUE(ic);
+        EXPECT_EQ(plat::GetDeviceCaps(ic, plat::LOGPIXELSX), 600);
+        EXPECT_EQ(plat::GetDeviceCaps(ic, plat::LOGPIXELSY), 600);
+        EXPECT_NEAR(plat::GetDeviceCaps(ic, plat::HORZRES), test.horzRes, kPointRounding);
+        EXPECT_NEAR(plat::GetDeviceCaps(ic, plat::VERTRES), test.vertRes, kPointRounding);
+        plat::DeleteDC(ic);
+    }
+}
+
+TEST_F(PdfDriverTest, TextMetricsHeightIsTheRequestedHeight) {
+    const HDC ic = plat::CreateIC("PDF", kDevice, "PDF:", nullptr);
+    ASSERT_TRUE(ic);
+    for (int height : {8, 12, 17, 23, 83, 100}) {
+        plat::LOGFONT font;
+        font.lfHeight = static_cast<std::int16_t>(height);
+        std::strcpy(font.lfFaceName, "DejaVu Sans Mono");
+        const plat::HFONT created = plat::CreateFontIndirect(&font);
+        const plat::HFONT previous = plat::SelectObject(ic, created);
+        plat::TEXTMETRIC metrics;
+        ASSERT_TRUE(plat::GetTextMetrics(ic, &metrics));
+        EXPECT_EQ(metrics.tmHeight, height);
+        plat::SelectObject(ic, previous);
+        plat::DeleteObject(created);
+    }
+    plat::DeleteDC(ic);
+}
+
+plat::EXTDEVICEMODEPROC PdfExtDeviceMode(HINSTANCE module) {
+    return reinterpret_cast<plat::EXTDEVICEMODEPROC>(plat::GetProcAddress(module, "ExtDeviceMode"));
+}
+
+TEST_F(PdfDriverTest, SetupDialogStoresWhatTheUserChose) {
+    plat::RegisterPrinterDrivers();
+    const HINSTANCE module = plat::LoadLibrary("PDF.DRV");
+    ASSERT_GE(module.value, 32);
+    const plat::EXTDEVICEMODEPROC setup = PdfExtDeviceMode(module);
+    ASSERT_NE(setup, nullptr);
+    const fs::path chosen = printer_test::TestFolder("chosen");
+
+    bool shown = false;
+    plat::detail::ScopedSetupDialogObserver observer([&](QDialog& dialog) {
+        shown = dialog.objectName() == plat::detail::PdfSetupDialog::kName && dialog.isVisible();
+        auto* paper = dialog.findChild<QComboBox*>(plat::detail::PdfSetupDialog::kPaperName);
+        auto* landscape = dialog.findChild<QRadioButton*>(plat::detail::PdfSetupDialog::kLandscapeName);
+        auto* folder = dialog.findChild<QLineEdit*>(plat::detail::PdfSetupDialog::kFolderName);
+        if (paper == nullptr || landscape == nullptr || folder == nullptr) {
+            dialog.reject();
+            return;
+        }
+        paper->setFocus();
+        QTest::keyClick(paper, Qt::Key_Down);  // A4 -> Letter
+        QTest::mouseClick(landscape, Qt::LeftButton);
+        folder->selectAll();
+        QTest::keyClicks(folder, QString::fromStdString(chosen.string()));
+        QTest::mouseClick(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    plat::DEVMODE scratch;
+    EXPECT_EQ(setup(HWND(), module, &scratch, kDevice, "PDF:", &scratch, nullptr, plat::DM_PROMPT | plat::DM_UPDATE),
+              plat::IDOK);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(printer_test::ProfileValue(kSection, "PaperSize"), "Letter");
+    EXPECT_EQ(printer_test::ProfileValue(kSection, "Orientation"), "Landscape");
+    EXPECT_EQ(printer_test::ProfileValue(kSection, "OutputFolder"), chosen.string());
+
+    // The next context of that printer works from the stored choice.
+    const HDC ic = plat::CreateIC("PDF", kDevice, "PDF:", nullptr);
+    EXPECT_EQ(plat::GetDeviceCaps(ic, plat::HORZRES), 6600);
+    plat::DeleteDC(ic);
+    plat::FreeLibrary(module);
+}
+
+TEST_F(PdfDriverTest, CancelledSetupDialogChangesNothing) {
+    plat::RegisterPrinterDrivers();
+    const HINSTANCE module = plat::LoadLibrary("PDF");
+    const plat::EXTDEVICEMODEPROC setup = PdfExtDeviceMode(module);
+    ASSERT_NE(setup, nullptr);
+    plat::detail::ScopedSetupDialogObserver observer([](QDialog& dialog) {
+        QTest::mouseClick(dialog.findChild<QRadioButton*>(plat::detail::PdfSetupDialog::kLandscapeName), Qt::LeftButton);
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    EXPECT_EQ(setup(HWND(), module, nullptr, kDevice, "PDF:", nullptr, nullptr, plat::DM_PROMPT | plat::DM_UPDATE),
+              plat::IDCANCEL);
+    EXPECT_EQ(printer_test::ProfileValue(kSection, "Orientation"), "<missing>");
+
+    // DeviceMode is the same dialog without the mode.
+    const auto deviceMode = reinterpret_cast<plat::DEVICEMODEPROC>(plat::GetProcAddress(module, "DeviceMode"));
+    ASSERT_NE(deviceMode, nullptr);
+    EXPECT_FALSE(deviceMode(HWND(), module, kDevice, "PDF:"));
+    EXPECT_EQ(printer_test::ProfileValue(kSection, "Orientation"), "<missing>");
+    plat::FreeLibrary(module);
+}
+
+TEST(PdfFileStem, MakesASafeFileNameOfTheTitle) {
+    struct Case {
+        const char* title;
+        const char* stem;
+    };
+    const Case cases[] = {
+        {"ORB", "ORB"},           {"a/b/../c", "a_b_.._c"}, {"..hidden", "hidden"},
+        {"  spaced  ", "spaced"}, {"", "document"},         {"\x01tab\tend", "_tab_end"},
+    };
+    for (const Case& test : cases) {
+        EXPECT_EQ(plat::detail::PdfFileStem(QString::fromLatin1(test.title)).toStdString(), test.stem) << test.title;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+#pragma once
+// Helpers shared by the printer driver tests: WIN.INI set-up, logs, external tools and a
+// private CUPS server that lives exactly as long as its object.
+
+#include "platform/kernel.h"
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace printer_test {
+
+namespace fs = std::filesystem;
+
+/// Writes key=value pairs into one WIN.INI section.
+inline void WriteSection(const char* section, std::initializer_list<std::pair<const char*, std::string>> entries) {
+    for (const auto& [key, value] : entries) {
+        ASSERT_TRUE(plat::WriteProfileString(section, key, value.c_str())) << section << " " << key;
+    }
+}
+
+inline std::string ProfileValue(const char* section, const char* key) {
+    char value[1024] = {};
+    plat::GetProfileString(section, key, "<missing>", value, sizeof value);
+    return value;
+}
+
+inline std::vector<std::string> ReadLines(const fs::path& path) {
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+inline std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        start = end == std::string::npos ? text.size() : end + 1;
+    }
+    return lines;
+}
+
+/// A folder of its own inside the test's private Windows directory.
+inline fs::path TestFolder(const std::string& name) {
+    const fs::path folder = fs::path(plat::WindowsDirectoryPath()) / name;
+    fs::create_directories(folder);
+    return folder;
+}
+
+struct ToolResult {
+    int exitCode = -1;
+    std::string output;
+};
+
+/// Runs a program with arguments (never through a shell) and collects its standard output.
+inline ToolResult RunTool(const QString& program, const QStringList& arguments,
+                          const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    if (!process.waitForStarted(10000) || !process.waitForFinished(60000)) {
+        return {};
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardOutput().toStdString()};
+}
+
+inline std::string PdfText(const fs::path& pdf) {
+    return RunTool("pdftotext", {"-layout", QString::fromStdString(pdf.string()), "-"}).output;
+}
+
+inline std::string PdfInfo(const fs::path& pdf) {
+    return RunTool("pdfinfo", {QString::fromStdString(pdf.string())}).output;
+}
+
+inline fs::path SourceRoot() { return fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path(); }
+
+/// A CUPS server of the test's own (scripts/cups-server): loopback and a socket only, its
+/// state in a temporary folder; CUPS_SERVER points at it while it lives. Always stopped.
+class PrivateCupsServer {
+public:
+    PrivateCupsServer() {
+        std::string pattern = (fs::temp_directory_path() / "orb-cups-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            return;
+        }
+        dir_ = pattern;
+        running_ = Script({"start", QString::fromStdString(dir_.string())});
+        if (running_) {
+            setenv("CUPS_SERVER", (dir_ / "cups.sock").c_str(), 1);
+        }
+    }
+    ~PrivateCupsServer() {
+        if (!dir_.empty()) {
+            Script({"stop", QString::fromStdString(dir_.string())});
+            unsetenv("CUPS_SERVER");
+            std::error_code ignored;
+            fs::remove_all(dir_, ignored);
+        }
+    }
+    PrivateCupsServer(const PrivateCupsServer&) = delete;
+    PrivateCupsServer& operator=(const PrivateCupsServer&) = delete;
+
+    bool Running() const { return running_; }
+    bool AddQueue(const std::string& name) {
+        return Script({"add-queue", QString::fromStdString(dir_.string()), QString::fromStdString(name)});
+    }
+    /// The file the queue's device writes each job to.
+    fs::path OutputOf(const std::string& queue) const { return dir_ / "out" / queue; }
+    QProcessEnvironment Environment() const {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("CUPS_SERVER", QString::fromStdString((dir_ / "cups.sock").string()));
+        return environment;
+    }
+    /// `lpstat -W <which> -o <queue>`: one line per job.
+    std::string Jobs(const std::string& queue, const char* which) const {
+        return RunTool("lpstat", {"-W", which, "-o", QString::fromStdString(queue)}, Environment()).output;
+    }
+
+private:
+    bool Script(const QStringList& arguments) {
+        return RunTool("bash", QStringList{QString::fromStdString((SourceRoot() / "scripts/cups-server").string())} +
+                                   arguments)
+                   .exitCode == 0;
+    }
+
+    fs::path dir_;
+    bool running_ = false;
+};
+
+/// Points CUPS at a socket where no server listens, so no test reaches the system's service.
+inline void UseNoCupsServer() {
+    setenv("CUPS_SERVER", (fs::path(plat::WindowsDirectoryPath()) / "no-cups.sock").c_str(), 1);
+}
+
+}  // namespace printer_test

@@ -1,0 +1,78 @@
+// The dialog template format: what a template says and the errors a bad one reports.
+#include "platform/user/dialog_template.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace plat::detail {
+namespace {
+
+TEST(UserDialogTemplate, ATemplateGivesItsDialogAndControlsInOrder) {
+    const DialogParse parse = ParseDialogTemplate(
+        "# comment\n"
+        "dialog 13 19 191 166\n"
+        "style WS_POPUP | WS_CAPTION WS_SYSMENU\n"
+        "caption \"Page \\\"Layout\\\"\"\n"
+        "font 10 \"System\"\n"
+        "\n"
+        "control -1 Static 8 132 21 8 \"Footer\" SS_LEFT WS_GROUP\r\n"
+        "control 601 Button 53 148 36 14 \"\" BS_DEFPUSHBUTTON WS_TABSTOP\n");
+    ASSERT_TRUE(parse.dialog) << parse.error;
+    const DialogTemplate& dialog = *parse.dialog;
+    EXPECT_EQ(dialog.x, 13);
+    EXPECT_EQ(dialog.height, 166);
+    EXPECT_EQ(dialog.style, WS_POPUP | WS_CAPTION | WS_SYSMENU);
+    EXPECT_EQ(dialog.caption, "Page \"Layout\"");
+    ASSERT_TRUE(dialog.font);
+    EXPECT_EQ(dialog.font->points, 10);
+    EXPECT_EQ(dialog.font->face, "System");
+    ASSERT_EQ(dialog.controls.size(), 2U);
+    EXPECT_EQ(dialog.controls[0].id, -1);
+    EXPECT_EQ(dialog.controls[0].className, "Static");
+    EXPECT_EQ(dialog.controls[0].style, SS_LEFT | WS_GROUP | WS_CHILD | WS_VISIBLE);
+    EXPECT_EQ(dialog.controls[0].text, "Footer");
+    EXPECT_EQ(dialog.controls[1].text, "") << "an empty text is a text";
+    EXPECT_EQ(dialog.controls[1].width, 36);
+}
+
+struct BadCase {
+    const char* name;
+    const char* text;
+    const char* error;
+};
+
+TEST(UserDialogTemplate, ABadTemplateIsRefusedWithItsLineAndReason) {
+    const BadCase cases[] = {
+        {"unknown style", "dialog 1 2 3 4\nstyle WS_POPUP WS_SHINY\n", "line 2: unknown style name 'WS_SHINY'"},
+        {"unknown control style", "dialog 1 2 3 4\ncontrol 1 Button 1 2 3 4 \"OK\" BS_BIG\n",
+         "line 2: unknown style name 'BS_BIG'"},
+        {"unknown keyword", "dialog 1 2 3 4\nmenu \"x\"\n", "line 2: unknown keyword 'menu'"},
+        {"no dialog line", "caption \"x\"\n", "no dialog line"},
+        {"two dialog lines", "dialog 1 2 3 4\ndialog 1 2 3 4\n", "line 2: a second dialog line"},
+        {"short dialog line", "dialog 1 2 3\n", "line 1: 'dialog' needs 4 numbers"},
+        {"not a number", "dialog 1 2 x 4\n", "line 1: 'x' is not a number"},
+        {"open quote", "dialog 1 2 3 4\ncaption \"Page\n", "line 2: text without its closing quote"},
+        {"unquoted text", "dialog 1 2 3 4\ncontrol 1 Button 1 2 3 4 OK\n",
+         "line 2: the control's text must be quoted"},
+        {"missing fields", "dialog 1 2 3 4\ncontrol 1 Button 1 2\n",
+         "line 2: 'control' needs id, class, x, y, width, height and a quoted text"},
+        {"bad font", "dialog 1 2 3 4\nfont 0 \"System\"\n", "line 2: 'font' takes a size in points and a quoted face name"},
+    };
+    for (const BadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DialogParse parse = ParseDialogTemplate(c.text);
+        EXPECT_FALSE(parse.dialog);
+        EXPECT_EQ(parse.error, c.error);
+    }
+}
+
+TEST(UserDialogTemplate, StyleNamesResolveToTheirConstants) {
+    EXPECT_EQ(StyleNamed("WS_TABSTOP"), WS_TABSTOP);
+    EXPECT_EQ(StyleNamed("LBS_SORT"), LBS_SORT);
+    EXPECT_EQ(StyleNamed("BS_PUSHBUTTON"), 0U) << "a zero style is still a known name";
+    EXPECT_FALSE(StyleNamed("ws_tabstop")) << "names are exact";
+}
+
+}  // namespace
+}  // namespace plat::detail

@@ -1,0 +1,158 @@
+// Menus: the program's menu resource, the menu bar and its commands, and the platform's
+// own system menu with what the program appends to it.
+#include "user_fixture.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QToolButton>
+
+#include <string>
+
+namespace plat {
+namespace {
+
+using testing_support::Log;
+using testing_support::WindowTest;
+
+std::string MenuText(HMENU menu, int position) {
+    char text[64];
+    GetMenuString(menu, static_cast<UINT>(position), text, sizeof text, MF_BYPOSITION);
+    return text;
+}
+
+QAction* ActionNamed(const QList<QAction*>& actions, const QString& text) {
+    for (QAction* action : actions) {
+        if (action->text() == text) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+
+QMenu* OpenSystemMenu() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
+
+void Settle() {
+    MSG msg;
+    while (PeekMessage(&msg, HWND(), 0, 0, PM_REMOVE)) {
+        DispatchMessage(&msg);
+    }
+}
+
+class UserMenus : public WindowTest {};
+
+TEST_F(UserMenus, TheProgramMenuHasItsPopupsEntriesAndCommandIds) {
+    const HMENU menu = LoadMenu(GetProgramInstance(), "ORB_Menu");
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(GetMenuItemCount(menu), 2);
+    EXPECT_EQ(MenuText(menu, 0), "&File");
+    EXPECT_EQ(MenuText(menu, 1), "&Text");
+    const HMENU file = GetSubMenu(menu, 0);
+    const HMENU text = GetSubMenu(menu, 1);
+    struct Entry {
+        HMENU popup;
+        int position;
+        const char* text;
+        UINT id;
+    };
+    const Entry entries[] = {{file, 0, "&Open...", 101},      {file, 1, "&Print...", 102}, {file, 2, "Page &Setup...", 103},
+                             {file, 4, "&Exit", 104},         {text, 0, "&Font...", 111}};
+    for (const Entry& entry : entries) {
+        SCOPED_TRACE(entry.text);
+        EXPECT_EQ(MenuText(entry.popup, entry.position), entry.text);
+        EXPECT_EQ(GetMenuItemID(entry.popup, entry.position), entry.id);
+        EXPECT_EQ(GetMenuState(entry.popup, entry.id, MF_BYCOMMAND), 0U) << "neither checked nor greyed";
+    }
+    EXPECT_EQ(GetMenuItemCount(file), 5);
+    EXPECT_EQ(GetMenuState(file, 3, MF_BYPOSITION) & MF_SEPARATOR, MF_SEPARATOR);
+    EXPECT_EQ(GetMenuItemID(menu, 0), static_cast<UINT>(-1)) << "a popup has no command";
+    EXPECT_FALSE(LoadMenu(GetProgramInstance(), "NoSuchMenu"));
+    DestroyMenu(menu);
+}
+
+TEST_F(UserMenus, AChoiceFromTheMenuBarSendsItsCommand) {
+    const HWND hwnd = MakeWindow(WS_OVERLAPPEDWINDOW, 595, 260, LoadMenu(GetProgramInstance(), "ORB_Menu"));
+    ShowWindow(hwnd, SW_SHOW);
+    auto* bar = Widget(hwnd)->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    QAction* file = ActionNamed(bar->actions(), QStringLiteral("&File"));
+    ASSERT_NE(file, nullptr);
+    QAction* open = ActionNamed(file->menu()->actions(), QStringLiteral("&Open..."));
+    ASSERT_NE(open, nullptr);
+    open->trigger();
+    Settle();
+    const auto commands = Messages(WM_COMMAND, hwnd);
+    ASSERT_EQ(commands.size(), 1U);
+    EXPECT_EQ(commands[0].wParam, 101U);
+    EXPECT_EQ(commands[0].lParam, 0);
+}
+
+TEST_F(UserMenus, TheSystemMenuHoldsTheWindowCommandsAndWhatTheProgramAppends) {
+    const HWND hwnd = MakeWindow(WS_OVERLAPPEDWINDOW, 595, 260, LoadMenu(GetProgramInstance(), "ORB_Menu"));
+    const HMENU system = GetSystemMenu(hwnd, FALSE);
+    const UINT expected[] = {SC_RESTORE, SC_MOVE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE, 0, SC_CLOSE};
+    ASSERT_EQ(GetMenuItemCount(system), 7);
+    for (int i = 0; i < 7; ++i) {
+        if (expected[i] != 0) {
+            EXPECT_EQ(GetMenuItemID(system, i), expected[i]);
+        }
+    }
+    EXPECT_EQ(MenuText(system, 6), "&Close\tAlt+F4");
+    EXPECT_EQ(GetSystemMenu(hwnd, FALSE), system) << "the same menu every time";
+
+    AppendMenu(system, MF_SEPARATOR, 0, nullptr);
+    AppendMenu(system, MF_STRING, 802, "Run Control Panel");
+    AppendMenu(system, MF_STRING, 801, "About...");
+    ShowWindow(hwnd, SW_SHOW);
+
+    auto* button = Widget(hwnd)->findChild<QToolButton*>(QStringLiteral("SystemMenuButton"));
+    ASSERT_NE(button, nullptr) << "the control-menu button at the left of the menu bar";
+    QTest::mouseClick(button, Qt::LeftButton);
+    QMenu* menu = OpenSystemMenu();
+    ASSERT_NE(menu, nullptr);
+    QAction* about = ActionNamed(menu->actions(), QStringLiteral("About..."));
+    ASSERT_NE(about, nullptr);
+    EXPECT_FALSE(ActionNamed(menu->actions(), QStringLiteral("&Restore"))->isEnabled()) << "not minimised";
+    about->trigger();
+    menu->close();
+    Settle();
+    const auto commands = Messages(WM_SYSCOMMAND, hwnd);
+    ASSERT_EQ(commands.size(), 1U);
+    EXPECT_EQ(commands[0].wParam, 801U);
+    EXPECT_TRUE(IsWindow(hwnd)) << "an unknown system command does nothing by default";
+}
+
+TEST_F(UserMenus, AltSpaceOpensTheSystemMenuAndAltF4Closes) {
+    const HWND hwnd = MakeWindow(WS_OVERLAPPEDWINDOW, 400, 300);
+    ShowWindow(hwnd, SW_SHOW);
+    QTest::keyClick(Widget(hwnd), Qt::Key_Space, Qt::AltModifier);
+    QMenu* menu = OpenSystemMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_NE(ActionNamed(menu->actions(), QStringLiteral("&Close\tAlt+F4")), nullptr);
+    menu->close();
+
+    QTest::keyClick(Widget(hwnd), Qt::Key_F4, Qt::AltModifier);
+    const auto commands = Messages(WM_SYSCOMMAND, hwnd);
+    ASSERT_EQ(commands.size(), 1U);
+    EXPECT_EQ(commands[0].wParam, SC_CLOSE);
+    EXPECT_FALSE(IsWindow(hwnd)) << "the default closes the window";
+}
+
+TEST_F(UserMenus, TheMenuBarTakesItsHeightFromTheClient) {
+    const HWND without = MakeWindow(WS_OVERLAPPEDWINDOW, 400, 300);
+    const HWND with = MakeWindow(WS_OVERLAPPEDWINDOW, 400, 300, LoadMenu(GetProgramInstance(), "ORB_Menu"));
+    RECT a;
+    RECT b;
+    GetClientRect(without, &a);
+    GetClientRect(with, &b);
+    EXPECT_EQ(a.bottom - b.bottom, GetSystemMetrics(SM_CYMENU));
+    EXPECT_EQ(Widget(with)->findChild<QMenuBar*>()->height(), GetSystemMetrics(SM_CYMENU));
+    EXPECT_EQ(GetMenu(with), GetMenu(with));
+    SetMenu(with, HMENU());
+    GetClientRect(with, &b);
+    EXPECT_EQ(a.bottom, b.bottom);
+}
+
+}  // namespace
+}  // namespace plat

@@ -1,0 +1,384 @@
+// The printer device through the TEST driver: the device entry, job start and its failures,
+// the Print Status box as the user meets it, information contexts and driver setup.
+#include "printing/printer_device.h"
+
+#include "app/orb_window.h"
+#include "platform/gdi.h"
+#include "platform/kernel.h"
+#include "platform/qt_user.h"
+#include "platform/testing.h"
+#include "platform/user.h"
+#include "printing/abort_dialog.h"
+#include "printing/listing_printer.h"
+#include "printing/printer_test_fixture.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using printer_fixture::Contains;
+using printer_fixture::kPort;
+using printer_fixture::kSection;
+using printer_fixture::PrinterTest;
+
+/// The Print Status box as the user sees it, or null when none is on screen.
+QWidget* VisiblePrintStatusBox() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && widget->windowTitle() == "Print Status") {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
+/// A printer fixture with the real main window, which parents the Print Status box.
+class PrintJobTest : public PrinterTest {
+protected:
+    void SetUp() override {
+        PrinterTest::SetUp();
+        Main = std::make_unique<OrbWindow>();
+        ASSERT_TRUE(Main->Create());
+        AppMainWindow = Main.get();
+        plat::ShowWindow(Main->Handle(), plat::SW_SHOWNORMAL);
+        ClearLog();
+    }
+    void TearDown() override {
+        Main.reset();
+        AppMainWindow = nullptr;
+        PrinterTest::TearDown();
+    }
+
+    bool MainEnabled() const { return plat::IsWindowEnabled(Main->Handle()) != plat::FALSE; }
+
+    std::unique_ptr<OrbWindow> Main;
+};
+
+}  // namespace
+
+TEST_F(PrinterTest, ReadsTheFirstThreeFieldsOfTheDeviceEntry) {
+    struct Case {
+        const char* entry;  // null: no device entry at all
+        const char* device;
+        const char* driver;
+        const char* port;
+    };
+    const std::string longName(100, 'x');
+    const std::string cutName(79, 'x');
+    const Case cases[] = {
+        {"Test Printer,TEST,LPT1:", "Test Printer", "TEST", "LPT1:"},
+        {"Test Printer,TEST,LPT1:,LPT2:", "Test Printer", "TEST", "LPT1:"},
+        {nullptr, "", "", ""},
+        {"", "", "", ""},
+        {"Lonely", "Lonely", "", ""},
+        {"Name,TEST", "Name", "TEST", ""},
+        {",,", "", "", ""},
+        {longName.c_str(), cutName.c_str(), "", ""},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.entry != nullptr ? test.entry : "(no entry)");
+        SetDeviceEntry(test.entry);
+        // A tokenizer left mid-string by an earlier caller must not leak into missing fields.
+        char stale[] = "stale,driver,port";
+        NextToken(stale, ',');
+        ListingPrinter printer;
+        printer.ReadDeviceEntry();
+        EXPECT_STREQ(printer.Device, test.device);
+        EXPECT_STREQ(printer.Driver, test.driver);
+        EXPECT_STREQ(printer.Port, test.port);
+        EXPECT_EQ(NextTokenStart, nullptr);
+    }
+}
+
+TEST(NextToken, SplitsInPlaceAndGivesEmptyTokensOnceTheTextIsUsedUp) {
+    char text[] = "a,,b";
+    NextTokenStart = nullptr;
+    EXPECT_STREQ(NextToken(text, ','), "a");
+    EXPECT_STREQ(NextToken(nullptr, ','), "");
+    EXPECT_STREQ(NextToken(nullptr, ','), "b");
+    EXPECT_EQ(NextTokenStart, nullptr);
+    EXPECT_STREQ(NextToken(nullptr, ','), "");
+    EXPECT_STREQ(NextToken(nullptr, ','), "");
+    EXPECT_EQ(std::memcmp(text, "a\0\0b", 5), 0);
+}
+
+TEST_F(PrintJobTest, FailedJobStartReportsOnceAndLeavesNoJob) {
+    struct Case {
+        const char* name;
+        const char* entry;
+        const char* fail;
+        bool contextMade;
+    };
+    const Case cases[] = {
+        {"no device entry", nullptr, "", false},
+        {"unknown driver", "Test Printer,NOSUCH,LPT1:", "", false},
+        {"abort procedure refused", "Test Printer,TEST,LPT1:", "SETABORTPROC", true},
+        {"output cannot open", "Test Printer,TEST,LPT1:", "STARTDOC", true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        SetDeviceEntry(test.entry);
+        plat::WriteProfileString(kSection, "Fail", test.fail);
+        ClearLog();
+        Messages.clear();
+        {
+            ListingPrinter printer;
+            EXPECT_FALSE(printer.BeginJob("ORB"));
+            EXPECT_FALSE(printer.JobActive);
+            EXPECT_FALSE(printer.DC);
+            EXPECT_EQ(ActiveAbortDialog, nullptr);
+            EXPECT_EQ(VisiblePrintStatusBox(), nullptr);
+            EXPECT_TRUE(MainEnabled());
+            ASSERT_EQ(Messages.size(), 1u);
+            EXPECT_EQ(Messages[0].Text, "Printer Initialization Failed");
+            EXPECT_EQ(Messages[0].Caption, "Error");
+            EXPECT_EQ(Messages[0].Type, plat::MB_ICONEXCLAMATION | plat::MB_OK);
+            EXPECT_EQ(Messages[0].Owner, Main->Handle());
+        }
+        const std::vector<std::string> lines = JobLines();
+        EXPECT_FALSE(Contains(lines, "ESCAPE STARTDOC -> 1"));
+        EXPECT_FALSE(Contains(lines, "ESCAPE ENDDOC -> 1"));
+        if (test.contextMade) {
+            ASSERT_FALSE(lines.empty());
+            EXPECT_EQ(lines.back(), "DELETEDC");
+        } else {
+            EXPECT_TRUE(lines.empty());
+        }
+    }
+}
+
+TEST_F(PrintJobTest, JobRunsWithThePrintStatusBoxAndTheMainWindowDisabled) {
+    {
+        ListingPrinter printer;
+        ASSERT_TRUE(printer.BeginJob("ORB"));
+        EXPECT_TRUE(printer.JobActive);
+        EXPECT_NE(VisiblePrintStatusBox(), nullptr);
+        ASSERT_NE(ActiveAbortDialog, nullptr);
+        EXPECT_FALSE(MainEnabled());
+        EXPECT_EQ(printer.PageHeight, 3150);
+
+        printer.EjectPage();
+        printer.EjectPage();
+        EXPECT_EQ(printer.PageNumber, 3);
+        printer.EndJob();
+
+        EXPECT_FALSE(printer.JobActive);
+        EXPECT_FALSE(printer.DC);
+        EXPECT_EQ(ActiveAbortDialog, nullptr);
+        EXPECT_EQ(VisiblePrintStatusBox(), nullptr);
+        EXPECT_TRUE(MainEnabled());
+    }
+    const std::vector<std::string> expected = {
+        "CREATEDC TEST Test Printer LPT1:", "ESCAPE SETABORTPROC -> 1", "ESCAPE STARTDOC -> 1",
+        "ABORTPROC -> 1",  "ESCAPE NEWFRAME -> 1", "ABORTPROC -> 1", "ESCAPE NEWFRAME -> 1",
+        "ABORTPROC -> 1",  "ESCAPE ENDDOC -> 1",   "DELETEDC",
+    };
+    EXPECT_EQ(JobLines({"CREATEDC ", "ESCAPE ", "ABORTPROC ", "DISCARD", "DELETEDC"}), expected);
+    EXPECT_TRUE(Messages.empty());
+}
+
+TEST_F(PrintJobTest, UserCancelBetweenPagesEndsTheJobSilently) {
+    struct Case {
+        const char* name;
+        void (*cancel)(QWidget* box);
+    };
+    const Case cases[] = {
+        {"Cancel button",
+         [](QWidget* box) {
+             QPushButton* cancel = nullptr;
+             for (QPushButton* button : box->findChildren<QPushButton*>()) {
+                 if (button->text() == "Cancel") {
+                     cancel = button;
+                 }
+             }
+             ASSERT_NE(cancel, nullptr);
+             QTest::mouseClick(cancel, Qt::LeftButton);
+         }},
+        {"close box", [](QWidget* box) { box->close(); }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        ClearLog();
+        {
+            ListingPrinter printer;
+            ASSERT_TRUE(printer.BeginJob("ORB"));
+            printer.EjectPage();
+            ASSERT_GT(printer.EscapeStatus, 0);
+
+            // The main window is disabled for the job, and the box still takes the click.
+            ASSERT_FALSE(MainEnabled());
+            QWidget* box = VisiblePrintStatusBox();
+            ASSERT_NE(box, nullptr);
+            ASSERT_TRUE(box->isEnabled());
+            test.cancel(box);
+            EXPECT_TRUE(AbortFlag);
+            EXPECT_EQ(ActiveAbortDialog, nullptr);
+            EXPECT_EQ(VisiblePrintStatusBox(), nullptr);
+
+            printer.EjectPage();
+            EXPECT_LT(printer.EscapeStatus, 0);
+            printer.EjectPage();
+            EXPECT_EQ(printer.PageNumber, 4);
+            printer.EndJob();
+            EXPECT_FALSE(printer.DC);
+            EXPECT_TRUE(MainEnabled());
+        }
+        const std::vector<std::string> lines = JobLines({"ESCAPE ", "ABORTPROC ", "DISCARD", "DELETEDC"});
+        const std::vector<std::string> tail = {"ABORTPROC -> 1", "ESCAPE NEWFRAME -> 1", "ABORTPROC -> 0",
+                                               "ESCAPE NEWFRAME -> -2", "DISCARD", "DELETEDC"};
+        ASSERT_GE(lines.size(), tail.size());
+        EXPECT_EQ(std::vector<std::string>(lines.end() - static_cast<long>(tail.size()), lines.end()), tail);
+        EXPECT_FALSE(Contains(lines, "ESCAPE ENDDOC -> 1"));
+        EXPECT_TRUE(Messages.empty());
+    }
+}
+
+TEST_F(PrintJobTest, AbandonedJobIsDiscardedAndFreesTheMainWindow) {
+    {
+        ListingPrinter printer;
+        ASSERT_TRUE(printer.BeginJob("ORB"));
+        printer.EjectPage();
+    }
+    EXPECT_EQ(ActiveAbortDialog, nullptr);
+    EXPECT_EQ(VisiblePrintStatusBox(), nullptr);
+    EXPECT_TRUE(MainEnabled());
+    const std::vector<std::string> lines = JobLines({"ESCAPE ", "DISCARD", "DELETEDC"});
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "DISCARD");
+    EXPECT_EQ(lines.back(), "DELETEDC");
+    EXPECT_FALSE(Contains(lines, "ESCAPE ENDDOC -> 1"));
+}
+
+TEST_F(PrinterTest, InformationContextClearsTheAbortFlagAndReadsTheFont) {
+    plat::WriteProfileString(kSection, "VertRes", "1584");
+    plat::WriteProfileString(kSection, "ExternalLeading", "3");
+    AbortFlag = true;
+    ListingPrinter printer;
+    EXPECT_FALSE(AbortFlag);
+    EXPECT_EQ(printer.PageNumber, 1);
+
+    const plat::HDC ic = printer.OpenIC();
+    ASSERT_TRUE(ic);
+    EXPECT_EQ(printer.DC, ic);
+    EXPECT_EQ(printer.PageHeight, 1584);
+
+    plat::LOGFONT font;
+    font.lfHeight = 42;
+    std::strcpy(font.lfFaceName, "Courier");
+    const plat::HFONT created = plat::CreateFontIndirect(&font);
+    const plat::HFONT first = printer.SelectFont(created);
+    EXPECT_EQ(printer.CurrentFont, created);
+    EXPECT_EQ(printer.LineHeight, 45);
+    EXPECT_EQ(printer.Metrics.tmHeight, 42);
+    EXPECT_EQ(printer.SelectFont(first), created);
+
+    EXPECT_TRUE(printer.CloseIC());
+    EXPECT_FALSE(printer.CloseIC());
+    plat::DeleteObject(created);
+
+    const std::vector<std::string> lines = JobLines({"CREATEDC ", "CREATEIC ", "ESCAPE ", "DELETEDC"});
+    EXPECT_EQ(lines, (std::vector<std::string>{"CREATEIC TEST Test Printer LPT1:", "DELETEDC"}));
+}
+
+TEST_F(PrinterTest, CloseWithoutAContextDeletesNothing) {
+    struct Case {
+        const char* name;
+        const char* entry;
+    };
+    const Case cases[] = {{"never opened", "Test Printer,TEST,LPT1:"}, {"no printer", nullptr}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        SetDeviceEntry(test.entry);
+        ListingPrinter printer;
+        if (test.entry == nullptr) {
+            EXPECT_FALSE(printer.OpenIC());
+        }
+        EXPECT_FALSE(printer.CloseIC());
+        EXPECT_TRUE(Messages.empty());
+    }
+    EXPECT_FALSE(Contains(JobLines(), "DELETEDC"));
+}
+
+TEST_F(PrinterTest, EjectSelectsTheJobFontAgainForTheNextPage) {
+    ListingPrinter printer;
+    ASSERT_TRUE(printer.BeginJob("ORB"));
+    plat::LOGFONT font;
+    font.lfHeight = 33;
+    std::strcpy(font.lfFaceName, "Courier");
+    const plat::HFONT created = plat::CreateFontIndirect(&font);
+    printer.SelectFont(created);
+    printer.EjectPage();
+    const std::vector<std::string> lines = JobLines({"ESCAPE ", "SELECTFONT "});
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "ESCAPE NEWFRAME -> 1");
+    EXPECT_EQ(lines.back().rfind(R"(SELECTFONT "Courier" 33 )", 0), 0u) << lines.back();
+    printer.SelectFont(plat::GetStockFont(plat::DEVICE_DEFAULT_FONT));
+    printer.EndJob();
+    plat::DeleteObject(created);
+}
+
+namespace {
+
+struct SetupCase {
+    const char* name;
+    const char* driver;
+    const char* exports;  // null: the driver's default (both)
+    const char* logged;   // null: nothing logged
+    bool refused;
+};
+
+void PrintTo(const SetupCase& test, std::ostream* out) { *out << test.name; }
+
+// The TEST driver fixes its exports when it is first loaded in a process, so each case runs
+// as a test of its own.
+class DriverSetupTest : public PrinterTest, public ::testing::WithParamInterface<SetupCase> {};
+
+const std::string kLongDriver(70, 'T');
+
+const SetupCase kSetupCases[] = {
+    {"BothExported", "TEST", nullptr, "EXTDEVICEMODE Test Printer LPT1: 5", false},
+    {"OldEntryPointOnly", "TEST", "DeviceMode", "DEVICEMODE Test Printer LPT1:", false},
+    {"Neither", "TEST", "", nullptr, false},
+    {"UnknownDriver", "NOSUCH", nullptr, nullptr, true},
+    {"NameTooLongForADriver", kLongDriver.c_str(), nullptr, nullptr, true},
+};
+
+}  // namespace
+
+TEST_P(DriverSetupTest, CallsTheEntryPointTheDriverExports) {
+    const SetupCase& test = GetParam();
+    SetDeviceEntry(("Test Printer," + std::string(test.driver) + ",LPT1:").c_str());
+    plat::WriteProfileString(kSection, "Exports", test.exports);
+    ListingPrinter printer;
+    printer.ReadDeviceEntry();
+    printer.SetupDriver(plat::HWND());
+
+    const std::vector<std::string> lines = JobLines({"EXTDEVICEMODE ", "DEVICEMODE "});
+    if (test.logged != nullptr) {
+        EXPECT_EQ(lines, std::vector<std::string>{test.logged});
+    } else {
+        EXPECT_TRUE(lines.empty());
+    }
+    if (test.refused) {
+        ASSERT_EQ(Messages.size(), 1u);
+        EXPECT_EQ(Messages[0].Text, "Failed to load Printer driver");
+        EXPECT_EQ(Messages[0].Caption, "Check Printer setup");
+        EXPECT_EQ(Messages[0].Type, plat::MB_ICONEXCLAMATION | plat::MB_OK);
+    } else {
+        EXPECT_TRUE(Messages.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, DriverSetupTest, ::testing::ValuesIn(kSetupCases),
+                         [](const ::testing::TestParamInfo<SetupCase>& info) { return std::string(info.param.name); });
