@@ -5,19 +5,6 @@
 #include "platform/user.h"
 
 #include <cmath>
-#include <initializer_list>
-
-namespace {
-
-constexpr plat::COLORREF Black = plat::RGB(0, 0, 0);
-constexpr plat::COLORREF White = plat::RGB(255, 255, 255);
-constexpr plat::COLORREF DarkGrey = plat::RGB(128, 128, 128);
-
-void DrawPolyline(plat::HDC dc, std::initializer_list<plat::POINT> points) {
-    plat::Polyline(dc, points.begin(), static_cast<int>(points.size()));
-}
-
-}  // namespace
 
 int EdgeWidth(int height, int baseUnitX) {
     // A font that reports no width would divide by zero; draw the thinnest frame then.

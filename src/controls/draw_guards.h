@@ -3,6 +3,17 @@
 
 #include "platform/gdi.h"
 
+#include <initializer_list>
+
+// The fixed colours of the 3-D look.
+inline constexpr plat::COLORREF Black = plat::RGB(0, 0, 0);
+inline constexpr plat::COLORREF White = plat::RGB(255, 255, 255);
+inline constexpr plat::COLORREF DarkGrey = plat::RGB(128, 128, 128);
+
+inline void DrawPolyline(plat::HDC dc, std::initializer_list<plat::POINT> points) {
+    plat::Polyline(dc, points.begin(), static_cast<int>(points.size()));
+}
+
 /// A pen made for one step; deleted when the step ends (after it has been deselected).
 class ScopedPen {
 public:

@@ -5,17 +5,8 @@
 #include "platform/user.h"
 
 #include <cstring>
-#include <initializer_list>
 
 namespace {
-
-constexpr plat::COLORREF Black = plat::RGB(0, 0, 0);
-constexpr plat::COLORREF White = plat::RGB(255, 255, 255);
-constexpr plat::COLORREF DarkGrey = plat::RGB(128, 128, 128);
-
-void DrawPolyline(plat::HDC dc, std::initializer_list<plat::POINT> points) {
-    plat::Polyline(dc, points.begin(), static_cast<int>(points.size()));
-}
 
 bool IsContinuationByte(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
