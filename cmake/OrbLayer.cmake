@@ -24,6 +24,8 @@ function(orb_test_suite name dir)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORB_TEST_ROOT=${CMAKE_BINARY_DIR}/test-tmp"
+    # One variable only: a list here would be split into separate properties. The test
+    # programs choose the offscreen platform themselves.
+    PROPERTIES ENVIRONMENT "ORB_TEST_ROOT=${CMAKE_BINARY_DIR}/test-tmp"
                TIMEOUT 120)
 endfunction()

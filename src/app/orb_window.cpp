@@ -1,8 +1,11 @@
 #include "app/orb_window.h"
 
+#include "app/about_dialog.h"
 #include "controls/bitmap_button.h"
 #include "controls/draw_guards.h"
 #include "controls/panel_3d.h"
+#include "dialogs/font_select_dialog.h"
+#include "dialogs/page_layout_dialog.h"
 #include "dialogs/printer_font_list.h"
 #include "document/line_list.h"
 #include "framework/application.h"
@@ -11,6 +14,7 @@
 #include "platform/gdi.h"
 #include "platform/user.h"
 #include "printing/listing_printer.h"
+#include "printing/print_control_dialog.h"
 
 #include <cstdio>
 #include <cstring>
@@ -32,10 +36,6 @@ plat::HBRUSH MakePatternBrush(const char* bitmapName) {
         plat::DeleteObject(bitmap);
     }
     return brush;
-}
-
-int RunPlainDialog(fw::WindowObject* parent, const char* resourceName) {
-    return fw::ExecDialog(std::make_unique<fw::Dialog>(parent, resourceName));
 }
 
 /// Decimal, right-aligned in 5 columns; wider numbers are shown whole.
@@ -221,11 +221,11 @@ void OrbWindow::LayoutViewPane(fw::Message& msg) {
 }
 
 void OrbWindow::ShowPrintControl(fw::Message& /*msg*/) {
-    RunPlainDialog(this, "ORB_Dlg3");
+    fw::ExecDialog(std::make_unique<PrintControlDialog>(this, "ORB_Dlg3"));
 }
 
 void OrbWindow::ShowPageLayout(fw::Message& /*msg*/) {
-    RunPlainDialog(this, "ORB_Dlg2");
+    fw::ExecDialog(std::make_unique<PageLayoutDialog>(this));
     if (ViewPane != nullptr && ViewPane->Handle()) {
         plat::InvalidateRect(ViewPane->Handle(), nullptr, plat::TRUE);
     }
@@ -236,7 +236,7 @@ void OrbWindow::ShowFontSelection(fw::Message& /*msg*/) {
     if (FontList->Count() == 0) {
         LoadPrinterFonts();
     }
-    RunPlainDialog(this, "ORB_Dlg4");
+    fw::ExecDialog(std::make_unique<FontSelectDialog>(this));
     if (FaceIndex == NoFaceChosen) {
         plat::MessageBox(Handle(), "Please select a font size", "Alert",
                          plat::MB_ICONEXCLAMATION | plat::MB_OK);
@@ -251,14 +251,17 @@ void OrbWindow::ExitProgram(fw::Message& /*msg*/) {
 }
 
 void OrbWindow::ChangePrinter(fw::Message& /*msg*/) {
-    RunPlainDialog(this, "ChgPrnDlg");
+    {
+        ListingPrinter printer;
+        printer.SelectPrinter(this);
+    }
     ResetFontChoice();
 }
 
 void OrbWindow::SystemCommand(fw::Message& msg) {
     switch (msg.WParam) {
         case IDM_ABOUT:
-            RunPlainDialog(this, "ORB_About");
+            fw::ExecDialog(std::make_unique<AboutDialog>(this));
             return;
         case IDM_CONTROLPANEL:
             // Started, not waited for: the printer may change at any time from now on.

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QMouseEvent>
+#include <QImage>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -127,6 +128,7 @@ public:
 class OwnerDrawWidget : public Hosted<QAbstractButton> {
 public:
     OwnerDrawWidget(HWND hwnd, QWidget* parent) : Hosted<QAbstractButton>(parent), hwnd_(hwnd) {
+        setAttribute(Qt::WA_OpaquePaintEvent);  // the kept picture covers every pixel
         connect(this, &QAbstractButton::clicked, this, [hwnd] { NotifyParent(hwnd, BN_CLICKED); });
     }
 
@@ -138,22 +140,26 @@ protected:
         if (window == nullptr) {
             return;
         }
-        QPainter painter(this);
-        const HDC dc = CreatePainterContext(&painter, kScreenLogPixels);
-        if (!dc) {
-            return;
+        // The owner draws into a picture the button keeps: a request it answers by drawing
+        // nothing (a focus change) then leaves the old picture on the screen, whatever the
+        // display did with the widget's pixels in the meantime.
+        const bool fresh = picture_.size() != size();
+        if (fresh) {
+            picture_ = QImage(size(), QImage::Format_RGB32);
+            picture_.fill(palette().color(QPalette::Button));
         }
-        DRAWITEMSTRUCT item;
-        item.CtlType = ODT_BUTTON;
-        item.CtlID = window->id;
-        item.itemAction = action;
-        item.itemState = (isDown() ? ODS_SELECTED : 0U) | (hasFocus() ? ODS_FOCUS : 0U) |
-                         (isEnabled() ? 0U : ODS_DISABLED);
-        item.hwndItem = hwnd_;
-        item.hDC = dc;
-        item.rcItem = RECT{0, 0, width(), height()};
-        SendMessage(window->parent, WM_DRAWITEM, window->id, reinterpret_cast<LPARAM>(&item));
-        DeleteDC(dc);
+        QPainter painter(&picture_);
+        const HDC dc = CreatePainterContext(&painter, kScreenLogPixels);
+        if (dc) {
+            // A new picture is drawn whole first; the pending request still follows.
+            if (fresh && action != ODA_DRAWENTIRE) {
+                SendDrawItem(*window, dc, ODA_DRAWENTIRE);
+            }
+            SendDrawItem(*window, dc, action);
+            DeleteDC(dc);
+        }
+        painter.end();
+        QPainter(this).drawImage(0, 0, picture_);
     }
 
     void mousePressEvent(QMouseEvent* event) override { DrawAfter(ODA_SELECT, [&] { QAbstractButton::mousePressEvent(event); }); }
@@ -164,6 +170,19 @@ protected:
     void focusOutEvent(QFocusEvent* event) override { DrawAfter(ODA_FOCUS, [&] { QAbstractButton::focusOutEvent(event); }); }
 
 private:
+    void SendDrawItem(const WindowRecord& window, HDC dc, UINT action) {
+        DRAWITEMSTRUCT item;
+        item.CtlType = ODT_BUTTON;
+        item.CtlID = window.id;
+        item.itemAction = action;
+        item.itemState = (isDown() ? ODS_SELECTED : 0U) | (hasFocus() ? ODS_FOCUS : 0U) |
+                         (isEnabled() ? 0U : ODS_DISABLED);
+        item.hwndItem = hwnd_;
+        item.hDC = dc;
+        item.rcItem = RECT{0, 0, width(), height()};
+        SendMessage(window.parent, WM_DRAWITEM, window.id, reinterpret_cast<LPARAM>(&item));
+    }
+
     /// Runs Qt's handling with the next paint marked as this action; repaints at once
     /// when Qt did not, so the parent hears of every change while it happens.
     template <class Step>
@@ -183,6 +202,7 @@ private:
 
     HWND hwnd_;
     UINT action_ = ODA_DRAWENTIRE;
+    QImage picture_;
 };
 
 QWidget* MakeButton(WindowRecord& window, QWidget* parent) {
