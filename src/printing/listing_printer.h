@@ -16,6 +16,8 @@
 
 #include <cstddef>
 
+struct PageFormat;
+
 /// Size of HeaderFileName (at most 210 characters and the NUL).
 inline constexpr std::size_t HeaderFileNameSize = 211;
 
@@ -24,8 +26,17 @@ public:
     ListingPrinter();
     ~ListingPrinter() override;
 
+    /// Header text, information line (file name, time stamp, page number) and ruler, as the
+    /// main window's page format asks; then the footer's room is kept on every page.
+    void PrintHeader() override;
+    /// The footer text, two line heights above the bottom margin on every page.
+    void PrintFooter() override;
+
     /// Copies text (cut to 210 characters) for the header's information line; always true.
     virtual bool SetHeaderFileName(const char* text);
+
+    /// How many lines PrintHeader draws for format (0 to 3).
+    int HeaderLineCount(const PageFormat& format) const;
 
     char HeaderFileName[HeaderFileNameSize] = {};
 };

@@ -40,6 +40,10 @@ void TextPrinter::CheckPageFull() {
     if (needed <= PageHeight || InStartPage) {
         return;
     }
+    BreakPage();
+}
+
+void TextPrinter::BreakPage() {
     InPageBreak = true;
     PrintFooter();
     InPageBreak = false;

@@ -26,6 +26,10 @@ public:
     virtual void SetTopMargin(std::int16_t value);
     virtual void SetBottomMargin(std::int16_t value);
 
+    /// The page break: footer, eject, the next page with its header. CheckPageFull runs it
+    /// for a full page, the print job for a carriage-control byte that asks for a new page.
+    void BreakPage();
+
     // Fields, in declaration order.
     std::int16_t LeftMargin = 0;
     std::int16_t TopMargin = 0;

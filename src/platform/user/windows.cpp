@@ -13,6 +13,7 @@
 #include "platform/user/window_table.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QElapsedTimer>
 #include <QIcon>
 #include <QPixmap>
@@ -109,7 +110,10 @@ void WaitForExposure(QWidget* frame) {
     detail::QueueHold hold;
     QElapsedTimer waited;
     waited.start();
-    while (!window->isExposed() && frame->isVisible() && waited.elapsed() < kPatienceMs) {
+    // Timers still run while we wait, and one may close the window.
+    const QPointer<QWidget> alive(frame);
+    const QPointer<QWindow> handle(window);
+    while (alive && handle && !handle->isExposed() && alive->isVisible() && waited.elapsed() < kPatienceMs) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
     }
 }

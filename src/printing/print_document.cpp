@@ -1,0 +1,183 @@
+// The print job, the main window's response to WM_PRINTNOW: every line of the document with
+// its number, its carriage-control byte acted on and its tabs expanded, through a listing
+// printer that adds the page header and footer.
+#include "app/orb_window.h"
+
+#include "dialogs/printer_font_list.h"
+#include "document/line_list.h"
+#include "framework/allocation.h"
+#include "platform/gdi.h"
+#include "platform/user.h"
+#include "printing/listing_printer.h"
+#include "printing/text_utilities.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <memory>
+
+namespace {
+
+/// The line and expansion buffers; a composed line holds at most 15,999 bytes.
+constexpr std::size_t WorkBufferSize = 16000;
+/// Line numbers take five columns (a document has at most 16,380 lines).
+constexpr std::size_t LineNumberLength = 5;
+
+void Alert(const OrbWindow& window, const char* text) {
+    plat::MessageBox(window.Handle(), text, "Alert", plat::MB_ICONEXCLAMATION | plat::MB_OK);
+}
+
+/// value x (resolution / perInch), rounded half away from zero and kept in 16 bits.
+std::int16_t ToDeviceUnits(int value, int resolution, double perInch) {
+    const long units = std::lround(value * (resolution / perInch));
+    constexpr long lowest = std::numeric_limits<std::int16_t>::min();
+    constexpr long highest = std::numeric_limits<std::int16_t>::max();
+    return static_cast<std::int16_t>(units < lowest ? lowest : units > highest ? highest : units);
+}
+
+/// The job's font, deleted when the job is over (after it has been deselected).
+class JobFont {
+public:
+    explicit JobFont(const plat::LOGFONT& logFont) : Font(plat::CreateFontIndirect(&logFont)) {}
+    ~JobFont() { Release(); }
+    JobFont(const JobFont&) = delete;
+    JobFont& operator=(const JobFont&) = delete;
+
+    plat::HFONT Get() const { return Font; }
+    void Release() {
+        if (Font) {
+            plat::DeleteObject(Font);
+            Font = plat::HFONT();
+        }
+    }
+
+private:
+    plat::HFONT Font;
+};
+
+/// Whether a page of the current printer holds the header, one body line and the footer in
+/// font. Measured before the job starts, so a page that cannot hold them prints nothing. A
+/// printer that gives no information context is left to the job start to report.
+bool PageHoldsALine(OrbWindow& window, plat::HFONT font, int topMargin, int bottomMargin) {
+    ListingPrinter probe;
+    probe.SetHeaderFileName(window.FileName);
+    if (!probe.OpenIC()) {
+        return true;
+    }
+    const plat::HFONT previous = probe.SelectFont(font);
+    const int lineHeight = probe.LineHeight;
+    const int pageHeight = probe.PageHeight;
+    probe.SelectFont(previous);
+    probe.CloseIC();
+
+    PageFormat format;
+    window.GetPageFormat(format);
+    // Header lines, the body line, then the footer line and the line kept free below it.
+    const long needed = long{topMargin} + (probe.HeaderLineCount(format) + 3L) * lineHeight + bottomMargin;
+    return needed <= pageHeight;
+}
+
+}  // namespace
+
+void OrbWindow::PrintDocument(fw::Message& /*msg*/) {
+    if (Lines == nullptr || Lines->Count() == 0) {
+        Alert(*this, "You need to open a file - click the disk icon");
+        return;
+    }
+    // An index the catalogue no longer has counts as no face chosen.
+    const bool faceChosen = FaceIndex >= 0 && FaceIndex < FontList->Count();
+    FontFace* face = faceChosen ? FontList->At(FaceIndex) : nullptr;
+    if (face == nullptr) {
+        Alert(*this, "You need to select a font - click the font button");
+        return;
+    }
+    const std::unique_ptr<char[]> line = fw::TryMake<char[]>(WorkBufferSize);
+    const std::unique_ptr<char[]> expanded = fw::TryMake<char[]>(WorkBufferSize);
+    if (!line || !expanded) {
+        Alert(*this, "Not enough memory to print");
+        return;
+    }
+
+    // The catalogue's resolutions, not the job's: the font and the margins were chosen there.
+    const int pixelsX = FontList->LogPixelsX();
+    const int pixelsY = FontList->LogPixelsY();
+    const std::int16_t leftMargin = ToDeviceUnits(MarginL, pixelsX, 100.0);
+    const std::int16_t rightMargin = ToDeviceUnits(MarginR, pixelsX, 100.0);
+    const std::int16_t topMargin = ToDeviceUnits(MarginT, pixelsY, 100.0);
+    const std::int16_t bottomMargin = ToDeviceUnits(MarginB, pixelsY, 100.0);
+
+    // The face's template is changed in place and keeps these values after the job.
+    plat::LOGFONT& logFont = face->LogFont;
+    logFont.lfHeight = ToDeviceUnits(FontSize, pixelsY, 72.0);
+    logFont.lfWidth = 0;
+    logFont.lfWeight = Bold == 1 ? 700 : 400;
+    logFont.lfItalic = Italic == 1 ? 1 : 0;
+    logFont.lfQuality = plat::DRAFT_QUALITY;
+    JobFont font(logFont);
+
+    if (!PageHoldsALine(*this, font.Get(), topMargin, bottomMargin)) {
+        Alert(*this, "The page is too small for the margins and font");
+        return;
+    }
+
+    ListingPrinter printer;
+    if (!printer.BeginJob("ORB")) {
+        return;
+    }
+    printer.SetLeftMargin(leftMargin);
+    printer.SetRightMargin(rightMargin);
+    printer.SetTopMargin(topMargin);
+    printer.SetBottomMargin(bottomMargin);
+    const plat::HFONT previous = printer.SelectFont(font.Get());
+    printer.SetHeaderFileName(FileName);
+    printer.StartPage();
+
+    const bool numbered = ShowLineNum == 1;
+    const bool carriageControl = UseCCB == 1;
+    const std::int16_t tabSize = TabSize;
+    const int count = Lines->Count();
+    for (int i = 0; i < count; ++i) {
+        const LineItem* item = Lines->At(i);
+        const char* text = item != nullptr ? item->TextOrEmpty() : "";
+
+        char number[16] = {};
+        if (numbered) {
+            std::snprintf(number, sizeof number, "%5d", i + 1);
+            number[LineNumberLength] = '\0';
+        }
+        char control = '\0';
+        if (carriageControl && text[0] != '\0') {
+            control = text[0];
+            ++text;
+        }
+        // Room is left for the number and its space, so the composed line always fits.
+        const std::size_t numberLength = std::strlen(number);
+        ExpandTabs(text, expanded.get(), WorkBufferSize - numberLength - 1, tabSize);
+        std::memcpy(line.get(), number, numberLength);
+        line[numberLength] = ' ';
+        std::memcpy(line.get() + numberLength + 1, expanded.get(), std::strlen(expanded.get()) + 1);
+
+        switch (control) {
+            case '1':
+                printer.BreakPage();
+                break;
+            case '-':
+                printer.PrintLine(" ");
+                printer.PrintLine(" ");
+                break;
+            case '0':
+                printer.PrintLine(" ");
+                break;
+            default:
+                break;
+        }
+        printer.PrintLine(line.get());
+    }
+
+    printer.PrintFooter();
+    printer.SelectFont(previous);
+    font.Release();
+    printer.EndJob();
+}

@@ -1,0 +1,124 @@
+#include "printing/text_utilities.h"
+
+#include "platform/kernel.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr unsigned char Tab = 9;
+
+bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+/// Bytes a UTF-8 sequence starting with lead takes; 0 when lead cannot start one.
+int SequenceLength(unsigned char lead) {
+    if (lead < 0x80) {
+        return 1;
+    }
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        return 2;
+    }
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        return 3;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        return 4;
+    }
+    return 0;
+}
+
+/// Well-formed UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool IsValidUtf8(const unsigned char* text) {
+    while (*text != 0) {
+        const int length = SequenceLength(text[0]);
+        if (length == 0) {
+            return false;
+        }
+        for (int i = 1; i < length; ++i) {
+            if (!IsContinuation(text[i])) {
+                return false;
+            }
+        }
+        if ((text[0] == 0xE0 && text[1] < 0xA0) || (text[0] == 0xED && text[1] > 0x9F) ||
+            (text[0] == 0xF0 && text[1] < 0x90) || (text[0] == 0xF4 && text[1] > 0x8F)) {
+            return false;
+        }
+        text += length;
+    }
+    return true;
+}
+
+/// Appends value in format, cut to what is left of size.
+void AppendNumber(char* out, std::size_t size, const char* format, int value) {
+    const std::size_t used = std::strlen(out);
+    std::snprintf(out + used, size - used, format, value);
+}
+
+}  // namespace
+
+bool ExpandTabs(const char* source, char* destination, std::size_t destinationSize, std::int16_t tabSize) {
+    if (destinationSize == 0) {
+        return true;
+    }
+    const auto* in = reinterpret_cast<const unsigned char*>(source);
+    const bool countCharacters = IsValidUtf8(in);
+    // A tab size of 0 would divide by zero; it is read as 1.
+    const std::int64_t size = tabSize == 0 ? 1 : tabSize;
+    const std::size_t room = destinationSize - 1;
+    std::size_t written = 0;
+    std::int64_t column = 0;
+    for (; *in != 0; ++in) {
+        const unsigned char c = *in;
+        if (c == Tab) {
+            const std::int64_t spaces = (column / size + 1) * size - column;
+            for (std::int64_t i = 0; i < spaces; ++i) {
+                if (written == room) {
+                    break;
+                }
+                destination[written++] = ' ';
+                ++column;
+            }
+            continue;
+        }
+        // A UTF-8 character goes whole or not at all.
+        const std::size_t length = countCharacters ? static_cast<std::size_t>(SequenceLength(c)) : 1;
+        if (written + length > room) {
+            break;
+        }
+        for (std::size_t i = 0; i < length; ++i) {
+            destination[written++] = c < 32 ? ' ' : static_cast<char>(in[i]);
+        }
+        in += length - 1;
+        ++column;
+    }
+    destination[written] = '\0';
+    return true;
+}
+
+bool MakeTimeStamp(char* destination, std::size_t size) {
+    if (size == 0) {
+        return true;
+    }
+    const plat::DosTime time = plat::DosGetTime();
+    const plat::DosDate date = plat::DosGetDate();
+    int hour = time.Hour;
+    const char* suffix = "am";
+    // Noon and midnight stay as they are and carry "am".
+    if (hour > 12) {
+        hour -= 12;
+        suffix = "pm";
+    }
+    destination[0] = '\0';
+    AppendNumber(destination, size, "%02d:", hour);
+    AppendNumber(destination, size, "%02d:", time.Minute);
+    AppendNumber(destination, size, "%02d", time.Second);
+    std::strncat(destination, suffix, size - std::strlen(destination) - 1);
+    std::strncat(destination, "     ", size - std::strlen(destination) - 1);
+    AppendNumber(destination, size, "%02d/", date.Month);
+    AppendNumber(destination, size, "%02d/", date.Day);
+    AppendNumber(destination, size, "%d", date.Year);
+    return true;
+}
+
+std::int16_t MaxOf(std::int16_t a, std::int16_t b) { return a > b ? a : b; }

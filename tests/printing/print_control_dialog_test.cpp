@@ -1,0 +1,208 @@
+// The Print Control dialog as the user meets it: opened from the toolbar's Print button,
+// driven with clicks, its effects read from the TEST driver's log, WIN.INI and the main
+// window's font choice.
+#include "printing/print_control_dialog.h"
+
+#include "app/orb_window.h"
+#include "controls/bitmap_button.h"
+#include "dialogs/printer_font_list.h"
+#include "document/line_list.h"
+#include "platform/kernel.h"
+#include "platform/qt_user.h"
+#include "platform/testing.h"
+#include "platform/user.h"
+#include "printing/printer_test_fixture.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using printer_fixture::PrinterTest;
+
+constexpr int PrinterName = 503;
+constexpr int PrinterList = 2598;
+
+void ClickButton(plat::HWND dialog, const char* title) {
+    QWidget* box = plat::detail::WidgetOf(dialog);
+    ASSERT_NE(box, nullptr);
+    for (QPushButton* button : box->findChildren<QPushButton*>()) {
+        if (button->text() == title) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            return;
+        }
+    }
+    FAIL() << "no button " << title;
+}
+
+std::string ItemText(plat::HWND dialog, int id) {
+    char text[128] = {};
+    plat::GetDlgItemText(dialog, id, text, sizeof text);
+    return text;
+}
+
+std::string DeviceEntry() {
+    char entry[128] = {};
+    plat::GetProfileString("windows", "device", "", entry, sizeof entry);
+    return entry;
+}
+
+/// The shown main window with a one-line document and a face chosen at 12 points.
+class PrintControlTest : public PrinterTest {
+protected:
+    void SetUp() override {
+        PrinterTest::SetUp();
+        plat::WriteProfileString("devices", "Test Printer", "TEST,LPT1:");
+        plat::WriteProfileString("devices", "Other", "TEST,LPT2:");
+        Main = std::make_unique<OrbWindow>();
+        AppMainWindow = Main.get();
+        ASSERT_TRUE(Main->Create());
+        plat::ShowWindow(Main->Handle(), plat::SW_SHOWNORMAL);
+        QApplication::processEvents();
+        Main->Lines->Insert(std::make_unique<LineItem>("hello"));
+        ASSERT_GT(Main->FontList->Count(), 0);
+        Main->SetFaceIndex(0);
+        Main->FontSize = 12;
+    }
+    void TearDown() override {
+        plat::SetModalObserver({});
+        AppMainWindow = nullptr;
+        Main.reset();
+        PrinterTest::TearDown();
+    }
+
+    /// Clicks Print and hands every modal dialog that comes up to drive, in order.
+    void ClickPrint(const std::function<void(plat::HWND)>& drive) {
+        ClearLog();
+        plat::SetModalObserver([&](plat::HWND dialog) {
+            Shown.push_back(plat::GetDlgItem(dialog, PrinterList) ? "Select Printer" : "Print Control");
+            drive(dialog);
+        });
+        QWidget* button = plat::detail::WidgetOf(Main->PrintButton->Handle());
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QApplication::processEvents();
+        plat::SetModalObserver({});
+    }
+
+    bool FontChoiceReset() const {
+        return Main->FaceIndex == NoFaceChosen && Main->FontSize == 10 && Main->FontList->Count() == 0;
+    }
+
+    std::unique_ptr<OrbWindow> Main;
+    std::vector<std::string> Shown;
+};
+
+}  // namespace
+
+TEST_F(PrintControlTest, OkPrintsTheDocument) {
+    std::string name;
+    ClickPrint([&](plat::HWND dialog) {
+        name = ItemText(dialog, PrinterName);
+        ClickButton(dialog, "OK");
+    });
+    EXPECT_EQ(Shown, (std::vector<std::string>{"Print Control"}));
+    EXPECT_EQ(name, "Test Printer");
+    // Under the default header (information line and ruler), the numbered line.
+    const std::vector<std::string> drawn = JobLines({"TEXTOUT "});
+    ASSERT_EQ(drawn.size(), 3u);
+    EXPECT_NE(drawn[0].find("page:  1"), std::string::npos);
+    EXPECT_NE(drawn[1].find("     |...+....1"), std::string::npos);
+    EXPECT_EQ(drawn[2], R"(TEXTOUT 0 100 "    1 hello")");
+    const std::vector<std::string> escapes = JobLines({"ESCAPE STARTDOC", "ESCAPE ENDDOC"});
+    EXPECT_EQ(escapes, (std::vector<std::string>{"ESCAPE STARTDOC -> 1", "ESCAPE ENDDOC -> 1"}));
+    EXPECT_TRUE(Messages.empty());
+    EXPECT_EQ(Main->FaceIndex, 0);
+    // The job has given the main window back.
+    EXPECT_TRUE(plat::IsWindowEnabled(Main->Handle()));
+}
+
+TEST_F(PrintControlTest, CancelShowsThePrinterAndDoesNothingElse) {
+    struct Case {
+        const char* entry;  // null: no printer configured
+        const char* name;
+    };
+    const Case cases[] = {{"Test Printer,TEST,LPT1:", "Test Printer"}, {nullptr, ""}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        SetDeviceEntry(test.entry);
+        Shown.clear();
+        std::string name = "untouched";
+        ClickPrint([&](plat::HWND dialog) {
+            name = ItemText(dialog, PrinterName);
+            ClickButton(dialog, "Cancel");
+        });
+        EXPECT_EQ(Shown, (std::vector<std::string>{"Print Control"}));
+        EXPECT_EQ(name, test.name);
+        EXPECT_TRUE(JobLines({"CREATEDC ", "ESCAPE ", "TEXTOUT "}).empty());
+        EXPECT_TRUE(Messages.empty());
+        EXPECT_EQ(Main->FaceIndex, 0);
+        EXPECT_EQ(Main->FontSize, 12);
+    }
+}
+
+TEST_F(PrintControlTest, SetupRunsTheDriverAndResetsTheFontChoiceEvenWhenItFails) {
+    struct Case {
+        const char* name;
+        const char* entry;
+        std::vector<std::string> driverCalls;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {"driver found", "Test Printer,TEST,LPT1:", {"EXTDEVICEMODE Test Printer LPT1: 5"}, {}},
+        {"driver missing", "Gone,NODRIVER,LPT1:", {}, {"Failed to load Printer driver"}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        SetDeviceEntry(test.entry);
+        Main->LoadPrinterFonts();
+        Main->SetFaceIndex(0);
+        Main->FontSize = 12;
+        Messages.clear();
+        bool stayedOpen = false;
+        ClickPrint([&](plat::HWND dialog) {
+            ClickButton(dialog, "Setup");
+            stayedOpen = plat::IsWindow(dialog) && plat::IsWindowVisible(dialog);
+            ClickButton(dialog, "Cancel");
+        });
+        EXPECT_TRUE(stayedOpen);
+        EXPECT_EQ(JobLines({"EXTDEVICEMODE ", "DEVICEMODE "}), test.driverCalls);
+        std::vector<std::string> texts;
+        for (const auto& message : Messages) {
+            texts.push_back(message.Text);
+            EXPECT_EQ(message.Caption, "Check Printer setup");
+        }
+        EXPECT_EQ(texts, test.messages);
+        EXPECT_TRUE(FontChoiceReset());
+        EXPECT_TRUE(JobLines({"CREATEDC "}).empty());
+    }
+}
+
+TEST_F(PrintControlTest, ChangeRunsTheSelectPrinterDialogThenResetsTheFontChoice) {
+    ClickPrint([&](plat::HWND dialog) {
+        if (plat::GetDlgItem(dialog, PrinterList)) {
+            plat::SendDlgItemMessage(dialog, PrinterList, plat::LB_SETCURSEL, 1, 0);
+            ClickButton(dialog, "OK");
+        } else {
+            ClickButton(dialog, "Change");
+        }
+    });
+    EXPECT_EQ(Shown, (std::vector<std::string>{"Print Control", "Select Printer"}));
+    EXPECT_EQ(DeviceEntry(), "Other,TEST,LPT2:");
+    EXPECT_TRUE(FontChoiceReset());
+    EXPECT_TRUE(JobLines({"CREATEDC "}).empty());
+    // Printing is refused until a font is chosen again.
+    Messages.clear();
+    Main->Send(WM_PRINTNOW, 0, 0);
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Messages[0].Text, "You need to select a font - click the font button");
+}

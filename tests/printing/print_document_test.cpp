@@ -1,0 +1,314 @@
+// The print job as the main window runs it on WM_PRINTNOW, read back from the TEST driver's
+// log: what it refuses, each line's number, carriage control and tabs, page breaks, margins
+// and the font.
+#include "app/orb_window.h"
+
+#include "dialogs/printer_font_list.h"
+#include "document/line_list.h"
+#include "framework/allocation.h"
+#include "platform/kernel.h"
+#include "platform/user.h"
+#include "printing/printer_test_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using printer_fixture::Contains;
+using printer_fixture::kSection;
+using printer_fixture::PrinterTest;
+
+constexpr const char* kPage = "--page--";
+
+/// A created main window over the TEST printer (300 dpi, Courier), a face chosen at 12
+/// points (50 units), every decoration off and margins 0, on a page of 500 units.
+class PrintDocumentTest : public PrinterTest {
+protected:
+    void SetUp() override {
+        PrinterTest::SetUp();
+        plat::WriteProfileString(kSection, "VertRes", "500");
+        Main = std::make_unique<OrbWindow>();
+        AppMainWindow = Main.get();
+        ASSERT_TRUE(Main->Create());
+        ASSERT_GT(Main->FontList->Count(), 0);
+        Main->SetFaceIndex(0);
+        Main->FontSize = 12;
+        Main->ShowRuler = Main->ShowFName = Main->ShowDTStamp = Main->ShowPageNum = Main->ShowLineNum = 0;
+        Main->TabSize = 4;
+        std::strcpy(Main->FileName, "/tmp/listing.txt");
+    }
+    void TearDown() override {
+        AppMainWindow = nullptr;
+        Main.reset();
+        PrinterTest::TearDown();
+    }
+
+    /// nullptr stands for an empty line.
+    void Load(const std::vector<const char*>& lines) {
+        Main->Lines = std::make_unique<LineList>();
+        for (const char* line : lines) {
+            Main->Lines->Insert(std::make_unique<LineItem>(line));
+        }
+    }
+
+    void Print() {
+        ClearLog();
+        Messages.clear();
+        Main->Send(WM_PRINTNOW, 0, 0);
+    }
+
+    /// The texts drawn, with kPage for every page eject.
+    std::vector<std::string> Printed() const {
+        std::vector<std::string> printed;
+        for (const std::string& line : JobLines({"TEXTOUT ", "ESCAPE NEWFRAME"})) {
+            if (line.rfind("ESCAPE", 0) == 0) {
+                printed.push_back(kPage);
+            } else {
+                const std::size_t open = line.find('"');
+                printed.push_back(line.substr(open + 1, line.size() - open - 2));
+            }
+        }
+        return printed;
+    }
+
+    int Count(const char* prefix) const { return static_cast<int>(JobLines({prefix}).size()); }
+
+    std::unique_ptr<OrbWindow> Main;
+};
+
+}  // namespace
+
+TEST_F(PrintDocumentTest, RefusesWithoutADocumentThenWithoutAFont) {
+    struct Case {
+        const char* name;
+        bool document;
+        bool face;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"neither", false, false, "You need to open a file - click the disk icon"},
+        {"no document", false, true, "You need to open a file - click the disk icon"},
+        {"no font", true, false, "You need to select a font - click the font button"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        Load(test.document ? std::vector<const char*>{"text"} : std::vector<const char*>{});
+        Main->SetFaceIndex(test.face ? 0 : NoFaceChosen);
+        Print();
+        ASSERT_EQ(Messages.size(), 1u);
+        EXPECT_EQ(Messages[0].Text, test.message);
+        EXPECT_EQ(Messages[0].Caption, "Alert");
+        EXPECT_EQ(Messages[0].Owner, Main->Handle());
+        EXPECT_EQ(Messages[0].Type, plat::MB_ICONEXCLAMATION | plat::MB_OK);
+        EXPECT_TRUE(JobLines().empty());
+    }
+}
+
+TEST_F(PrintDocumentTest, EachLineGetsItsNumberFieldAndItsTabsExpanded) {
+    struct Case {
+        std::int16_t showLineNum;
+        std::vector<std::string> printed;
+    };
+    const Case cases[] = {
+        {1, {"    1 first", "    2 ", "    3 ab  c", "    4  x", kPage}},
+        {0, {" first", " ", " ab  c", "  x", kPage}},
+        // Anything but 1 counts as off.
+        {2, {" first", " ", " ab  c", "  x", kPage}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.showLineNum);
+        Main->ShowLineNum = test.showLineNum;
+        Load({"first", nullptr, "ab\tc", "\fx"});
+        Print();
+        // The empty footer draws nothing, yet the page is ejected.
+        EXPECT_EQ(Printed(), test.printed);
+        EXPECT_TRUE(Messages.empty());
+        EXPECT_EQ(Count("ESCAPE STARTDOC -> 1"), 1);
+        EXPECT_EQ(Count("ESCAPE ENDDOC -> 1"), 1);
+        EXPECT_EQ(Count("DELETEDC"), 2);  // the page check's information context and the job's
+    }
+}
+
+TEST_F(PrintDocumentTest, CarriageControlBytesActBeforeTheirLineAndAreNotPrinted) {
+    struct Case {
+        const char* name;
+        std::int16_t useCcb;
+        std::vector<const char*> lines;
+        std::vector<std::string> printed;
+    };
+    const Case cases[] = {
+        {"1 breaks the page", 1, {"aone", "1two"}, {"H", " one", "F", kPage, "H", " two", "F", kPage}},
+        {"1 on the first line", 1, {"1top"}, {"H", "F", kPage, "H", " top", "F", kPage}},
+        {"0 adds a blank line", 1, {"0x"}, {"H", " ", " x", "F", kPage}},
+        {"- adds two", 1, {"-x"}, {"H", " ", " ", " x", "F", kPage}},
+        {"space and + do nothing", 1, {" x", "+y", "z"}, {"H", " x", " y", " ", "F", kPage}},
+        {"an empty line stays empty", 1, {nullptr}, {"H", " ", "F", kPage}},
+        {"off prints the byte", 0, {"1two"}, {"H", " 1two", "F", kPage}},
+        {"2 counts as off", 2, {"0x"}, {"H", " 0x", "F", kPage}},
+    };
+    std::strcpy(Main->Header, "H");
+    std::strcpy(Main->Footer, "F");
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        Main->UseCCB = test.useCcb;
+        Load(test.lines);
+        Print();
+        EXPECT_EQ(Printed(), test.printed);
+    }
+}
+
+TEST_F(PrintDocumentTest, PageBreaksWhenTheNextLineWouldReachTheFooter) {
+    // 50-unit lines from the top: after n lines Y is 50n; the page breaks once
+    // Y + 2 lines + the footer's room exceeds the page.
+    struct Case {
+        const char* vertRes;
+        int lines;
+        int pages;
+    };
+    const Case cases[] = {
+        {"500", 7, 1},  // 350 + 150 = 500: fits exactly
+        {"499", 7, 2},  // one unit over
+        {"500", 8, 2},  // the last line fills the page: one more page with header and footer
+    };
+    std::strcpy(Main->Footer, "F");
+    for (const Case& test : cases) {
+        SCOPED_TRACE(std::string(test.vertRes) + " " + std::to_string(test.lines));
+        plat::WriteProfileString(kSection, "VertRes", test.vertRes);
+        Load(std::vector<const char*>(static_cast<std::size_t>(test.lines), "line"));
+        Print();
+        EXPECT_EQ(Count("ESCAPE NEWFRAME -> 1"), test.pages);
+        EXPECT_EQ(Count("TEXTOUT 0 ") - test.lines, test.pages);  // one footer per page
+        const int footerY = std::stoi(test.vertRes) - 100;
+        EXPECT_EQ(Count(("TEXTOUT 0 " + std::to_string(footerY) + " \"F\"").c_str()), test.pages);
+    }
+}
+
+TEST_F(PrintDocumentTest, MarginsAndFontSizeUseTheCataloguesResolutions) {
+    struct Case {
+        const char* pixelsX;
+        const char* pixelsY;
+        std::int16_t marginL, marginT, fontSize;
+        int x, y, lfHeight;
+    };
+    const Case cases[] = {
+        {"120", "72", 100, 100, 10, 120, 72, 10},
+        {"300", "300", 50, 50, 12, 150, 150, 50},
+        // Halves round away from zero.
+        {"150", "150", 1, 3, 3, 2, 5, 6},
+    };
+    plat::WriteProfileString(kSection, "VertRes", "3150");
+    for (const Case& test : cases) {
+        SCOPED_TRACE(std::string(test.pixelsX) + "x" + test.pixelsY);
+        plat::WriteProfileString(kSection, "LogPixelsX", test.pixelsX);
+        plat::WriteProfileString(kSection, "LogPixelsY", test.pixelsY);
+        Main->ResetFontChoice();
+        Main->LoadPrinterFonts();
+        Main->SetFaceIndex(0);
+        Main->FontSize = test.fontSize;
+        Main->MarginL = test.marginL;
+        Main->MarginT = test.marginT;
+        Load({"text"});
+        Print();
+        EXPECT_TRUE(Contains(JobLines({"TEXTOUT "}),
+                             "TEXTOUT " + std::to_string(test.x) + " " + std::to_string(test.y) + " \" text\""));
+        EXPECT_TRUE(Contains(JobLines({"SELECTFONT "}),
+                             "SELECTFONT \"Courier\" " + std::to_string(test.lfHeight) + " 400 0"));
+        // The catalogue keeps the changed template.
+        EXPECT_EQ(Main->FontList->At(0)->LogFont.lfHeight, test.lfHeight);
+    }
+}
+
+TEST_F(PrintDocumentTest, StyleReachesTheFontOnlyForTheValueOne) {
+    struct Case {
+        std::int16_t bold, italic;
+        const char* font;
+    };
+    const Case cases[] = {
+        {1, 0, "SELECTFONT \"Courier\" 50 700 0"},
+        {0, 1, "SELECTFONT \"Courier\" 50 400 1"},
+        {2, 2, "SELECTFONT \"Courier\" 50 400 0"},
+    };
+    Load({"text"});
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.font);
+        Main->SetFontStyle(0, test.bold, test.italic);
+        Print();
+        EXPECT_TRUE(Contains(JobLines({"SELECTFONT "}), test.font));
+        EXPECT_EQ(Main->FontList->At(0)->LogFont.lfQuality, plat::DRAFT_QUALITY);
+    }
+}
+
+TEST_F(PrintDocumentTest, RefusesAPageThatCannotHoldHeaderLineAndFooter) {
+    // Top 30, the header line, a body line, the footer and the line below it (4 x 50), bottom 21.
+    struct Case {
+        const char* vertRes;
+        bool prints;
+    };
+    const Case cases[] = {{"251", true}, {"250", false}};
+    std::strcpy(Main->Header, "H");
+    Main->MarginT = 10;  // 30 units at 300 dpi
+    Main->MarginB = 7;   // 21
+    Load({"a", "b"});
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.vertRes);
+        plat::WriteProfileString(kSection, "VertRes", test.vertRes);
+        Print();
+        if (test.prints) {
+            EXPECT_TRUE(Messages.empty());
+            // One body line per page; the last one fills its page, so a third page follows.
+            EXPECT_EQ(Printed(), (std::vector<std::string>{"H", " a", kPage, "H", " b", kPage, "H", kPage}));
+        } else {
+            ASSERT_EQ(Messages.size(), 1u);
+            EXPECT_EQ(Messages[0].Text, "The page is too small for the margins and font");
+            EXPECT_EQ(Messages[0].Caption, "Alert");
+            EXPECT_EQ(Messages[0].Type, plat::MB_ICONEXCLAMATION | plat::MB_OK);
+            EXPECT_EQ(Count("CREATEDC "), 0);
+            EXPECT_EQ(Count("ESCAPE "), 0);
+        }
+    }
+}
+
+TEST_F(PrintDocumentTest, NoJobWithoutItsWorkBuffers) {
+    Load({"text"});
+    const fw::FailNextAllocations failure(1);
+    Print();
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Messages[0].Text, "Not enough memory to print");
+    EXPECT_EQ(Messages[0].Caption, "Alert");
+    EXPECT_TRUE(JobLines().empty());
+}
+
+TEST_F(PrintDocumentTest, LongLinesAreCutAt15999BytesNeverInsideACharacter) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::int16_t tabSize;
+        std::string printed;
+    };
+    std::string accents;
+    for (int i = 0; i < 9000; ++i) {
+        accents += "\xc3\xa9";
+    }
+    const Case cases[] = {
+        {"plain bytes", std::string(17000, 'x'), 4, "    1 " + std::string(15993, 'x')},
+        {"two-byte characters", accents, 4, "    1 " + accents.substr(0, 15992)},
+        {"wide tabs", "\t\tz", 32767, "    1 " + std::string(15993, ' ')},
+    };
+    Main->ShowLineNum = 1;
+    Main->FontSize = 1;  // a page holds this many lines at 4 units each
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        Main->TabSize = test.tabSize;
+        Load({test.text.c_str()});
+        Print();
+        const std::vector<std::string> printed = Printed();
+        ASSERT_FALSE(printed.empty());
+        EXPECT_EQ(printed[0].size(), test.printed.size());
+        EXPECT_EQ(printed[0], test.printed);
+    }
+}
