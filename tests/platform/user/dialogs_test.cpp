@@ -313,6 +313,26 @@ TEST_F(UserDialogs, DialogBoxRunsModallyWithTheOwnerDisabledAndReturnsEndDialogs
     EXPECT_FALSE(IsWindow(inits[0].hwnd)) << "the dialog is gone when DialogBox returns";
 }
 
+TEST_F(UserDialogs, ADialogOpenedByAClickedButtonTakesClicksItself) {
+    // The toolbar's way: the button's click handler runs the modal dialog.
+    const HWND button = MakeChild("Button", BS_PUSHBUTTON | BS_OWNERDRAW, 0, 0, 50, 50, owner_, 203);
+    int result = 0;
+    testing_support::Answering() = [&](HWND hwnd, UINT message, WPARAM wParam, LPARAM) -> std::optional<LRESULT> {
+        if (hwnd == owner_ && message == WM_COMMAND && wParam == 203) {
+            result = DialogBox(GetProgramInstance(), "ORB_Dlg2", owner_, &RecordingDialogProc);
+            return 0;
+        }
+        if (message == WM_COMMAND && wParam == 2) {
+            EndDialog(hwnd, 2);
+            return TRUE;
+        }
+        return std::nullopt;
+    };
+    SetModalObserver([](HWND dialog) { QTest::mouseClick(Widget(GetDlgItem(dialog, 2)), Qt::LeftButton); });
+    QTest::mouseClick(Widget(button), Qt::LeftButton);
+    EXPECT_EQ(result, 2);
+}
+
 TEST_F(UserDialogs, DialogBoxWithoutItsTemplateReturnsMinusOne) {
     EXPECT_EQ(DialogBox(GetProgramInstance(), "NoSuchDialog", owner_, &RecordingDialogProc), -1);
     EXPECT_EQ(detail::DialogBoxFromText("dialog 1 2 3\n", owner_, &RecordingDialogProc, 0), -1)

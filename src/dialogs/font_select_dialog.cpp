@@ -1,0 +1,170 @@
+#include "dialogs/font_select_dialog.h"
+
+#include "app/orb_window.h"
+#include "dialogs/printer_font_list.h"
+#include "platform/user.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int FaceList = 701;
+constexpr int SizeList = 702;
+constexpr int NormalButton = 705;
+constexpr int BoldButton = 706;  // the group box shares the id; messages reach the button first
+constexpr int ItalicButton = 707;
+
+/// The sizes a scalable face offers.
+constexpr int ScalableSizes[] = {6, 8, 10, 12, 14, 16, 18};
+
+/// height x 72 / pixelsPerInch to the nearest point, halves away from zero.
+long HeightToPoints(long height, long pixelsPerInch) {
+    const long scaled = height * 72;
+    const long magnitude = scaled < 0 ? -scaled : scaled;
+    const long points = (2 * magnitude + pixelsPerInch) / (2 * pixelsPerInch);
+    return scaled < 0 ? -points : points;
+}
+
+/// Blanks, an optional sign, decimal digits; anything else ends the number. Not a number: 0.
+int ReadSizeText(const char* text) {
+    const char* at = text;
+    while (*at == ' ' || *at == '\t') {
+        ++at;
+    }
+    bool negative = false;
+    if (*at == '+' || *at == '-') {
+        negative = *at == '-';
+        ++at;
+    }
+    int value = 0;
+    for (; *at >= '0' && *at <= '9' && value < 100000; ++at) {
+        value = value * 10 + (*at - '0');
+    }
+    return negative ? -value : value;
+}
+
+}  // namespace
+
+void FormatSizeText(int points, char (&text)[SizeTextSize]) {
+    char padded[16];
+    std::snprintf(padded, sizeof padded, "%3d", points);
+    const std::size_t length = std::strlen(padded) < SizeTextSize - 1 ? std::strlen(padded) : SizeTextSize - 1;
+    std::memcpy(text, padded, length);
+    text[length] = '\0';
+}
+
+const fw::ResponseTable FontSelectDialog::Responses{
+    &fw::Dialog::Responses,
+    {
+        {fw::ControlKey(FaceList), fw::Respond<&FontSelectDialog::PickFace>},
+        {fw::ControlKey(SizeList), fw::Respond<&FontSelectDialog::PickSize>},
+        {fw::ControlKey(NormalButton), fw::Respond<&FontSelectDialog::PickStyle>},
+        {fw::ControlKey(BoldButton), fw::Respond<&FontSelectDialog::PickStyle>},
+        {fw::ControlKey(ItalicButton), fw::Respond<&FontSelectDialog::PickStyle>},
+    }};
+
+FontSelectDialog::FontSelectDialog(fw::WindowObject* parent, const char* resourceName)
+    : fw::Dialog(parent, resourceName) {}
+
+void FontSelectDialog::SetupWindow() {
+    fw::Dialog::SetupWindow();
+    OrbWindow* const main = AppMainWindow;
+    if (main == nullptr) {
+        return;
+    }
+    PrinterFontList& fonts = *main->FontList;
+    // The list does not sort, so list position i is catalogue index i.
+    for (std::int16_t i = 0; i < fonts.Count(); ++i) {
+        SendItemMessage(FaceList, plat::LB_ADDSTRING, 0,
+                        reinterpret_cast<plat::LPARAM>(fonts.At(i)->LogFont.lfFaceName));
+    }
+    if (main->FaceIndex != NoFaceChosen) {
+        SendItemMessage(FaceList, plat::LB_SETCURSEL, static_cast<plat::WPARAM>(main->FaceIndex));
+        FillSizes();
+        char size[SizeTextSize];
+        FormatSizeText(main->FontSize, size);
+        SendItemMessage(SizeList, plat::LB_SELECTSTRING, static_cast<plat::WPARAM>(-1),
+                        reinterpret_cast<plat::LPARAM>(size));
+    }
+    // Italic stands for "neither of the others", whatever Italic itself holds.
+    const int checked = main->Normal == 1 ? NormalButton : main->Bold == 1 ? BoldButton : ItalicButton;
+    SendItemMessage(checked, plat::BM_SETCHECK, 1);
+}
+
+void FontSelectDialog::FillSizes() {
+    SendItemMessage(SizeList, plat::LB_RESETCONTENT);
+    OrbWindow* const main = AppMainWindow;
+    if (main == nullptr) {
+        return;
+    }
+    PrinterFontList& fonts = *main->FontList;
+    const long pixelsPerInch = fonts.LogPixelsY();
+    const std::int16_t index = main->GetFaceIndex();
+    // A face index the catalogue does not hold has no sizes to show.
+    if (index < 0 || index >= fonts.Count()) {
+        return;
+    }
+    const FontFace& face = *fonts.At(index);
+    char text[SizeTextSize];
+    if ((face.FontType & plat::RASTER_FONTTYPE) == 0) {
+        for (const int points : ScalableSizes) {
+            FormatSizeText(points, text);
+            SendItemMessage(SizeList, plat::LB_ADDSTRING, 0, reinterpret_cast<plat::LPARAM>(text));
+        }
+        return;
+    }
+    // Raster heights turn into points only at a known resolution.
+    if (face.Sizes == nullptr || pixelsPerInch <= 0) {
+        return;
+    }
+    face.Sizes->ForEach([&](const SizeItem& item) {
+        FormatSizeText(static_cast<int>(HeightToPoints(item.CharHeight, pixelsPerInch)), text);
+        SendItemMessage(SizeList, plat::LB_ADDSTRING, 0, reinterpret_cast<plat::LPARAM>(text));
+    });
+}
+
+void FontSelectDialog::PickFace(fw::Message& message) {
+    if (message.NotifyCode() != plat::LBN_SELCHANGE && message.NotifyCode() != plat::LBN_DBLCLK) {
+        return;
+    }
+    const plat::LRESULT index = SendItemMessage(FaceList, plat::LB_GETCURSEL);
+    if (index == plat::LB_ERR || AppMainWindow == nullptr) {
+        return;
+    }
+    AppMainWindow->SetFaceIndex(static_cast<std::int16_t>(index));
+    FillSizes();
+}
+
+void FontSelectDialog::PickSize(fw::Message& message) {
+    if (message.NotifyCode() != plat::LBN_SELCHANGE && message.NotifyCode() != plat::LBN_DBLCLK) {
+        return;
+    }
+    const plat::LRESULT index = SendItemMessage(SizeList, plat::LB_GETCURSEL);
+    if (index == plat::LB_ERR || AppMainWindow == nullptr) {
+        return;
+    }
+    // LB_GETTEXT takes no buffer size: make sure the entry fits before asking for it.
+    const plat::LRESULT length = SendItemMessage(SizeList, plat::LB_GETTEXTLEN, static_cast<plat::WPARAM>(index));
+    if (length < 0 || length >= static_cast<plat::LRESULT>(SizeTextSize)) {
+        return;
+    }
+    char text[SizeTextSize] = {};
+    SendItemMessage(SizeList, plat::LB_GETTEXT, static_cast<plat::WPARAM>(index), reinterpret_cast<plat::LPARAM>(text));
+    AppMainWindow->SetFontSize(static_cast<std::int16_t>(ReadSizeText(text)));
+}
+
+void FontSelectDialog::PickStyle(fw::Message& message) {
+    if (message.NotifyCode() != plat::BN_CLICKED || AppMainWindow == nullptr) {
+        return;
+    }
+    const int clicked = message.Id();
+    if (SendItemMessage(clicked, plat::BM_GETCHECK) != 0) {
+        return;
+    }
+    for (const int button : {NormalButton, BoldButton, ItalicButton}) {
+        SendItemMessage(button, plat::BM_SETCHECK, button == clicked ? 1 : 0);
+    }
+    AppMainWindow->SetFontStyle(clicked == NormalButton ? 1 : 0, clicked == BoldButton ? 1 : 0,
+                                clicked == ItalicButton ? 1 : 0);
+}

@@ -1,0 +1,360 @@
+#include "dialogs/page_layout_dialog.h"
+
+#include "app/orb_window.h"
+#include "platform/user.h"
+
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+constexpr int OkButton = 601;
+constexpr int MarginLEdit = 603;
+constexpr int MarginREdit = 605;
+constexpr int MarginTEdit = 607;
+constexpr int MarginBEdit = 609;
+constexpr int RulerBox = 612;
+constexpr int FileNameBox = 613;
+constexpr int DateStampBox = 614;
+constexpr int PageNumBox = 615;
+constexpr int TabSizeEdit = 617;
+constexpr int LineNumBox = 619;
+constexpr int CarriageControlBox = 620;
+constexpr int HeaderEdit = 621;
+constexpr int FooterEdit = 622;
+
+/// The margin and tab-size edits are read with a limit of 5: at most 4 characters arrive.
+constexpr int NumberTextLimit = 5;
+/// Header and footer are read with a limit of 132: at most 131 characters arrive.
+constexpr int PageTextLimit = 132;
+static_assert(PageTextLimit <= static_cast<int>(PageTextSize));
+
+/// Margins arrive as hundredths and must fit the settings' 16-bit fields.
+constexpr long HundredthsMax = std::numeric_limits<std::int16_t>::max();
+constexpr long HundredthsMinMagnitude = -static_cast<long>(std::numeric_limits<std::int16_t>::min());
+
+/// Digits kept of a mantissa; beyond them a number is far outside any margin anyway.
+constexpr std::uint64_t MantissaRoom = 100000000000000000ULL;  // 10^17
+constexpr int ExponentLimit = 63;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+/// A number read from text: sign, mantissa x 10^exponent, exact in decimal.
+struct Decimal {
+    bool Negative = false;
+    std::uint64_t Mantissa = 0;
+    int Exponent = 0;
+};
+
+/// Parses the whole text; false for anything that is not a number by the grammar above.
+bool ParseDecimal(const char* text, Decimal& out) {
+    const char* at = text;
+    while (IsBlank(*at)) {
+        ++at;
+    }
+    if (*at == '+' || *at == '-') {
+        out.Negative = *at == '-';
+        ++at;
+    }
+    bool anyDigit = false;
+    for (; IsDigit(*at); ++at) {
+        anyDigit = true;
+        if (out.Mantissa < MantissaRoom) {
+            out.Mantissa = out.Mantissa * 10 + static_cast<std::uint64_t>(*at - '0');
+        } else {
+            ++out.Exponent;
+        }
+    }
+    if (*at == '.') {
+        for (++at; IsDigit(*at); ++at) {
+            anyDigit = true;
+            if (out.Mantissa < MantissaRoom) {
+                out.Mantissa = out.Mantissa * 10 + static_cast<std::uint64_t>(*at - '0');
+                --out.Exponent;
+            }
+        }
+    }
+    if (!anyDigit) {
+        return false;
+    }
+    if (*at == 'E' || *at == 'e') {
+        ++at;
+        bool negativeExponent = false;
+        if (*at == '+' || *at == '-') {
+            negativeExponent = *at == '-';
+            ++at;
+        }
+        if (!IsDigit(*at)) {
+            return false;
+        }
+        int exponent = 0;
+        for (; IsDigit(*at); ++at) {
+            exponent = exponent * 10 + (*at - '0');
+            if (exponent > ExponentLimit) {
+                return false;
+            }
+        }
+        out.Exponent += negativeExponent ? -exponent : exponent;
+    }
+    return *at == '\0';
+}
+
+/// value x 100, rounded halves away from zero, its magnitude no more than limit.
+long ScaledMagnitude(const Decimal& number, long limit) {
+    const auto cap = static_cast<std::uint64_t>(limit);
+    std::uint64_t value = number.Mantissa;
+    const int power = number.Exponent + 2;
+    if (value == 0) {
+        return 0;
+    }
+    if (power >= 0) {
+        for (int i = 0; i < power && value <= cap; ++i) {
+            value *= 10;
+        }
+        return static_cast<long>(value < cap ? value : cap);
+    }
+    // 10^19 is the largest power of ten in 64 bits; below it the mantissa rounds to 0.
+    if (-power > 19) {
+        return 0;
+    }
+    std::uint64_t divisor = 1;
+    for (int i = 0; i < -power; ++i) {
+        divisor *= 10;
+    }
+    std::uint64_t quotient = value / divisor;
+    const std::uint64_t remainder = value % divisor;
+    if (remainder >= divisor - remainder) {
+        ++quotient;
+    }
+    return static_cast<long>(quotient < cap ? quotient : cap);
+}
+
+/// Bounded copy of a formatted number: cut to fit, always terminated.
+template <std::size_t Size>
+void CopyCut(char (&out)[Size], const char* text, std::size_t maxChars) {
+    const std::size_t room = maxChars < Size - 1 ? maxChars : Size - 1;
+    const std::size_t length = std::strlen(text) < room ? std::strlen(text) : room;
+    std::memcpy(out, text, length);
+    out[length] = '\0';
+}
+
+}  // namespace
+
+void FormatMarginText(std::int16_t hundredths, char (&text)[MarginTextSize]) {
+    const long magnitude = hundredths < 0 ? -static_cast<long>(hundredths) : hundredths;
+    const long tenths = (magnitude + 5) / 10;
+    char inches[16];
+    std::snprintf(inches, sizeof inches, "%s%ld.%ld", hundredths < 0 && tenths != 0 ? "-" : "", tenths / 10,
+                  tenths % 10);
+    char justified[24];
+    std::snprintf(justified, sizeof justified, "%3s", inches);
+    CopyCut(text, justified, MarginTextSize - 1);
+}
+
+std::int16_t ReadHundredths(const char* text) {
+    Decimal number;
+    if (text == nullptr || !ParseDecimal(text, number)) {
+        return 0;
+    }
+    const long magnitude = ScaledMagnitude(number, number.Negative ? HundredthsMinMagnitude : HundredthsMax);
+    return static_cast<std::int16_t>(number.Negative ? -magnitude : magnitude);
+}
+
+std::int16_t ReadTabSize(const char* text) {
+    if (text == nullptr) {
+        return 0;
+    }
+    const char* at = text;
+    while (IsBlank(*at)) {
+        ++at;
+    }
+    bool negative = false;
+    if (*at == '+' || *at == '-') {
+        negative = *at == '-';
+        ++at;
+    }
+    const long cap = negative ? HundredthsMinMagnitude : HundredthsMax;
+    long value = 0;
+    const int base = *at == '$' ? 16 : 10;
+    if (base == 16) {
+        ++at;
+    }
+    if (*at == '\0') {
+        return 0;
+    }
+    for (; *at != '\0'; ++at) {
+        const int digit = HexValue(*at);
+        if (digit < 0 || digit >= base) {
+            return 0;
+        }
+        value = value * base + digit;
+        if (value > cap) {
+            value = cap;
+        }
+    }
+    return static_cast<std::int16_t>(negative ? -value : value);
+}
+
+const fw::ResponseTable PageLayoutDialog::Responses{
+    &fw::Dialog::Responses,
+    {
+        {fw::ControlKey(OkButton), fw::Respond<&PageLayoutDialog::AcceptLayout>},
+        {fw::ControlKey(MarginLEdit), fw::Respond<&PageLayoutDialog::TakeMargin>},
+        {fw::ControlKey(MarginREdit), fw::Respond<&PageLayoutDialog::TakeMargin>},
+        {fw::ControlKey(MarginTEdit), fw::Respond<&PageLayoutDialog::TakeMargin>},
+        {fw::ControlKey(MarginBEdit), fw::Respond<&PageLayoutDialog::TakeMargin>},
+        {fw::ControlKey(TabSizeEdit), fw::Respond<&PageLayoutDialog::TakeTabSize>},
+        {fw::ControlKey(HeaderEdit), fw::Respond<&PageLayoutDialog::TakeHeaderOrFooter>},
+        {fw::ControlKey(FooterEdit), fw::Respond<&PageLayoutDialog::TakeHeaderOrFooter>},
+        {fw::ControlKey(RulerBox), fw::Respond<&PageLayoutDialog::TakeFlag>},
+        {fw::ControlKey(FileNameBox), fw::Respond<&PageLayoutDialog::TakeFlag>},
+        {fw::ControlKey(DateStampBox), fw::Respond<&PageLayoutDialog::TakeFlag>},
+        {fw::ControlKey(PageNumBox), fw::Respond<&PageLayoutDialog::TakeFlag>},
+        {fw::ControlKey(LineNumBox), fw::Respond<&PageLayoutDialog::TakeFlag>},
+        {fw::ControlKey(CarriageControlBox), fw::Respond<&PageLayoutDialog::TakeFlag>},
+    }};
+
+PageLayoutDialog::PageLayoutDialog(fw::WindowObject* parent, const char* resourceName)
+    : fw::Dialog(parent, resourceName) {}
+
+void PageLayoutDialog::SetupWindow() {
+    fw::Dialog::SetupWindow();
+    if (AppMainWindow != nullptr) {
+        AppMainWindow->GetMargins(Margins);
+        AppMainWindow->GetPageFormat(Format);
+        TabSize = AppMainWindow->GetTabSize();
+    }
+
+    const struct {
+        int id;
+        std::int16_t flag;
+    } boxes[] = {{RulerBox, Format.ShowRuler},       {FileNameBox, Format.ShowFName},
+                 {DateStampBox, Format.ShowDTStamp}, {PageNumBox, Format.ShowPageNum},
+                 {LineNumBox, Format.ShowLineNum},   {CarriageControlBox, Format.UseCCB}};
+    for (const auto& box : boxes) {
+        SendItemMessage(box.id, plat::BM_SETCHECK, static_cast<plat::WPARAM>(box.flag));
+    }
+
+    const struct {
+        int id;
+        std::int16_t value;
+    } margins[] = {{MarginLEdit, Margins.MarginL},
+                   {MarginREdit, Margins.MarginR},
+                   {MarginTEdit, Margins.MarginT},
+                   {MarginBEdit, Margins.MarginB}};
+    for (const auto& margin : margins) {
+        char text[MarginTextSize];
+        FormatMarginText(margin.value, text);
+        SendItemMessage(margin.id, plat::WM_SETTEXT, 0, reinterpret_cast<plat::LPARAM>(text));
+    }
+
+    char tabs[16];
+    std::snprintf(tabs, sizeof tabs, "%d", TabSize);
+    char tabText[6];
+    CopyCut(tabText, tabs, 5);
+    SendItemMessage(TabSizeEdit, plat::WM_SETTEXT, 0, reinterpret_cast<plat::LPARAM>(tabText));
+
+    // Header and footer are typed afresh every time; the edits start empty.
+    Format.Header[0] = '\0';
+    Format.Footer[0] = '\0';
+}
+
+void PageLayoutDialog::AcceptLayout(fw::Message& /*message*/) {
+    if (AppMainWindow != nullptr) {
+        AppMainWindow->SetMargins(Margins);
+        AppMainWindow->SetPageFormat(Format);
+        AppMainWindow->SetTabSize(TabSize);
+    }
+    CloseDialog(plat::IDOK);
+}
+
+void PageLayoutDialog::TakeMargin(fw::Message& message) {
+    if (message.NotifyCode() != plat::EN_KILLFOCUS) {
+        return;
+    }
+    char text[NumberTextLimit] = {};
+    SendItemMessage(message.Id(), plat::WM_GETTEXT, NumberTextLimit, reinterpret_cast<plat::LPARAM>(text));
+    text[NumberTextLimit - 1] = '\0';
+    const std::int16_t hundredths = ReadHundredths(text);
+    switch (message.Id()) {
+        case MarginLEdit:
+            Margins.MarginL = hundredths;
+            break;
+        case MarginREdit:
+            Margins.MarginR = hundredths;
+            break;
+        case MarginTEdit:
+            Margins.MarginT = hundredths;
+            break;
+        case MarginBEdit:
+            Margins.MarginB = hundredths;
+            break;
+        default:
+            break;
+    }
+}
+
+void PageLayoutDialog::TakeTabSize(fw::Message& message) {
+    if (message.NotifyCode() != plat::EN_KILLFOCUS) {
+        return;
+    }
+    char text[NumberTextLimit] = {};
+    SendItemMessage(TabSizeEdit, plat::WM_GETTEXT, NumberTextLimit, reinterpret_cast<plat::LPARAM>(text));
+    text[NumberTextLimit - 1] = '\0';
+    // Below 1 is kept as typed: the print job treats it like 1.
+    TabSize = ReadTabSize(text);
+}
+
+void PageLayoutDialog::TakeHeaderOrFooter(fw::Message& message) {
+    if (message.NotifyCode() != plat::EN_KILLFOCUS) {
+        return;
+    }
+    char* target = message.Id() == HeaderEdit ? Format.Header : Format.Footer;
+    target[0] = '\0';
+    SendItemMessage(message.Id(), plat::WM_GETTEXT, PageTextLimit, reinterpret_cast<plat::LPARAM>(target));
+    target[PageTextLimit - 1] = '\0';
+}
+
+void PageLayoutDialog::TakeFlag(fw::Message& message) {
+    if (message.NotifyCode() != plat::BN_CLICKED) {
+        return;
+    }
+    const std::int16_t state = SendItemMessage(message.Id(), plat::BM_GETCHECK) != 0 ? 1 : 0;
+    switch (message.Id()) {
+        case RulerBox:
+            Format.ShowRuler = state;
+            break;
+        case FileNameBox:
+            Format.ShowFName = state;
+            break;
+        case DateStampBox:
+            Format.ShowDTStamp = state;
+            break;
+        case PageNumBox:
+            Format.ShowPageNum = state;
+            break;
+        case LineNumBox:
+            Format.ShowLineNum = state;
+            break;
+        case CarriageControlBox:
+            Format.UseCCB = state;
+            break;
+        default:
+            break;
+    }
+}

@@ -1,0 +1,229 @@
+// The About box: opened from the system menu entry, its logo, release line and alternating
+// background read from the screen's pixels, its timer and its logo released however it ends.
+#include "app/about_dialog.h"
+
+#include "dialogs/main_window_fixture.h"
+#include "platform/gdi.h"
+#include "platform/recording.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+using plat::HWND;
+
+constexpr int ReleaseLine = 126;
+constexpr int LogoFrame = 128;
+constexpr int LogoWidth = 225;
+constexpr int LogoHeight = 125;
+
+/// What the user sees of a window: its widget's pixels on the (offscreen) screen, read
+/// without painting anew (a repaint would take the next background pattern).
+QImage OnScreen(QWidget* widget) {
+    QWidget* top = widget->window();
+    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(top->winId()).toImage();
+    return shot.copy(QRect(widget->mapTo(top, QPoint(0, 0)), widget->size()));
+}
+
+QWidget* ClientOf(HWND dialog) { return MainWindowFixture::Item(dialog, LogoFrame)->parentWidget(); }
+
+plat::COLORREF ColourAt(const QImage& image, int x, int y) {
+    const QColor colour = image.pixelColor(x, y);
+    return plat::RGB(colour.red(), colour.green(), colour.blue());
+}
+
+/// A memory picture of something drawn by the platform, read back by GetPixel.
+class Picture {
+public:
+    Picture(int width, int height) : Dc(plat::CreateRecordingDC(width, height)) {}
+    ~Picture() { plat::DeleteDC(Dc); }
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+    plat::COLORREF At(int x, int y) const { return plat::GetPixel(Dc, x, y); }
+    plat::HDC Dc;
+};
+
+/// The 8 x 8 tile a brush paints from the origin, as text for readable failures.
+std::string BrushTile(plat::HBRUSH brush) {
+    Picture picture(8, 8);
+    const plat::RECT all{0, 0, 8, 8};
+    plat::FillRect(picture.Dc, &all, brush);
+    std::string tile;
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            tile += std::to_string(picture.At(x, y)) + (x == 7 ? "\n" : " ");
+        }
+    }
+    return tile;
+}
+
+std::string BackgroundTile(HWND dialog) {
+    const QImage client = OnScreen(ClientOf(dialog));
+    std::string tile;
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            tile += std::to_string(ColourAt(client, x, y)) + (x == 7 ? "\n" : " ");
+        }
+    }
+    return tile;
+}
+
+void SaveScreenshot(HWND dialog, const char* name) {
+    const char* root = std::getenv("ORB_TEST_ROOT");
+    const std::string path = std::string(root != nullptr ? root : ".") + "/" + name;
+    EXPECT_TRUE(OnScreen(plat::detail::WidgetOf(dialog)).save(QString::fromStdString(path)));
+}
+
+class AboutDialogTest : public MainWindowFixture {
+protected:
+    /// Runs an About box made here (so its fields can be read afterwards); drive ends it.
+    void RunAbout(AboutDialog& about, const std::function<void(HWND)>& drive) {
+        plat::SetModalObserver([&](HWND dialog) {
+            Shown = dialog;
+            LogoSeen = about.Logo;
+            drive(dialog);
+        });
+        about.Execute();
+        plat::SetModalObserver({});
+    }
+
+    /// Whether a bitmap handle still names a live bitmap.
+    static bool IsLive(plat::HBITMAP bitmap) {
+        plat::BITMAP info;
+        return plat::GetObject(bitmap, sizeof info, &info) != 0;
+    }
+
+    HWND Shown;
+    plat::HBITMAP LogoSeen;
+};
+
+}  // namespace
+
+TEST_F(AboutDialogTest, TheSystemMenuEntryShowsTheBoxOverTheFirstPattern) {
+    std::string tile;
+    std::string releaseText;
+    bool blueText = false;
+    plat::SetModalObserver([&](HWND dialog) {
+        QApplication::processEvents();
+        SaveScreenshot(dialog, "orb_about_dialog.png");
+        tile = BackgroundTile(dialog);
+        char text[128] = {};
+        plat::GetDlgItemText(dialog, ReleaseLine, text, sizeof text);
+        releaseText = text;
+        const QImage line = OnScreen(Item(dialog, ReleaseLine));
+        for (int y = 0; y < line.height() && !blueText; ++y) {
+            for (int x = 0; x < line.width() && !blueText; ++x) {
+                blueText = ColourAt(line, x, y) == plat::RGB(0, 0, 255);
+            }
+        }
+        QTest::keyClick(plat::detail::WidgetOf(dialog), Qt::Key_Escape);
+    });
+    plat::SendMessage(Window->Handle(), plat::WM_SYSCOMMAND, 801, 0);
+    plat::SetModalObserver({});
+    EXPECT_EQ(releaseText.rfind("Rel. 1.5", 0), 0u) << releaseText;
+    EXPECT_TRUE(blueText) << "the release line is drawn in blue";
+    EXPECT_EQ(tile, BrushTile(Window->Brush1));
+    EXPECT_NE(BrushTile(Window->Brush1), BrushTile(Window->Brush2));
+}
+
+TEST_F(AboutDialogTest, TheTimerRepaintsOnceWithTheOtherPatternAndEveryRepaintSwitchesAgain) {
+    AboutDialog about(Window.get());
+    std::string opened, afterTimer, afterUncover;
+    bool timerLeft = true;
+    RunAbout(about, [&](HWND dialog) {
+        QApplication::processEvents();
+        opened = BackgroundTile(dialog);
+        const std::string second = BrushTile(Window->Brush2);
+        // Waiting for the five-second tick; how long it takes is not what is checked.
+        static_cast<void>(QTest::qWaitFor([&] { return BackgroundTile(dialog) == second; }, 15000));
+        afterTimer = BackgroundTile(dialog);
+        // The tick killed its timer: there is none left to kill.
+        timerLeft = plat::KillTimer(dialog, 2) != 0;
+        // Another window uncovering the box repaints it: the pattern switches back.
+        plat::InvalidateRect(dialog, nullptr, plat::TRUE);
+        QApplication::processEvents();
+        afterUncover = BackgroundTile(dialog);
+        Click(dialog, plat::IDOK);
+    });
+    EXPECT_EQ(opened, BrushTile(Window->Brush1));
+    EXPECT_EQ(afterTimer, BrushTile(Window->Brush2));
+    EXPECT_FALSE(timerLeft);
+    EXPECT_EQ(afterUncover, BrushTile(Window->Brush1));
+}
+
+TEST_F(AboutDialogTest, TheLogoAndTheTimerGoHoweverTheBoxEnds) {
+    const struct {
+        const char* name;
+        std::function<void(HWND)> end;
+    } cases[] = {
+        {"Esc", [](HWND dialog) { QTest::keyClick(plat::detail::WidgetOf(dialog), Qt::Key_Escape); }},
+        {"OK clicked", [](HWND dialog) { Click(dialog, plat::IDOK); }},
+        {"closed", [](HWND dialog) { plat::SendMessage(dialog, plat::WM_CLOSE, 0, 0); }},
+        {"ended from outside", [](HWND dialog) { plat::EndDialog(dialog, plat::IDCANCEL); }},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        AboutDialog about(Window.get());
+        bool logoLive = false;
+        RunAbout(about, [&](HWND dialog) {
+            logoLive = IsLive(about.Logo);
+            test.end(dialog);
+        });
+        EXPECT_TRUE(logoLive) << "the logo is loaded while the box is up";
+        EXPECT_FALSE(IsLive(LogoSeen));
+        EXPECT_FALSE(about.Logo);
+        EXPECT_FALSE(plat::KillTimer(Shown, 2)) << "a timer outlived the box";
+    }
+}
+
+TEST_F(AboutDialogTest, TheLogoIsCentredInItsFrameAndClippedFromTheTopLeftWhenLarger) {
+    const struct {
+        int width, height;
+        int x, y;  // where the logo's top-left corner lands in the frame
+    } cases[] = {
+        {LogoWidth + 4, LogoHeight + 6, 2, 3},
+        {LogoWidth + 75, LogoHeight + 1, 37, 0},  // an odd remainder is dropped
+        {300, 100, 37, 0},                         // taller logo than frame: top at 0
+        {100, 50, 0, 0},
+    };
+    Picture logo(LogoWidth, LogoHeight);
+    const plat::HBITMAP bitmap = plat::LoadBitmap(plat::GetProgramInstance(), "ORB_Logo");
+    ASSERT_TRUE(bitmap);
+    {
+        const plat::HDC memory = plat::CreateCompatibleDC(logo.Dc);
+        const plat::HBITMAP previous = plat::SelectObject(memory, bitmap);
+        plat::BitBlt(logo.Dc, 0, 0, LogoWidth, LogoHeight, memory, 0, 0, plat::SRCCOPY);
+        plat::SelectObject(memory, previous);
+        plat::DeleteDC(memory);
+        plat::DeleteObject(bitmap);
+    }
+    for (const auto& test : cases) {
+        SCOPED_TRACE(std::to_string(test.width) + " x " + std::to_string(test.height));
+        AboutDialog about(Window.get());
+        int mismatches = 0;
+        int compared = 0;
+        RunAbout(about, [&](HWND dialog) {
+            const HWND frame = plat::GetDlgItem(dialog, LogoFrame);
+            // Room for the largest frame: the box grows and the frame moves to its corner.
+            plat::SetWindowPos(dialog, HWND(), 0, 0, 420, 320, plat::SWP_NOZORDER | plat::SWP_NOMOVE);
+            plat::SetWindowPos(frame, HWND(), 0, 0, test.width, test.height, plat::SWP_NOZORDER);
+            QApplication::processEvents();
+            const QImage shown = OnScreen(Item(dialog, LogoFrame));
+            EXPECT_EQ(shown.width(), test.width);
+            for (int y = test.y; y < shown.height() && y - test.y < LogoHeight; y += 3) {
+                for (int x = test.x; x < shown.width() && x - test.x < LogoWidth; x += 3) {
+                    ++compared;
+                    mismatches += ColourAt(shown, x, y) != logo.At(x - test.x, y - test.y);
+                }
+            }
+            Click(dialog, plat::IDOK);
+        });
+        EXPECT_GT(compared, 100);
+        EXPECT_EQ(mismatches, 0);
+    }
+}

@@ -1,0 +1,264 @@
+// The Printer Font Selection dialog as the user meets it: opened from the Font button of a
+// main window over a TEST printer, picked in with the mouse, closed with OK or Cancel.
+#include "dialogs/font_select_dialog.h"
+
+#include "main_window_fixture.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using plat::HWND;
+
+constexpr int FaceList = 701;
+constexpr int SizeList = 702;
+constexpr int NormalButton = 705;
+constexpr int BoldButton = 706;
+constexpr int ItalicButton = 707;
+
+/// Two faces: a raster one (sorted first) and a scalable one, at 300 dpi.
+constexpr const char* kFonts = "Mono:1:50,33,25;Scalable:0:40";
+constexpr std::int16_t kRaster = 0;
+constexpr std::int16_t kScalable = 1;
+
+const std::vector<std::string> kScalableSizes{"  6", "  8", " 10", " 12", " 14", " 16", " 18"};
+
+std::vector<std::string> Entries(HWND dialog, int list) {
+    std::vector<std::string> entries;
+    const plat::LRESULT count = plat::SendDlgItemMessage(dialog, list, plat::LB_GETCOUNT, 0, 0);
+    for (plat::LRESULT i = 0; i < count; ++i) {
+        char text[64] = {};
+        plat::SendDlgItemMessage(dialog, list, plat::LB_GETTEXT, static_cast<plat::WPARAM>(i),
+                                 reinterpret_cast<plat::LPARAM>(text));
+        entries.emplace_back(text);
+    }
+    return entries;
+}
+
+plat::LRESULT Selection(HWND dialog, int list) {
+    return plat::SendDlgItemMessage(dialog, list, plat::LB_GETCURSEL, 0, 0);
+}
+
+std::vector<int> CheckedStyles(HWND dialog) {
+    std::vector<int> checked;
+    for (const int id : {NormalButton, BoldButton, ItalicButton}) {
+        if (plat::SendDlgItemMessage(dialog, id, plat::BM_GETCHECK, 0, 0) != 0) {
+            checked.push_back(id);
+        }
+    }
+    return checked;
+}
+
+/// Clicks (or double-clicks) the row of a list box where it is drawn.
+void ClickRow(HWND dialog, int list, int row, bool twice = false) {
+    auto* widget = qobject_cast<QListWidget*>(MainWindowFixture::Item(dialog, list));
+    ASSERT_NE(widget, nullptr);
+    ASSERT_LT(row, widget->count());
+    const QPoint at = widget->visualItemRect(widget->item(row)).center();
+    if (twice) {
+        QTest::mouseDClick(widget->viewport(), Qt::LeftButton, {}, at);
+    } else {
+        QTest::mouseClick(widget->viewport(), Qt::LeftButton, {}, at);
+    }
+    QApplication::processEvents();
+}
+
+class FontSelectDialogTest : public MainWindowFixture {
+protected:
+    void SetUp() override {
+        StartMainWindow(kFonts, 300);
+        ASSERT_EQ(Window->FontList->Count(), 2);
+    }
+
+    int OpenFontDialog(const std::function<void(HWND)>& drive) { return ClickToolbar(Window->FontButton, drive); }
+};
+
+}  // namespace
+
+TEST(SizeText, IsRightJustifiedInThreeColumnsAndCutToFive) {
+    const struct {
+        int points;
+        const char* text;
+    } cases[] = {{6, "  6"}, {12, " 12"}, {100, "100"}, {0, "  0"}, {-5, " -5"}, {12345, "12345"}, {-123456, "-1234"}};
+    for (const auto& test : cases) {
+        char text[SizeTextSize];
+        FormatSizeText(test.points, text);
+        EXPECT_STREQ(text, test.text) << test.points;
+    }
+}
+
+TEST_F(FontSelectDialogTest, NoFaceChosenShowsNoSelectionAndEndsWithTheAlert) {
+    ASSERT_EQ(Window->FaceIndex, NoFaceChosen);
+    std::vector<std::string> faces;
+    std::vector<std::string> sizes{"untouched"};
+    plat::LRESULT faceSelection = 0;
+    std::vector<int> styles;
+    EXPECT_EQ(OpenFontDialog([&](HWND dialog) {
+                  faces = Entries(dialog, FaceList);
+                  sizes = Entries(dialog, SizeList);
+                  faceSelection = Selection(dialog, FaceList);
+                  styles = CheckedStyles(dialog);
+                  Click(dialog, plat::IDOK);
+              }),
+              1);
+    EXPECT_EQ(faces, (std::vector<std::string>{"Mono", "Scalable"}));
+    EXPECT_TRUE(sizes.empty());
+    EXPECT_EQ(faceSelection, plat::LB_ERR);
+    EXPECT_EQ(styles, std::vector<int>{NormalButton});
+    EXPECT_EQ(Alerts, std::vector<std::string>{"Alert: Please select a font size"});
+    EXPECT_FALSE(Window->SettingsChanged);
+}
+
+TEST_F(FontSelectDialogTest, PickingAFaceListsItsSizesAndKeepsTheSize) {
+    const struct {
+        const char* name;
+        std::int16_t face;
+        bool doubleClick;
+        std::vector<std::string> sizes;
+    } cases[] = {
+        // 25, 33 and 50 pixels at 300 dpi: 6, 7.92 and 12 points.
+        {"raster", kRaster, false, {"  6", "  8", " 12"}},
+        {"scalable", kScalable, false, kScalableSizes},
+        {"double click", kScalable, true, kScalableSizes},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        Window->FaceIndex = NoFaceChosen;
+        Window->FontSize = 11;
+        Alerts.clear();
+        std::vector<std::string> sizes;
+        plat::LRESULT sizeSelection = 0;
+        std::int16_t faceInDialog = -1;
+        bool stillOpen = false;
+        OpenFontDialog([&](HWND dialog) {
+            ClickRow(dialog, FaceList, test.face, test.doubleClick);
+            stillOpen = plat::IsWindowVisible(dialog) != 0;
+            faceInDialog = Window->FaceIndex;
+            sizes = Entries(dialog, SizeList);
+            sizeSelection = Selection(dialog, SizeList);
+            Click(dialog, plat::IDOK);
+        });
+        EXPECT_TRUE(stillOpen);
+        EXPECT_EQ(faceInDialog, test.face);
+        EXPECT_EQ(sizes, test.sizes);
+        EXPECT_EQ(sizeSelection, plat::LB_ERR);
+        EXPECT_EQ(Window->FontSize, 11);
+        EXPECT_TRUE(Alerts.empty());
+        EXPECT_TRUE(Window->SettingsChanged);
+    }
+}
+
+TEST_F(FontSelectDialogTest, PickingASizeSetsItAndKeepsTheFace) {
+    Window->FaceIndex = kScalable;
+    Window->FontSize = 10;
+    OpenFontDialog([&](HWND dialog) {
+        ClickRow(dialog, SizeList, 5);  // " 16"
+        EXPECT_EQ(Window->FontSize, 16);
+        EXPECT_EQ(Window->FaceIndex, kScalable);
+        ClickRow(dialog, SizeList, 0, true);  // a double click picks and stays open
+        EXPECT_EQ(Window->FontSize, 6);
+        EXPECT_TRUE(plat::IsWindowVisible(dialog));
+        Click(dialog, plat::IDCANCEL);
+    });
+    // Cancel undoes nothing.
+    EXPECT_EQ(Window->FontSize, 6);
+    EXPECT_EQ(Window->FaceIndex, kScalable);
+}
+
+TEST_F(FontSelectDialogTest, TheChosenSizeIsPreselectedWhenTheFaceOffersIt) {
+    const struct {
+        std::int16_t face;
+        std::int16_t size;
+        plat::LRESULT selected;  // row in the size list
+    } cases[] = {{kScalable, 8, 1}, {kScalable, 20, plat::LB_ERR}, {kRaster, 12, 2}, {kRaster, 10, plat::LB_ERR}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(std::to_string(test.face) + " at " + std::to_string(test.size));
+        Window->FaceIndex = test.face;
+        Window->FontSize = test.size;
+        plat::LRESULT faceSelection = -2;
+        plat::LRESULT sizeSelection = -2;
+        OpenFontDialog([&](HWND dialog) {
+            faceSelection = Selection(dialog, FaceList);
+            sizeSelection = Selection(dialog, SizeList);
+            Click(dialog, plat::IDOK);
+        });
+        EXPECT_EQ(faceSelection, test.face);
+        EXPECT_EQ(sizeSelection, test.selected);
+        EXPECT_EQ(Window->FontSize, test.size);
+    }
+}
+
+TEST_F(FontSelectDialogTest, TheStyleShownFollowsNormalThenBoldElseItalic) {
+    const struct {
+        std::int16_t normal, bold, italic;
+        int checked;
+    } cases[] = {{1, 0, 0, NormalButton}, {0, 1, 0, BoldButton}, {0, 0, 1, ItalicButton},
+                 {0, 0, 0, ItalicButton}, {1, 1, 0, NormalButton}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(std::to_string(test.normal) + std::to_string(test.bold) + std::to_string(test.italic));
+        Window->SetFontStyle(test.normal, test.bold, test.italic);
+        std::vector<int> styles;
+        OpenFontDialog([&](HWND dialog) {
+            styles = CheckedStyles(dialog);
+            Click(dialog, plat::IDCANCEL);
+        });
+        EXPECT_EQ(styles, std::vector<int>{test.checked});
+        // Showing a style writes nothing.
+        EXPECT_EQ(Window->Normal, test.normal);
+        EXPECT_EQ(Window->Bold, test.bold);
+        EXPECT_EQ(Window->Italic, test.italic);
+    }
+}
+
+TEST_F(FontSelectDialogTest, AStyleClickWritesAtOnceAndTheCheckedOneWritesNothing) {
+    // Italic holds a value no pick writes, so any SetFontStyle shows.
+    Window->SetFontStyle(1, 0, 7);
+    std::vector<int> afterBold;
+    OpenFontDialog([&](HWND dialog) {
+        Click(dialog, NormalButton);
+        EXPECT_EQ(Window->Italic, 7) << "clicking the checked style wrote";
+        Click(dialog, BoldButton);
+        afterBold = CheckedStyles(dialog);
+        Click(dialog, plat::IDCANCEL);
+    });
+    EXPECT_EQ(afterBold, std::vector<int>{BoldButton});
+    EXPECT_EQ(Window->Normal, 0);
+    EXPECT_EQ(Window->Bold, 1);
+    EXPECT_EQ(Window->Italic, 0);
+
+    std::vector<int> afterItalic;
+    OpenFontDialog([&](HWND dialog) {
+        Click(dialog, ItalicButton);
+        afterItalic = CheckedStyles(dialog);
+        Click(dialog, plat::IDOK);
+    });
+    EXPECT_EQ(afterItalic, std::vector<int>{ItalicButton});
+    EXPECT_EQ(Window->Bold, 0);
+    EXPECT_EQ(Window->Italic, 1);
+}
+
+TEST_F(FontSelectDialogTest, AnEmptyCatalogueIsLoadedBeforeTheDialogOpens) {
+    Window->ResetFontChoice();
+    ASSERT_EQ(Window->FontList->Count(), 0);
+    std::vector<std::string> faces;
+    OpenFontDialog([&](HWND dialog) {
+        faces = Entries(dialog, FaceList);
+        Click(dialog, plat::IDCANCEL);
+    });
+    EXPECT_EQ(faces, (std::vector<std::string>{"Mono", "Scalable"}));
+    EXPECT_EQ(Alerts, std::vector<std::string>{"Alert: Please select a font size"});
+}
+
+TEST_F(FontSelectDialogTest, ARasterFaceAtAnUnknownResolutionListsNoSizes) {
+    StartMainWindow(kFonts, 0);
+    ASSERT_EQ(Window->FontList->LogPixelsY(), 0);
+    std::vector<std::string> sizes{"untouched"};
+    OpenFontDialog([&](HWND dialog) {
+        ClickRow(dialog, FaceList, kRaster);
+        sizes = Entries(dialog, SizeList);
+        Click(dialog, plat::IDOK);
+    });
+    EXPECT_TRUE(sizes.empty());
+    EXPECT_EQ(Window->FaceIndex, kRaster);
+}

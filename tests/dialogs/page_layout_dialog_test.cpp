@@ -1,0 +1,260 @@
+// The Page Layout dialog as the user meets it: opened from the Page Setup button, typed in
+// and clicked, ended with Ok (mouse or Enter) or Cancel; and the readers behind its edits.
+#include "dialogs/page_layout_dialog.h"
+
+#include "main_window_fixture.h"
+
+#include <QLineEdit>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using plat::HWND;
+
+constexpr int OkButton = 601;
+constexpr int MarginLEdit = 603;
+constexpr int MarginREdit = 605;
+constexpr int MarginTEdit = 607;
+constexpr int MarginBEdit = 609;
+constexpr int TabSizeEdit = 617;
+constexpr int HeaderEdit = 621;
+constexpr int FooterEdit = 622;
+
+std::string ItemText(HWND dialog, int id) {
+    char text[256] = {};
+    plat::GetDlgItemText(dialog, id, text, sizeof text);
+    return text;
+}
+
+/// Clicks into an edit, clears it and types text, as a user would.
+void Type(HWND dialog, int id, const std::string& text) {
+    QWidget* edit = MainWindowFixture::Item(dialog, id);
+    ASSERT_NE(edit, nullptr);
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, QString::fromStdString(text));
+    QApplication::processEvents();
+}
+
+struct Flags {
+    std::int16_t ruler, fileName, dateStamp, pageNum, lineNum, carriageControl;
+    friend bool operator==(const Flags&, const Flags&) = default;
+};
+
+Flags FlagsOf(const OrbWindow& window) {
+    return {window.ShowRuler, window.ShowFName, window.ShowDTStamp, window.ShowPageNum, window.ShowLineNum,
+            window.UseCCB};
+}
+
+class PageLayoutDialogTest : public MainWindowFixture {
+protected:
+    void SetUp() override {
+        MainWindowFixture::SetUp();
+        Window->SetMargins(PageMargins{75, 10, 250, -50});  // left, top, right, bottom
+        Window->ShowRuler = 1;
+        Window->ShowFName = 0;
+        Window->ShowDTStamp = 1;
+        Window->ShowPageNum = 0;
+        Window->ShowLineNum = 1;
+        Window->UseCCB = 0;
+        Window->TabSize = 4;
+        std::strcpy(Window->Header, "old header");
+        std::strcpy(Window->Footer, "old footer");
+    }
+
+    int OpenPageLayout(const std::function<void(HWND)>& drive) {
+        return ClickToolbar(Window->PageSetupButton, drive);
+    }
+
+    static constexpr Flags kFlags{1, 0, 1, 0, 1, 0};
+};
+
+}  // namespace
+
+TEST(MarginText, ShowsInchesWithOneDecimalHalvesAwayFromZero) {
+    const struct {
+        std::int16_t hundredths;
+        const char* text;
+    } cases[] = {{0, "0.0"},    {50, "0.5"},     {75, "0.8"},    {25, "0.3"},     {24, "0.2"},
+                 {250, "2.5"},  {-50, "-0.5"},   {-5, "-0.1"},   {-4, "0.0"},     {1000, "10.0"},
+                 {9999, "100.0"}, {32767, "3276."}, {-32768, "-3276"}};
+    for (const auto& test : cases) {
+        char text[MarginTextSize];
+        FormatMarginText(test.hundredths, text);
+        EXPECT_STREQ(text, test.text) << test.hundredths;
+    }
+}
+
+TEST(MarginReader, ReadsTheWholeTextAsARealNumberInHundredths) {
+    const struct {
+        const char* text;
+        std::int16_t hundredths;
+    } cases[] = {
+        {"1.25", 125},  {".5", 50},      {"5.", 500},       {"2", 200},        {"  1.5", 150},
+        {"+.5", 50},    {"-0.5", -50},   {"0.12", 12},      {".125", 13},      {".015", 2},
+        {"0.005", 1},   {"-0.005", -1},  {"0.004", 0},      {"1E1", 1000},     {"1e+2", 10000},
+        {"1E-2", 1},    {"25e-1", 250},  {"1.5E0", 150},
+        // Not numbers: the whole text must be one.
+        {"", 0},        {"word", 0},     {".", 0},          {"-", 0},          {"1e", 0},
+        {"1e+", 0},     {"1.5 ", 0},     {"1,5", 0},        {"E2", 0},         {"1.2.3", 0},
+        // Exponents beyond 63 are not part of the grammar.
+        {"1e64", 0},    {"1e-64", 0},
+        // What a margin cannot hold is limited, never wrapped.
+        {"9999", 32767}, {"1E20", 32767}, {"1e63", 32767}, {"-9999", -32768}, {"-1e63", -32768},
+        {"327.67", 32767}, {"327.68", 32767}, {"-327.68", -32768}, {"-327.69", -32768},
+        {"123456789012345678901234567890", 32767}, {"0.0000000000000000000000000001", 0},
+    };
+    for (const auto& test : cases) {
+        EXPECT_EQ(ReadHundredths(test.text), test.hundredths) << '"' << test.text << '"';
+    }
+}
+
+TEST(TabSizeReader, ReadsDecimalOrDollarHex) {
+    const struct {
+        const char* text;
+        std::int16_t value;
+    } cases[] = {{"8", 8},     {"  8", 8},   {"$10", 16},   {"$ff", 255},  {"$Ff", 255},   {"-3", -3},
+                 {"+4", 4},    {"0", 0},     {"-$10", -16}, {"x", 0},      {"$", 0},       {"$g", 0},
+                 {"12a", 0},   {"", 0},      {"-", 0},      {"8 ", 0},     {"99999", 32767}, {"-99999", -32768},
+                 {"$FFFFF", 32767}};
+    for (const auto& test : cases) {
+        EXPECT_EQ(ReadTabSize(test.text), test.value) << '"' << test.text << '"';
+    }
+}
+
+TEST_F(PageLayoutDialogTest, OkUntouchedWritesTheSameValuesAndEmptyHeaderAndFooter) {
+    std::vector<std::string> texts;
+    std::vector<plat::LRESULT> checks;
+    EXPECT_EQ(OpenPageLayout([&](HWND dialog) {
+                  for (const int id : {MarginLEdit, MarginREdit, MarginTEdit, MarginBEdit, TabSizeEdit, HeaderEdit,
+                                       FooterEdit}) {
+                      texts.push_back(ItemText(dialog, id));
+                  }
+                  for (const int id : {612, 613, 614, 615, 619, 620}) {
+                      checks.push_back(plat::SendDlgItemMessage(dialog, id, plat::BM_GETCHECK, 0, 0));
+                  }
+                  Click(dialog, OkButton);
+              }),
+              1);
+    EXPECT_EQ(texts, (std::vector<std::string>{"0.8", "2.5", "0.1", "-0.5", "4", "", ""}));
+    EXPECT_EQ(checks, (std::vector<plat::LRESULT>{1, 0, 1, 0, 1, 0}));
+    // The unvisited 75 stays 75, although its edit showed 0.8.
+    EXPECT_EQ(Window->MarginL, 75);
+    EXPECT_EQ(Window->MarginT, 10);
+    EXPECT_EQ(Window->MarginR, 250);
+    EXPECT_EQ(Window->MarginB, -50);
+    EXPECT_EQ(FlagsOf(*Window), kFlags);
+    EXPECT_EQ(Window->TabSize, 4);
+    EXPECT_STREQ(Window->Header, "");
+    EXPECT_STREQ(Window->Footer, "");
+    EXPECT_TRUE(Window->SettingsChanged);
+}
+
+TEST_F(PageLayoutDialogTest, MovingTheFocusThroughAMarginStoresWhatItShows) {
+    OpenPageLayout([&](HWND dialog) {
+        QTest::mouseClick(Item(dialog, MarginLEdit), Qt::LeftButton);
+        QTest::keyClick(Item(dialog, MarginLEdit), Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(plat::GetFocus(), plat::GetDlgItem(dialog, MarginREdit));
+        Click(dialog, OkButton);
+    });
+    EXPECT_EQ(Window->MarginL, 80);
+    EXPECT_EQ(Window->MarginR, 250);
+    EXPECT_EQ(Window->MarginT, 10);
+}
+
+TEST_F(PageLayoutDialogTest, TypedMarginsAndTabSizesAreTakenWhenOkIsClicked) {
+    const struct {
+        int edit;
+        const char* typed;
+        std::int16_t OrbWindow::*field;
+        std::int16_t stored;
+    } cases[] = {
+        {MarginLEdit, "1.25", &OrbWindow::MarginL, 125}, {MarginREdit, ".5", &OrbWindow::MarginR, 50},
+        {MarginTEdit, "2", &OrbWindow::MarginT, 200},    {MarginBEdit, "0.125", &OrbWindow::MarginB, 12},
+        {MarginLEdit, "word", &OrbWindow::MarginL, 0},   {MarginLEdit, "", &OrbWindow::MarginL, 0},
+        {MarginLEdit, "1E1", &OrbWindow::MarginL, 1000}, {MarginLEdit, "9999", &OrbWindow::MarginL, 32767},
+        {TabSizeEdit, "$10", &OrbWindow::TabSize, 16},   {TabSizeEdit, "x", &OrbWindow::TabSize, 0},
+        {TabSizeEdit, "0", &OrbWindow::TabSize, 0},      {TabSizeEdit, "12", &OrbWindow::TabSize, 12},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(std::to_string(test.edit) + " \"" + test.typed + "\"");
+        Window.get()->*test.field = 75;
+        OpenPageLayout([&](HWND dialog) {
+            Type(dialog, test.edit, test.typed);
+            Click(dialog, OkButton);
+        });
+        EXPECT_EQ(Window.get()->*test.field, test.stored);
+    }
+}
+
+TEST_F(PageLayoutDialogTest, EnterInAnEditEndsTheDialogWithoutTakingItsText) {
+    OpenPageLayout([&](HWND dialog) {
+        Type(dialog, MarginREdit, "1");  // taken: the focus moves on to the next edit
+        Type(dialog, MarginLEdit, "3.5");
+        QTest::keyClick(Item(dialog, MarginLEdit), Qt::Key_Return);
+        QApplication::processEvents();
+    });
+    EXPECT_EQ(Window->MarginL, 75);
+    EXPECT_EQ(Window->MarginR, 100);
+    EXPECT_STREQ(Window->Header, "");  // Ok ran all the same
+}
+
+TEST_F(PageLayoutDialogTest, CancelWritesNothing) {
+    OpenPageLayout([&](HWND dialog) {
+        Type(dialog, MarginLEdit, "3");
+        Type(dialog, HeaderEdit, "new header");
+        Click(dialog, 612);
+        Click(dialog, plat::IDCANCEL);
+    });
+    EXPECT_EQ(Window->MarginL, 75);
+    EXPECT_STREQ(Window->Header, "old header");
+    EXPECT_EQ(FlagsOf(*Window), kFlags);
+    EXPECT_TRUE(Window->SettingsChanged);  // the command sets it whatever the dialog returned
+}
+
+TEST_F(PageLayoutDialogTest, AHeaderIsTakenButNotShownNextTime) {
+    const std::string longFooter(140, 'f');
+    OpenPageLayout([&](HWND dialog) {
+        Type(dialog, HeaderEdit, "Listing of week 12");
+        Type(dialog, FooterEdit, longFooter);
+        Click(dialog, OkButton);
+    });
+    EXPECT_STREQ(Window->Header, "Listing of week 12");
+    EXPECT_EQ(std::string(Window->Footer), std::string(131, 'f'));
+
+    std::string shown = "untouched";
+    OpenPageLayout([&](HWND dialog) {
+        shown = ItemText(dialog, HeaderEdit);
+        Click(dialog, OkButton);
+    });
+    EXPECT_EQ(shown, "");
+    EXPECT_STREQ(Window->Header, "");
+    EXPECT_STREQ(Window->Footer, "");
+}
+
+TEST_F(PageLayoutDialogTest, ACheckBoxStoresItsStateAndTwoClicksGiveItBack) {
+    const struct {
+        int box;
+        std::int16_t OrbWindow::*flag;
+    } boxes[] = {{612, &OrbWindow::ShowRuler},   {613, &OrbWindow::ShowFName},   {614, &OrbWindow::ShowDTStamp},
+                 {615, &OrbWindow::ShowPageNum}, {619, &OrbWindow::ShowLineNum}, {620, &OrbWindow::UseCCB}};
+    for (const int clicks : {1, 2}) {
+        for (const auto& test : boxes) {
+            SCOPED_TRACE(std::to_string(test.box) + " clicked " + std::to_string(clicks));
+            const std::int16_t before = Window.get()->*test.flag;
+            OpenPageLayout([&](HWND dialog) {
+                for (int i = 0; i < clicks; ++i) {
+                    Click(dialog, test.box);
+                }
+                Click(dialog, OkButton);
+            });
+            EXPECT_EQ(Window.get()->*test.flag, clicks == 1 ? 1 - before : before);
+            Window.get()->*test.flag = before;
+        }
+    }
+}
