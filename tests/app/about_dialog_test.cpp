@@ -6,11 +6,6 @@
 #include "platform/gdi.h"
 #include "platform/recording.h"
 
-#include <QGuiApplication>
-#include <QImage>
-#include <QScreen>
-
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -22,13 +17,8 @@ constexpr int LogoFrame = 128;
 constexpr int LogoWidth = 225;
 constexpr int LogoHeight = 125;
 
-/// What the user sees of a window: its widget's pixels on the (offscreen) screen, read
-/// without painting anew (a repaint would take the next background pattern).
-QImage OnScreen(QWidget* widget) {
-    QWidget* top = widget->window();
-    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(top->winId()).toImage();
-    return shot.copy(QRect(widget->mapTo(top, QPoint(0, 0)), widget->size()));
-}
+// A repaint of the box takes the next background pattern, so every pixel here is read from
+// the screen (OnScreen), never by painting anew.
 
 QWidget* ClientOf(HWND dialog) { return MainWindowFixture::Item(dialog, LogoFrame)->parentWidget(); }
 
@@ -73,12 +63,6 @@ std::string BackgroundTile(HWND dialog) {
     return tile;
 }
 
-void SaveScreenshot(HWND dialog, const char* name) {
-    const char* root = std::getenv("ORB_TEST_ROOT");
-    const std::string path = std::string(root != nullptr ? root : ".") + "/" + name;
-    EXPECT_TRUE(OnScreen(plat::detail::WidgetOf(dialog)).save(QString::fromStdString(path)));
-}
-
 class AboutDialogTest : public MainWindowFixture {
 protected:
     /// Runs an About box made here (so its fields can be read afterwards); drive ends it.
@@ -121,7 +105,7 @@ TEST_F(AboutDialogTest, TheSystemMenuEntryShowsTheBoxOverTheFirstPattern) {
                 blueText = ColourAt(line, x, y) == plat::RGB(0, 0, 255);
             }
         }
-        QTest::keyClick(plat::detail::WidgetOf(dialog), Qt::Key_Escape);
+        PressKey(dialog, Qt::Key_Escape);
     });
     plat::SendMessage(Window->Handle(), plat::WM_SYSCOMMAND, 801, 0);
     plat::SetModalObserver({});
@@ -161,7 +145,7 @@ TEST_F(AboutDialogTest, TheLogoAndTheTimerGoHoweverTheBoxEnds) {
         const char* name;
         std::function<void(HWND)> end;
     } cases[] = {
-        {"Esc", [](HWND dialog) { QTest::keyClick(plat::detail::WidgetOf(dialog), Qt::Key_Escape); }},
+        {"Esc", [](HWND dialog) { PressKey(dialog, Qt::Key_Escape); }},
         {"OK clicked", [](HWND dialog) { Click(dialog, plat::IDOK); }},
         {"closed", [](HWND dialog) { plat::SendMessage(dialog, plat::WM_CLOSE, 0, 0); }},
         {"ended from outside", [](HWND dialog) { plat::EndDialog(dialog, plat::IDCANCEL); }},

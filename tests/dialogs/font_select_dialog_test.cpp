@@ -154,6 +154,7 @@ TEST_F(FontSelectDialogTest, PickingASizeSetsItAndKeepsTheFace) {
     Window->FontSize = 10;
     OpenFontDialog([&](HWND dialog) {
         ClickRow(dialog, SizeList, 5);  // " 16"
+        SaveScreenshot(dialog, "orb_font_dialog.png");
         EXPECT_EQ(Window->FontSize, 16);
         EXPECT_EQ(Window->FaceIndex, kScalable);
         ClickRow(dialog, SizeList, 0, true);  // a double click picks and stays open

@@ -14,17 +14,36 @@
 #include "platform/user.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QImage>
 #include <QListWidget>
+#include <QScreen>
 #include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+/// What the user sees of a widget: its pixels on the (offscreen) screen, read without
+/// painting anew.
+inline QImage OnScreen(QWidget* widget) {
+    QWidget* top = widget->window();
+    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(top->winId()).toImage();
+    return shot.copy(QRect(widget->mapTo(top, QPoint(0, 0)), widget->size()));
+}
+
+/// Keeps a picture of a dialog next to the build's test folders, for a person to look at.
+inline void SaveScreenshot(plat::HWND dialog, const char* name) {
+    const char* root = std::getenv("ORB_TEST_ROOT");
+    const std::string path = std::string(root != nullptr ? root : ".") + "/" + name;
+    EXPECT_TRUE(OnScreen(plat::detail::WidgetOf(dialog)).save(QString::fromStdString(path)));
+}
 
 class MainWindowFixture : public ::testing::Test {
 public:
@@ -34,6 +53,13 @@ public:
         QWidget* widget = Item(dialog, id);
         ASSERT_NE(widget, nullptr) << "item " << id;
         QTest::mouseClick(widget, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+
+    /// A key goes where the keyboard focus is, as a user's would.
+    static void PressKey(plat::HWND dialog, Qt::Key key) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus != nullptr ? focus : plat::detail::WidgetOf(dialog), key);
         QApplication::processEvents();
     }
 

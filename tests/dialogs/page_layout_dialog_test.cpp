@@ -81,7 +81,7 @@ TEST(MarginText, ShowsInchesWithOneDecimalHalvesAwayFromZero) {
         const char* text;
     } cases[] = {{0, "0.0"},    {50, "0.5"},     {75, "0.8"},    {25, "0.3"},     {24, "0.2"},
                  {250, "2.5"},  {-50, "-0.5"},   {-5, "-0.1"},   {-4, "0.0"},     {1000, "10.0"},
-                 {9999, "100.0"}, {32767, "3276."}, {-32768, "-3276"}};
+                 {9999, "100.0"}, {32767, "327.7"}, {-32768, "-327."}};
     for (const auto& test : cases) {
         char text[MarginTextSize];
         FormatMarginText(test.hundredths, text);
@@ -222,6 +222,7 @@ TEST_F(PageLayoutDialogTest, AHeaderIsTakenButNotShownNextTime) {
     OpenPageLayout([&](HWND dialog) {
         Type(dialog, HeaderEdit, "Listing of week 12");
         Type(dialog, FooterEdit, longFooter);
+        SaveScreenshot(dialog, "orb_page_layout_dialog.png");
         Click(dialog, OkButton);
     });
     EXPECT_STREQ(Window->Header, "Listing of week 12");
