@@ -65,6 +65,15 @@ int RunFileOpenDialog(HWND owner, char* buffer, std::size_t size) {
     }
     StartPoint start = StartPointOf(buffer, size);
     QWidget* ownerWidget = owner ? detail::WidgetOf(owner) : nullptr;
+    // However the dialog ends, its owner gets the keys back, as after any modal dialog.
+    const struct GiveActivationBack {
+        HWND owner;
+        ~GiveActivationBack() {
+            if (owner && IsWindowVisible(owner)) {
+                SetActiveWindow(owner);
+            }
+        }
+    } giveBack{owner};
     for (;;) {
         QFileDialog dialog(ownerWidget, QStringLiteral("File Open"));
         dialog.setOption(QFileDialog::DontUseNativeDialog);

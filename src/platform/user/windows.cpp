@@ -125,6 +125,36 @@ void ActivateTopLevel(QWidget* frame) {
     QApplication::setActiveWindow(frame);
 }
 
+/// True when the top-level window of this record holds the activation now.
+bool IsActiveTopLevel(const WindowRecord& window) {
+    return window.outer != nullptr && !window.IsChild() && QApplication::activeWindow() == window.outer->window();
+}
+
+/// A closing window that was active hands the activation on -- to its owner, else to any
+/// other shown window -- so keys keep reaching the program instead of the desktop.
+void HandOnActivation(const WindowRecord& closing) {
+    auto usable = [&](const WindowRecord* record) {
+        return record != nullptr && record != &closing && !record->destroying && !record->IsChild() &&
+               record->outer != nullptr && record->outer->isVisible() && record->outer->isEnabled();
+    };
+    const WindowRecord* next = FindWindow(closing.parent);
+    if (next != nullptr && next->IsChild()) {
+        next = nullptr;
+    }
+    if (!usable(next)) {
+        next = nullptr;
+        for (const WindowRecord* other : detail::AllWindows()) {
+            if (usable(other)) {
+                next = other;
+                break;
+            }
+        }
+    }
+    if (next != nullptr) {
+        ActivateTopLevel(next->outer->window());
+    }
+}
+
 }  // namespace
 
 HINSTANCE GetProgramInstance() { return HINSTANCE(1); }
@@ -236,7 +266,11 @@ BOOL DestroyWindow(HWND hwnd) {
         DestroyWindow(popup);  // owned popups go with their owner
     }
     if (window->outer != nullptr && !window->IsChild()) {
+        const bool wasActive = IsActiveTopLevel(*window);
         window->outer->hide();
+        if (wasActive) {
+            HandOnActivation(*window);
+        }
     }
     detail::EndDialogLoop(*window);
     SendMessage(hwnd, WM_DESTROY, 0, 0);
@@ -269,7 +303,11 @@ BOOL ShowWindow(HWND hwnd, int command) {
     const BOOL wasVisible = outer->isHidden() ? FALSE : TRUE;
     if (command == SW_HIDE) {
         window->style &= ~WS_VISIBLE;
+        const bool wasActive = IsActiveTopLevel(*window);
         outer->hide();
+        if (wasActive) {
+            HandOnActivation(*window);
+        }
         return wasVisible;
     }
     window->style |= WS_VISIBLE;
