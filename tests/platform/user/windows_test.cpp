@@ -2,6 +2,7 @@
 // destruction, class and window values.
 #include "user_fixture.h"
 
+#include <QApplication>
 #include <QIcon>
 
 #include <cstring>
@@ -188,6 +189,27 @@ TEST_F(UserWindows, ACloseRequestSendsCloseWhoseDefaultDestroysTheWindow) {
     Widget(closed)->close();
     EXPECT_EQ(Messages(WM_CLOSE, closed).size(), 1U);
     EXPECT_FALSE(IsWindow(closed));
+}
+
+TEST_F(UserWindows, AClosingActivePopupHandsTheActivationToItsOwner) {
+    // The read-progress window's way: an owned popup shows over the main window, takes the
+    // activation, and is destroyed or hidden; the owner must take the keys again.
+    const HWND owner = MakeWindow();
+    ShowWindow(owner, SW_SHOW);
+    for (const bool destroy : {true, false}) {
+        const HWND popup = CreateWindow(testing_support::kTestClass, "Popup", WS_POPUP | WS_CAPTION, 100, 100, 350,
+                                        95, owner, HMENU(), GetProgramInstance(), nullptr);
+        ASSERT_TRUE(popup);
+        ShowWindow(popup, SW_SHOW);
+        ASSERT_EQ(QApplication::activeWindow(), Widget(popup)->window()) << "a shown popup is active";
+        if (destroy) {
+            DestroyWindow(popup);
+        } else {
+            Keep(popup);
+            ShowWindow(popup, SW_HIDE);
+        }
+        EXPECT_EQ(QApplication::activeWindow(), Widget(owner)->window()) << (destroy ? "destroyed" : "hidden");
+    }
 }
 
 TEST_F(UserWindows, ACaptionWithoutSystemMenuHasNoCloseBox) {
