@@ -29,9 +29,9 @@ TEST(Clock, ReadsLocalTime) {
     // The local date is read on both sides so that a midnight in between cannot fail the test.
     // Same clock as the platform reads: time() may run a tick behind it.
     const auto now = [] {
-        timespec spec{};
-        clock_gettime(CLOCK_REALTIME, &spec);
-        return spec.tv_sec;
+        timespec reading{};
+        clock_gettime(CLOCK_REALTIME, &reading);
+        return reading.tv_sec;
     };
     const std::time_t before = now();
     const plat::DosDate date = plat::DosGetDate();
