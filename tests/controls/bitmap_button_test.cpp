@@ -1,6 +1,8 @@
 // The toolbar button drawn into a memory bitmap, as WM_DRAWITEM asks for it.
 #include "controls/bitmap_button.h"
 
+#include "support/canvas.h"
+
 #include "framework/window.h"
 #include "platform/gdi.h"
 #include "platform/user.h"
@@ -20,28 +22,9 @@ constexpr COLORREF DarkGrey = RGB(128, 128, 128);
 constexpr COLORREF Marker = RGB(255, 0, 255);
 constexpr int Size = 50;
 
-/// A memory context with a bitmap of its own, filled with a colour no button uses.
-class MemoryCanvas {
-public:
-    MemoryCanvas(int width, int height)
-        : Dc(plat::CreateCompatibleDC(plat::HDC())), Bitmap(plat::CreateCompatibleBitmap(Dc, width, height)) {
-        Previous = plat::SelectObject(Dc, Bitmap);
-        const plat::HBRUSH marker = plat::CreateSolidBrush(Marker);
-        const plat::RECT all{0, 0, width, height};
-        plat::FillRect(Dc, &all, marker);
-        plat::DeleteObject(marker);
-    }
-    ~MemoryCanvas() {
-        plat::SelectObject(Dc, Previous);
-        plat::DeleteObject(Bitmap);
-        plat::DeleteDC(Dc);
-    }
-    MemoryCanvas(const MemoryCanvas&) = delete;
-    MemoryCanvas& operator=(const MemoryCanvas&) = delete;
-
-    plat::HDC Dc;
-    plat::HBITMAP Bitmap;
-    plat::HBITMAP Previous;
+/// A canvas filled with a colour no button uses.
+struct MarkedCanvas : orb_test::Canvas {
+    MarkedCanvas(int width, int height) : Canvas(width, height) { Fill(Marker); }
 };
 
 /// One button of the toolbar (the 50 x 50 File Open picture) with a parent that owns it.
@@ -52,13 +35,13 @@ protected:
                                              fw::DefaultButton::No, "ORB_Bn2")),
           D(EdgeWidth(Size, plat::LOWORD(plat::GetDialogBaseUnits()))) {}
 
-    void Draw(MemoryCanvas& canvas, plat::UINT action, plat::UINT state) {
+    void Draw(MarkedCanvas& canvas, plat::UINT action, plat::UINT state) {
         plat::DRAWITEMSTRUCT dis;
         dis.CtlType = plat::ODT_BUTTON;
         dis.CtlID = 202;
         dis.itemAction = action;
         dis.itemState = state;
-        dis.hDC = canvas.Dc;
+        dis.hDC = canvas.Dc();
         dis.rcItem = plat::RECT{0, 0, Size, Size};
         fw::Message msg;
         msg.Msg = plat::WM_DRAWITEM;
@@ -69,17 +52,17 @@ protected:
     /// The picture itself, copied 1:1, to compare the drawn button with.
     COLORREF PicturePixel(int x, int y) {
         if (!Picture) {
-            Picture = std::make_unique<MemoryCanvas>(Size, Size);
+            Picture = std::make_unique<MarkedCanvas>(Size, Size);
             const plat::HDC source = plat::CreateCompatibleDC(plat::HDC());
             const plat::HBITMAP previous = plat::SelectObject(source, Button->Bitmap);
-            plat::BitBlt(Picture->Dc, 0, 0, Size, Size, source, 0, 0, plat::SRCCOPY);
+            plat::BitBlt(Picture->Dc(), 0, 0, Size, Size, source, 0, 0, plat::SRCCOPY);
             plat::SelectObject(source, previous);
             plat::DeleteDC(source);
         }
-        return plat::GetPixel(Picture->Dc, x, y);
+        return plat::GetPixel(Picture->Dc(), x, y);
     }
 
-    std::unique_ptr<MemoryCanvas> Picture;
+    std::unique_ptr<MarkedCanvas> Picture;
     fw::Window Parent{nullptr, "toolbar"};
     BitmapButton* Button;
     int D;
@@ -113,12 +96,12 @@ TEST_F(BitmapButtonTest, LoadsItsPicture) {
 }
 
 TEST_F(BitmapButtonTest, FocusChangeAloneDrawsNothing) {
-    MemoryCanvas canvas(Size, Size);
+    MarkedCanvas canvas(Size, Size);
     Button->Pressed = 1;
     Draw(canvas, plat::ODA_FOCUS, plat::ODS_FOCUS | plat::ODS_SELECTED);
     for (int y = 0; y < Size; y += 3) {
         for (int x = 0; x < Size; x += 3) {
-            ASSERT_EQ(plat::GetPixel(canvas.Dc, x, y), Marker) << x << "," << y;
+            ASSERT_EQ(plat::GetPixel(canvas.Dc(), x, y), Marker) << x << "," << y;
         }
     }
     EXPECT_EQ(Button->Pressed, 1) << "a focus change leaves the state alone";
@@ -142,25 +125,25 @@ TEST_F(BitmapButtonTest, DrawsUpOrPressedByTheRequest) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        MemoryCanvas canvas(Size, Size);
+        MarkedCanvas canvas(Size, Size);
         // A pressed button first, so that a release must really draw it up again.
         Draw(canvas, plat::ODA_SELECT, plat::ODS_SELECTED);
         Draw(canvas, c.action, c.state);
         EXPECT_EQ(Button->Pressed, c.pressed ? 1 : 0);
 
         const int mid = Size / 2;
-        EXPECT_EQ(plat::GetPixel(canvas.Dc, 0, mid), Black) << "outer frame, left";
-        EXPECT_EQ(plat::GetPixel(canvas.Dc, mid, 0), Black) << "outer frame, top";
-        EXPECT_EQ(plat::GetPixel(canvas.Dc, D, mid), c.pressed ? DarkGrey : White) << "inner left edge";
-        EXPECT_EQ(plat::GetPixel(canvas.Dc, mid, D), c.pressed ? DarkGrey : White) << "inner top edge";
-        EXPECT_EQ(plat::GetPixel(canvas.Dc, Size - D, mid), DarkGrey) << "inner right edge";
-        EXPECT_EQ(plat::GetPixel(canvas.Dc, mid, Size - D), DarkGrey) << "inner bottom edge";
+        EXPECT_EQ(plat::GetPixel(canvas.Dc(), 0, mid), Black) << "outer frame, left";
+        EXPECT_EQ(plat::GetPixel(canvas.Dc(), mid, 0), Black) << "outer frame, top";
+        EXPECT_EQ(plat::GetPixel(canvas.Dc(), D, mid), c.pressed ? DarkGrey : White) << "inner left edge";
+        EXPECT_EQ(plat::GetPixel(canvas.Dc(), mid, D), c.pressed ? DarkGrey : White) << "inner top edge";
+        EXPECT_EQ(plat::GetPixel(canvas.Dc(), Size - D, mid), DarkGrey) << "inner right edge";
+        EXPECT_EQ(plat::GetPixel(canvas.Dc(), mid, Size - D), DarkGrey) << "inner bottom edge";
 
         // Inside the frame the picture stands 1:1, or moved right and down by d when pressed.
         const int shift = c.pressed ? D : 0;
         for (int y = 3 * D + 1; y < Size - 3 * D - 1; y += 2) {
             for (int x = 3 * D + 1; x < Size - 3 * D - 1; x += 2) {
-                ASSERT_EQ(plat::GetPixel(canvas.Dc, x + shift, y + shift), PicturePixel(x, y))
+                ASSERT_EQ(plat::GetPixel(canvas.Dc(), x + shift, y + shift), PicturePixel(x, y))
                     << "picture at " << x << "," << y;
             }
         }
@@ -169,19 +152,19 @@ TEST_F(BitmapButtonTest, DrawsUpOrPressedByTheRequest) {
 
 TEST_F(BitmapButtonTest, DrawsAtTheItemRectangle) {
     // The picture goes to rcItem's corner; the frame is drawn from the context's origin.
-    MemoryCanvas canvas(Size + 10, Size + 10);
+    MarkedCanvas canvas(Size + 10, Size + 10);
     plat::DRAWITEMSTRUCT dis;
     dis.CtlType = plat::ODT_BUTTON;
     dis.CtlID = 202;
     dis.itemAction = plat::ODA_DRAWENTIRE;
-    dis.hDC = canvas.Dc;
+    dis.hDC = canvas.Dc();
     dis.rcItem = plat::RECT{10, 10, 10 + Size, 10 + Size};
     fw::Message msg;
     msg.LParam = reinterpret_cast<plat::LPARAM>(&dis);
     Button->DrawItem(msg);
     const int mid = Size / 2;
-    EXPECT_EQ(plat::GetPixel(canvas.Dc, 10 + mid, 10 + mid), PicturePixel(mid, mid));
-    EXPECT_EQ(plat::GetPixel(canvas.Dc, 0, mid), Black);
+    EXPECT_EQ(plat::GetPixel(canvas.Dc(), 10 + mid, 10 + mid), PicturePixel(mid, mid));
+    EXPECT_EQ(plat::GetPixel(canvas.Dc(), 0, mid), Black);
 }
 
 }  // namespace

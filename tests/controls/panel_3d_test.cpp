@@ -1,6 +1,8 @@
 // The info panels painted into a memory bitmap.
 #include "controls/panel_3d.h"
 
+#include "support/canvas.h"
+
 #include "framework/window.h"
 #include "platform/gdi.h"
 #include "platform/user.h"
@@ -22,43 +24,14 @@ constexpr COLORREF LightGrey = RGB(192, 192, 192);
 constexpr int Width = 240;
 constexpr int Height = 20;
 
-class MemoryCanvas {
-public:
-    MemoryCanvas(int width, int height)
-        : Dc(plat::CreateCompatibleDC(plat::HDC())), Bitmap(plat::CreateCompatibleBitmap(Dc, width, height)) {
-        Previous = plat::SelectObject(Dc, Bitmap);
-    }
-    ~MemoryCanvas() {
-        plat::SelectObject(Dc, Previous);
-        plat::DeleteObject(Bitmap);
-        plat::DeleteDC(Dc);
-    }
-    MemoryCanvas(const MemoryCanvas&) = delete;
-    MemoryCanvas& operator=(const MemoryCanvas&) = delete;
-
-    int CountPixels(const plat::RECT& area, COLORREF colour) const {
-        int count = 0;
-        for (int y = area.top; y < area.bottom; ++y) {
-            for (int x = area.left; x < area.right; ++x) {
-                count += plat::GetPixel(Dc, x, y) == colour ? 1 : 0;
-            }
-        }
-        return count;
-    }
-
-    plat::HDC Dc;
-    plat::HBITMAP Bitmap;
-    plat::HBITMAP Previous;
-};
-
 class PanelTest : public ::testing::Test {
 protected:
     template <class Panel>
-    void PaintInto(Panel& panel, MemoryCanvas& canvas) {
+    void PaintInto(Panel& panel, orb_test::Canvas& canvas) {
         plat::PAINTSTRUCT paint;
-        paint.hdc = canvas.Dc;
+        paint.hdc = canvas.Dc();
         paint.rcPaint = plat::RECT{0, 0, Width, Height};
-        panel.Paint(canvas.Dc, paint);
+        panel.Paint(canvas.Dc(), paint);
     }
 
     fw::Window Parent{nullptr, "panels"};
@@ -74,18 +47,18 @@ TEST_F(PanelTest, EdgesAreSunkenOrRaised) {
         SCOPED_TRACE(c.style);
         Panel3D* panel = fw::MakeChild<Panel3D>(&Parent, 401, "", 315, 3, Width, Height, c.style);
         EXPECT_EQ(panel->Sunken, c.sunken ? 1 : 0);
-        MemoryCanvas canvas(Width + 1, Height + 1);
+        orb_test::Canvas canvas(Width + 1, Height + 1);
         PaintInto(*panel, canvas);
 
         const COLORREF topLeft = c.sunken ? DarkGrey : White;
         const COLORREF bottomRight = c.sunken ? White : DarkGrey;
-        EXPECT_EQ(plat::GetPixel(canvas.Dc, 1, Height / 2), topLeft) << "left";
-        EXPECT_EQ(plat::GetPixel(canvas.Dc, Width / 2, 1), topLeft) << "top";
-        EXPECT_EQ(plat::GetPixel(canvas.Dc, Width - 1, Height / 2), bottomRight) << "right";
-        EXPECT_EQ(plat::GetPixel(canvas.Dc, Width / 2, Height - 1), bottomRight) << "bottom";
-        EXPECT_EQ(plat::GetPixel(canvas.Dc, 0, Height / 2), Black) << "outer border";
-        EXPECT_EQ(plat::GetPixel(canvas.Dc, Width / 2, 0), Black) << "outer border";
-        EXPECT_EQ(plat::GetPixel(canvas.Dc, Width / 2, Height / 2), LightGrey) << "face";
+        EXPECT_EQ(plat::GetPixel(canvas.Dc(), 1, Height / 2), topLeft) << "left";
+        EXPECT_EQ(plat::GetPixel(canvas.Dc(), Width / 2, 1), topLeft) << "top";
+        EXPECT_EQ(plat::GetPixel(canvas.Dc(), Width - 1, Height / 2), bottomRight) << "right";
+        EXPECT_EQ(plat::GetPixel(canvas.Dc(), Width / 2, Height - 1), bottomRight) << "bottom";
+        EXPECT_EQ(plat::GetPixel(canvas.Dc(), 0, Height / 2), Black) << "outer border";
+        EXPECT_EQ(plat::GetPixel(canvas.Dc(), Width / 2, 0), Black) << "outer border";
+        EXPECT_EQ(plat::GetPixel(canvas.Dc(), Width / 2, Height / 2), LightGrey) << "face";
         Parent.DeleteChild(panel);
     }
 }
@@ -93,11 +66,11 @@ TEST_F(PanelTest, EdgesAreSunkenOrRaised) {
 TEST_F(PanelTest, DrawsWithTheSizeGivenAtConstruction) {
     Panel3D* panel = fw::MakeChild<Panel3D>(&Parent, 401, "", 0, 0, 40, 10, PanelSunken);
     panel->Attr.Width = 100;  // a later window size does not change the drawing
-    MemoryCanvas canvas(Width, Height);
+    orb_test::Canvas canvas(Width, Height);
     PaintInto(*panel, canvas);
-    EXPECT_EQ(plat::GetPixel(canvas.Dc, 39, 5), White);
-    EXPECT_EQ(plat::GetPixel(canvas.Dc, 1, 5), DarkGrey);
-    EXPECT_NE(plat::GetPixel(canvas.Dc, 60, 5), LightGrey) << "nothing painted beyond Width";
+    EXPECT_EQ(plat::GetPixel(canvas.Dc(), 39, 5), White);
+    EXPECT_EQ(plat::GetPixel(canvas.Dc(), 1, 5), DarkGrey);
+    EXPECT_NE(plat::GetPixel(canvas.Dc(), 60, 5), LightGrey) << "nothing painted beyond Width";
 }
 
 TEST_F(PanelTest, TextIsDrawnInBlackOnTheGreyFace) {
@@ -105,24 +78,24 @@ TEST_F(PanelTest, TextIsDrawnInBlackOnTheGreyFace) {
                                                     plat::DT_CENTER | plat::DT_VCENTER);
     const plat::RECT textArea{3, 2, Width - 3, Height - 2};
     {
-        MemoryCanvas canvas(Width, Height);
+        orb_test::Canvas canvas(Width, Height);
         PaintInto(*panel, canvas);
-        EXPECT_EQ(canvas.CountPixels(textArea, Black), 0) << "an empty panel is plain grey";
-        EXPECT_EQ(canvas.CountPixels(textArea, LightGrey), (Width - 6) * (Height - 4));
+        EXPECT_EQ(canvas.Count(textArea, Black), 0) << "an empty panel is plain grey";
+        EXPECT_EQ(canvas.Count(textArea, LightGrey), (Width - 6) * (Height - 4));
     }
     panel->SetText("# of Lines:    0  Bytes:    0");
     EXPECT_STREQ(panel->PanelText, "# of Lines:    0  Bytes:    0");
-    MemoryCanvas canvas(Width, Height);
+    orb_test::Canvas canvas(Width, Height);
     PaintInto(*panel, canvas);
-    EXPECT_GT(canvas.CountPixels(textArea, Black), 20);
+    EXPECT_GT(canvas.Count(textArea, Black), 20);
     // Centred: the text leaves grey on both sides.
-    EXPECT_EQ(canvas.CountPixels(plat::RECT{3, 2, 20, Height - 2}, Black), 0);
-    EXPECT_EQ(canvas.CountPixels(plat::RECT{Width - 20, 2, Width - 3, Height - 2}, Black), 0);
+    EXPECT_EQ(canvas.Count(plat::RECT{3, 2, 20, Height - 2}, Black), 0);
+    EXPECT_EQ(canvas.Count(plat::RECT{Width - 20, 2, Width - 3, Height - 2}, Black), 0);
 
     panel->SetText("");
-    MemoryCanvas cleared(Width, Height);
+    orb_test::Canvas cleared(Width, Height);
     PaintInto(*panel, cleared);
-    EXPECT_EQ(cleared.CountPixels(textArea, Black), 0);
+    EXPECT_EQ(cleared.Count(textArea, Black), 0);
 }
 
 TEST_F(PanelTest, LongTextIsCutToTheBuffer) {

@@ -1,6 +1,6 @@
 #include "platform/gdi.h"
 
-#include "platform/gdi/canvas.h"
+#include "support/canvas.h"
 #include "platform/qt_gdi.h"
 #include "platform/recording.h"
 

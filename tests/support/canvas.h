@@ -50,6 +50,17 @@ public:
         return out;
     }
 
+    /// How many pixels of the area are of color.
+    int Count(const plat::RECT& area, plat::COLORREF color) const {
+        int count = 0;
+        for (int y = area.top; y < area.bottom; ++y) {
+            for (int x = area.left; x < area.right; ++x) {
+                count += At(x, y) == color ? 1 : 0;
+            }
+        }
+        return count;
+    }
+
     /// The smallest rectangle holding every pixel of color (empty when there is none).
     plat::RECT Bounds(plat::COLORREF color) const {
         plat::RECT box{1 << 20, 1 << 20, -1, -1};
