@@ -35,18 +35,10 @@ using plat::HWND;
 
 constexpr const char* kQueue = "orbtest";
 
-bool cancelJob = false;
-BOOL CancellingAbortProc(HDC /*dc*/, int /*code*/) { return cancelJob ? plat::FALSE : plat::TRUE; }
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 class CupsDriverTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        cancelJob = false;
+        printer_test::CancelJob = false;
         if (!server_.Running()) {
             GTEST_SKIP() << "no private CUPS server could be started (is cupsd installed? scripts/setup)";
         }
@@ -64,26 +56,10 @@ protected:
         return false;
     }
 
+    /// A one-line job in a monospace font a sixth of an inch high.
     static int PrintJob(HDC dc, const char* title, const char* text) {
-        if (plat::Escape(dc, plat::SETABORTPROC, 0, reinterpret_cast<const void*>(&CancellingAbortProc), nullptr) <= 0 ||
-            plat::Escape(dc, plat::STARTDOC, static_cast<int>(std::strlen(title)), title, nullptr) <= 0) {
-            plat::DeleteDC(dc);
-            return -1;
-        }
-        plat::LOGFONT font;
-        font.lfHeight = static_cast<std::int16_t>(plat::GetDeviceCaps(dc, plat::LOGPIXELSY) / 6);
-        std::strcpy(font.lfFaceName, "DejaVu Sans Mono");
-        const plat::HFONT created = plat::CreateFontIndirect(&font);
-        const plat::HFONT previous = plat::SelectObject(dc, created);
-        plat::TextOut(dc, 100, 100, text, static_cast<int>(std::strlen(text)));
-        int result = plat::Escape(dc, plat::NEWFRAME, 0, nullptr, nullptr);
-        if (result > 0) {
-            result = plat::Escape(dc, plat::ENDDOC, 0, nullptr, nullptr);
-        }
-        plat::SelectObject(dc, previous);
-        plat::DeleteDC(dc);
-        plat::DeleteObject(created);
-        return result;
+        const int height = plat::GetDeviceCaps(dc, plat::LOGPIXELSY) / 6;
+        return printer_test::PrintPages(dc, {{text}}, title, {height, 100, height});
     }
 
     printer_test::PrivateCupsServer server_;
@@ -96,7 +72,7 @@ TEST_F(CupsDriverTest, JobReachesTheQueueWithItsTitleAndComesOutWhole) {
     ASSERT_TRUE(WaitForCompletedJob());
 
     // The queue's device got the job behind a header that names it with the title given.
-    const std::string output = ReadAll(server_.OutputOf(kQueue));
+    const std::string output = printer_test::ReadAll(server_.OutputOf(kQueue));
     EXPECT_NE(output.find("@PJL JOB NAME = \"ORB listing\""), std::string::npos) << output.substr(0, 400);
     const std::size_t pdfStart = output.find("%PDF-");
     ASSERT_NE(pdfStart, std::string::npos);
@@ -107,7 +83,7 @@ TEST_F(CupsDriverTest, JobReachesTheQueueWithItsTitleAndComesOutWhole) {
 }
 
 TEST_F(CupsDriverTest, CancelledOrDiscardedJobNeverReachesTheQueue) {
-    cancelJob = true;
+    printer_test::CancelJob = true;
     EXPECT_EQ(PrintJob(plat::CreateDC("CUPS", kQueue, "CUPS:", nullptr), "cancelled", "x"), plat::SP_APPABORT);
 
     const HDC dc = plat::CreateDC("CUPS", kQueue, "CUPS:", nullptr);

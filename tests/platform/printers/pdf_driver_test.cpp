@@ -36,9 +36,6 @@ using printer_test::WriteSection;
 constexpr const char* kDevice = "PDF File";
 constexpr const char* kSection = "PDF File,PDF:";
 
-bool cancelJob = false;
-BOOL CancellingAbortProc(HDC /*dc*/, int /*code*/) { return cancelJob ? plat::FALSE : plat::TRUE; }
-
 std::vector<std::string> FilesIn(const fs::path& folder) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder)) {
@@ -48,50 +45,17 @@ std::vector<std::string> FilesIn(const fs::path& folder) {
     return names;
 }
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 class PdfDriverTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        cancelJob = false;
+        printer_test::CancelJob = false;
         folder_ = printer_test::TestFolder("pdf-out");
         WriteSection(kSection, {{"OutputFolder", folder_.string()}, {"PaperSize", "A4"}});
     }
 
-    /// A job of the given pages, each page's lines drawn in a monospace printer font.
+    /// A job of the given pages in a 12-point monospace font (600 units per inch).
     static int PrintPages(HDC dc, const std::vector<std::vector<std::string>>& pages, const char* title = "ORB") {
-        if (plat::Escape(dc, plat::SETABORTPROC, 0, reinterpret_cast<const void*>(&CancellingAbortProc), nullptr) <= 0 ||
-            plat::Escape(dc, plat::STARTDOC, static_cast<int>(std::strlen(title)), title, nullptr) <= 0) {
-            return -1;
-        }
-        plat::LOGFONT font;
-        font.lfHeight = 100;  // 12 points at 600 units per inch
-        std::strcpy(font.lfFaceName, "DejaVu Sans Mono");
-        const plat::HFONT created = plat::CreateFontIndirect(&font);
-        const plat::HFONT previous = plat::SelectObject(dc, created);
-        int result = 1;
-        for (const std::vector<std::string>& page : pages) {
-            int y = 600;
-            for (const std::string& line : page) {
-                plat::TextOut(dc, 600, y, line.c_str(), static_cast<int>(line.size()));
-                y += 120;
-            }
-            result = plat::Escape(dc, plat::NEWFRAME, 0, nullptr, nullptr);
-            plat::SelectObject(dc, created);  // as the program does after every page
-            if (result <= 0) {
-                break;
-            }
-        }
-        if (result > 0) {
-            result = plat::Escape(dc, plat::ENDDOC, 0, nullptr, nullptr);
-        }
-        plat::SelectObject(dc, previous);
-        plat::DeleteDC(dc);
-        plat::DeleteObject(created);
-        return result;
+        return printer_test::PrintPages(dc, pages, title, {100, 600, 120});
     }
 
     fs::path folder_;
@@ -134,7 +98,7 @@ TEST_F(PdfDriverTest, FolderPortTakesAFreshNameAndNeverOverwrites) {
         ASSERT_EQ(PrintPages(plat::CreateDC("PDF", kDevice, "PDF:", nullptr), {{line}}), 1);
     }
     EXPECT_EQ(FilesIn(folder_), (std::vector<std::string>{"ORB-2.pdf", "ORB-3.pdf", "ORB.pdf"}));
-    EXPECT_EQ(ReadAll(folder_ / "ORB.pdf"), "an older file");
+    EXPECT_EQ(printer_test::ReadAll(folder_ / "ORB.pdf"), "an older file");
     EXPECT_NE(printer_test::PdfText(folder_ / "ORB-2.pdf").find("job two"), std::string::npos);
     EXPECT_NE(printer_test::PdfText(folder_ / "ORB-3.pdf").find("job three"), std::string::npos);
 }
@@ -142,11 +106,11 @@ TEST_F(PdfDriverTest, FolderPortTakesAFreshNameAndNeverOverwrites) {
 TEST_F(PdfDriverTest, CancelledOrUnfinishedJobLeavesNothingBehind) {
     { std::ofstream(folder_ / "keep.txt") << "x"; }
 
-    cancelJob = true;
+    printer_test::CancelJob = true;
     EXPECT_EQ(PrintPages(plat::CreateDC("PDF", kDevice, "PDF:", nullptr), {{"page"}, {"page"}}), plat::SP_APPABORT);
     EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{"keep.txt"});
 
-    cancelJob = false;
+    printer_test::CancelJob = false;
     const HDC dc = plat::CreateDC("PDF", kDevice, "PDF:", nullptr);
     ASSERT_EQ(plat::Escape(dc, plat::STARTDOC, 3, "ORB", nullptr), 1);
     plat::TextOut(dc, 100, 100, "half a job", 10);
@@ -228,16 +192,7 @@ TEST_F(PdfDriverTest, TextMetricsHeightIsTheRequestedHeight) {
     const HDC ic = plat::CreateIC("PDF", kDevice, "PDF:", nullptr);
     ASSERT_TRUE(ic);
     for (int height : {8, 12, 17, 23, 83, 100}) {
-        plat::LOGFONT font;
-        font.lfHeight = static_cast<std::int16_t>(height);
-        std::strcpy(font.lfFaceName, "DejaVu Sans Mono");
-        const plat::HFONT created = plat::CreateFontIndirect(&font);
-        const plat::HFONT previous = plat::SelectObject(ic, created);
-        plat::TEXTMETRIC metrics;
-        ASSERT_TRUE(plat::GetTextMetrics(ic, &metrics));
-        EXPECT_EQ(metrics.tmHeight, height);
-        plat::SelectObject(ic, previous);
-        plat::DeleteObject(created);
+        EXPECT_EQ(printer_test::MetricsOf(ic, "DejaVu Sans Mono", height).tmHeight, height);
     }
     plat::DeleteDC(ic);
 }

@@ -2,6 +2,7 @@
 // Helpers shared by the printer driver tests: WIN.INI set-up, logs, external tools and a
 // private CUPS server that lives exactly as long as its object.
 
+#include "platform/gdi.h"
 #include "platform/kernel.h"
 
 #include <QProcess>
@@ -11,9 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +24,75 @@
 namespace printer_test {
 
 namespace fs = std::filesystem;
+
+/// The whole file as bytes.
+inline std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+/// Set by a test to have the next page eject cancel its job.
+inline bool CancelJob = false;
+inline plat::BOOL CancellingAbortProc(plat::HDC /*dc*/, int /*code*/) { return CancelJob ? plat::FALSE : plat::TRUE; }
+
+/// Where a test job puts its lines: a monospace font of this cell height, the first line at
+/// (Margin, Margin), each next one LineStep lower.
+struct JobLayout {
+    int FontHeight;
+    int Margin;
+    int LineStep;
+};
+
+/// Runs a job of these pages on dc as the program does (abort procedure, STARTDOC, a NEWFRAME
+/// per page with the font selected again, ENDDOC) and deletes dc. Returns -1 when the job
+/// cannot start, else the last escape's result (1 for a job that finished).
+inline int PrintPages(plat::HDC dc, const std::vector<std::vector<std::string>>& pages, const char* title,
+                      const JobLayout& layout) {
+    if (plat::Escape(dc, plat::SETABORTPROC, 0, reinterpret_cast<const void*>(&CancellingAbortProc), nullptr) <= 0 ||
+        plat::Escape(dc, plat::STARTDOC, static_cast<int>(std::strlen(title)), title, nullptr) <= 0) {
+        plat::DeleteDC(dc);
+        return -1;
+    }
+    plat::LOGFONT font;
+    font.lfHeight = static_cast<std::int16_t>(layout.FontHeight);
+    std::strcpy(font.lfFaceName, "DejaVu Sans Mono");
+    const plat::HFONT created = plat::CreateFontIndirect(&font);
+    const plat::HFONT previous = plat::SelectObject(dc, created);
+    int result = 1;
+    for (const std::vector<std::string>& page : pages) {
+        int y = layout.Margin;
+        for (const std::string& line : page) {
+            plat::TextOut(dc, layout.Margin, y, line.c_str(), static_cast<int>(line.size()));
+            y += layout.LineStep;
+        }
+        result = plat::Escape(dc, plat::NEWFRAME, 0, nullptr, nullptr);
+        plat::SelectObject(dc, created);
+        if (result <= 0) {
+            break;
+        }
+    }
+    if (result > 0) {
+        result = plat::Escape(dc, plat::ENDDOC, 0, nullptr, nullptr);
+    }
+    plat::SelectObject(dc, previous);
+    plat::DeleteDC(dc);
+    plat::DeleteObject(created);
+    return result;
+}
+
+/// The metrics of a font of this face and cell height selected into dc.
+inline plat::TEXTMETRIC MetricsOf(plat::HDC dc, const char* face, int height) {
+    plat::LOGFONT font;
+    font.lfHeight = static_cast<std::int16_t>(height);
+    std::strncpy(font.lfFaceName, face, sizeof font.lfFaceName - 1);
+    const plat::HFONT created = plat::CreateFontIndirect(&font);
+    const plat::HFONT previous = plat::SelectObject(dc, created);
+    plat::TEXTMETRIC metrics;
+    EXPECT_TRUE(plat::GetTextMetrics(dc, &metrics)) << face << " " << height;
+    plat::SelectObject(dc, previous);
+    plat::DeleteObject(created);
+    return metrics;
+}
 
 /// Writes key=value pairs into one WIN.INI section.
 inline void WriteSection(const char* section, std::initializer_list<std::pair<const char*, std::string>> entries) {

@@ -268,18 +268,10 @@ TEST_F(TestDriverTest, TextMetricsHeightIsTheRequestedHeightPlusExternalLeading)
     const HDC ic = plat::CreateIC("TEST", kDevice, kPort, nullptr);
     ASSERT_TRUE(ic);
     for (int height : {17, 23, 42, 101}) {
-        plat::LOGFONT font;
-        font.lfHeight = static_cast<std::int16_t>(height);
-        std::strcpy(font.lfFaceName, "Courier");
-        const plat::HFONT created = plat::CreateFontIndirect(&font);
-        const plat::HFONT previous = plat::SelectObject(ic, created);
-        plat::TEXTMETRIC metrics;
-        ASSERT_TRUE(plat::GetTextMetrics(ic, &metrics));
+        const plat::TEXTMETRIC metrics = printer_test::MetricsOf(ic, "Courier", height);
         EXPECT_EQ(metrics.tmHeight, height);
         EXPECT_EQ(metrics.tmAscent + metrics.tmDescent, height);
         EXPECT_EQ(metrics.tmExternalLeading, 7);
-        plat::SelectObject(ic, previous);
-        plat::DeleteObject(created);
     }
     plat::DeleteDC(ic);
 }
