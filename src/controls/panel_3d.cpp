@@ -1,32 +1,11 @@
 #include "controls/panel_3d.h"
 
 #include "controls/draw_guards.h"
+#include "framework/bounded_text.h"
 #include "platform/gdi.h"
 #include "platform/user.h"
 
 #include <cstring>
-
-namespace {
-
-bool IsContinuationByte(char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
-/// Copies at most size - 1 bytes and terminates; a cut never splits a UTF-8 sequence, so a
-/// long path still shows as the characters it has.
-void CopyCut(char* out, std::size_t size, const char* text) {
-    std::size_t length = std::strlen(text);
-    if (length >= size) {
-        length = size - 1;
-        while (length > 0 && IsContinuationByte(text[length])) {
-            --length;
-        }
-    }
-    std::memcpy(out, text, length);
-    out[length] = '\0';
-}
-
-}  // namespace
 
 Panel3D::Panel3D(fw::WindowObject* parent, int id, const char* title, int x, int y, int width, int height,
                  int style)
@@ -62,13 +41,13 @@ void Panel3D::Paint(plat::HDC dc, const plat::PAINTSTRUCT& /*paint*/) {
 TextPanel3D::TextPanel3D(fw::WindowObject* parent, int id, const char* title, int x, int y, int width,
                          int height, int style, plat::UINT format)
     : Panel3D(parent, id, title, x, y, width, height, style), TextFormat(static_cast<std::uint16_t>(format)) {
-    CopyCut(PanelText, sizeof PanelText, title != nullptr ? title : "");
+    fw::CopyCutAtCharacter(PanelText, sizeof PanelText, title != nullptr ? title : "");
 }
 
 TextPanel3D::~TextPanel3D() = default;
 
 void TextPanel3D::SetText(const char* text) {
-    CopyCut(PanelText, sizeof PanelText, text != nullptr ? text : "");
+    fw::CopyCutAtCharacter(PanelText, sizeof PanelText, text != nullptr ? text : "");
     const plat::RECT area = TextRect();
     if (Handle()) {
         plat::InvalidateRect(Handle(), &area, plat::FALSE);

@@ -1,5 +1,7 @@
 #include "dialogs/page_layout_dialog.h"
 
+#include "framework/bounded_text.h"
+
 #include "app/orb_window.h"
 #include "platform/user.h"
 
@@ -147,10 +149,7 @@ long ScaledMagnitude(const Decimal& number, long limit) {
 /// Bounded copy of a formatted number: cut to fit, always terminated.
 template <std::size_t Size>
 void CopyCut(char (&out)[Size], const char* text, std::size_t maxChars) {
-    const std::size_t room = maxChars < Size - 1 ? maxChars : Size - 1;
-    const std::size_t length = std::strlen(text) < room ? std::strlen(text) : room;
-    std::memcpy(out, text, length);
-    out[length] = '\0';
+    fw::CopyCut(out, (maxChars < Size - 1 ? maxChars : Size - 1) + 1, text);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // OrbWindow's Open command and the hand-over of the read text to the view pane.
 #include "document/open_document.h"
 
+#include "framework/bounded_text.h"
+
 #include "app/orb_ids.h"
 #include "app/orb_window.h"
 #include "document/line_list.h"
@@ -29,17 +31,6 @@ constexpr plat::WORD OpenForReading = 0x3D00;
 constexpr plat::WORD ReadBufferSize = 1024;
 constexpr int TabStopCount = 12;
 constexpr int ToolbarHeight = 50;
-
-/// Copies src into dest of size bytes, cut to size - 1 characters; returns the count copied.
-std::size_t CopyCut(char* dest, std::size_t size, const char* src) {
-    std::size_t count = 0;
-    while (count + 1 < size && src[count] != '\0') {
-        dest[count] = src[count];
-        ++count;
-    }
-    dest[count] = '\0';
-    return count;
-}
 
 /// A cut inside a UTF-8 sequence would leave invalid bytes that turn the whole view text
 /// into the OEM code page; cut before the sequence instead. Returns the new length.
@@ -118,7 +109,7 @@ void OrbWindow::OpenDocument(fw::Message& /*msg*/) {
         ViewPane->Send(plat::WM_SETFONT, plat::GetStockObject(plat::OEM_FIXED_FONT).value, 1);
     }
 
-    CopyCut(FileName, sizeof FileName, "*.*");
+    fw::CopyCut(FileName, sizeof FileName, "*.*");
     if (!Lines || Lines->Count() > 0) {
         auto fresh = fw::TryMake<LineList>();
         if (fresh) {
@@ -183,7 +174,7 @@ void LoadDocument(OrbWindow& window) {
             break;
         }
         const char* line = reader->ReadLine();
-        std::size_t length = CopyCut(work.get(), WorkBufferSize, line);
+        std::size_t length = fw::CopyCut(work.get(), WorkBufferSize, line);
         if (line[length] != '\0') {
             ++cutLines;
             length = CutAtCharacterStart(work.get(), length, line[length]);
@@ -213,7 +204,7 @@ void LoadDocument(OrbWindow& window) {
 
     const std::int64_t used = 2 * static_cast<std::int64_t>(lines.Count()) + reader->Position;
     if (used >= ViewCapacity) {
-        CopyCut(append, static_cast<std::size_t>(viewText + ViewTextSize - append), RestNotShown);
+        fw::CopyCut(append, static_cast<std::size_t>(viewText + ViewTextSize - append), RestNotShown);
     }
     const int streamError = reader->Failed() ? reader->ErrorCode() : 0;
     const bool opened = reader->IsOpen();

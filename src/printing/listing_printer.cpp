@@ -1,5 +1,7 @@
 #include "printing/listing_printer.h"
 
+#include "framework/bounded_text.h"
+
 #include "app/orb_window.h"
 #include "app/settings.h"
 #include "printing/text_utilities.h"
@@ -101,14 +103,8 @@ void ListingPrinter::PrintFooter() {
 }
 
 bool ListingPrinter::SetHeaderFileName(const char* text) {
-    const std::size_t length = std::strlen(text);
-    std::size_t count = length < HeaderFileNameSize ? length : HeaderFileNameSize - 1;
     // A long path is cut before a character, never inside one.
-    while (count < length && count > 0 && (static_cast<unsigned char>(text[count]) & 0xC0) == 0x80) {
-        --count;
-    }
-    std::memcpy(HeaderFileName, text, count);
-    HeaderFileName[count] = '\0';
+    fw::CopyCutAtCharacter(HeaderFileName, HeaderFileNameSize, text);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "printing/printer_device.h"
 
+#include "framework/bounded_text.h"
+
 #include "app/orb_window.h"
 #include "framework/application.h"
 #include "platform/gdi.h"
@@ -21,13 +23,6 @@ namespace {
 /// The device entry read: at most 80 characters and the NUL.
 constexpr int DeviceEntrySize = 81;
 constexpr std::size_t DriverFileNameSize = MaxDriverNameLength + sizeof(".DRV");
-
-void CopyCut(char* out, std::size_t size, const char* text) {
-    const std::size_t length = std::strlen(text);
-    const std::size_t count = length < size ? length : size - 1;
-    std::memcpy(out, text, count);
-    out[count] = '\0';
-}
 
 plat::HWND MainWindowHandle() {
     return AppMainWindow != nullptr ? AppMainWindow->Handle() : plat::HWND();
@@ -227,9 +222,9 @@ void PrinterDevice::SelectPrinter(fw::WindowObject* parent) {
 void PrinterDevice::ReadDeviceEntry() {
     char entry[DeviceEntrySize] = {};
     plat::GetProfileString("Windows", "device", ",,", entry, DeviceEntrySize);
-    CopyCut(Device, DeviceFieldSize, NextToken(entry, ','));
-    CopyCut(Driver, DeviceFieldSize, NextToken(nullptr, ','));
-    CopyCut(Port, DeviceFieldSize, NextToken(nullptr, ','));
+    fw::CopyCut(Device, DeviceFieldSize, NextToken(entry, ','));
+    fw::CopyCut(Driver, DeviceFieldSize, NextToken(nullptr, ','));
+    fw::CopyCut(Port, DeviceFieldSize, NextToken(nullptr, ','));
     // The entry lives on this stack frame only.
     NextTokenStart = nullptr;
 }
