@@ -1,6 +1,7 @@
 #include "platform/text_codec.h"
 
 #include <array>
+#include <cstring>
 
 namespace plat::detail {
 namespace {
@@ -90,6 +91,18 @@ QString DecodeText(std::string_view bytes, BYTE charSet) {
         }
     }
     return out;
+}
+
+int CopyBounded(char* out, std::size_t size, std::string_view text) {
+    if (out == nullptr || size == 0) {
+        return 0;
+    }
+    const std::size_t count = text.size() < size - 1 ? text.size() : size - 1;
+    if (count > 0) {  // an empty text may have no storage behind it
+        std::memcpy(out, text.data(), count);
+    }
+    out[count] = '\0';
+    return static_cast<int>(count);
 }
 
 std::string EncodeText(const QString& text) {

@@ -17,4 +17,8 @@ QString DecodeText(std::string_view bytes, BYTE charSet = ANSI_CHARSET);
 /// Text typed by the user goes back to the program as UTF-8.
 std::string EncodeText(const QString& text);
 
+/// Copies at most size - 1 bytes of text into out and terminates it; returns the count
+/// copied (0, writing nothing, for no buffer).
+int CopyBounded(char* out, std::size_t size, std::string_view text);
+
 }  // namespace plat::detail

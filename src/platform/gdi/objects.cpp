@@ -1,5 +1,7 @@
 #include "platform/gdi/objects.h"
 
+#include "platform/text_codec.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -49,15 +51,6 @@ std::unique_ptr<GdiObject> MakeStock(int index) {
 }
 
 }  // namespace
-
-void CopyBounded(char* out, std::size_t size, std::string_view text) {
-    if (out == nullptr || size == 0) {
-        return;
-    }
-    const std::size_t n = std::min(size - 1, text.size());
-    std::memcpy(out, text.data(), n);
-    out[n] = '\0';
-}
 
 ObjectTable& ObjectTable::Instance() {
     static ObjectTable table;

@@ -69,9 +69,6 @@ private:
     std::vector<QImage> icons_;
 };
 
-/// Copies text into a fixed buffer of size bytes, cut to fit and always terminated.
-void CopyBounded(char* out, std::size_t size, std::string_view text);
-
 /// Classic system colours, as GetSysColor reports them.
 COLORREF SystemColor(int index);
 

@@ -1,5 +1,7 @@
 #include "platform/kernel.h"
 
+#include "platform/text_codec.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -260,16 +262,7 @@ bool SaveProfile(const std::string& path, const ProfileText& text) {
 }
 
 int CopyBounded(char* buffer, int size, std::string_view text) {
-    if (buffer == nullptr || size <= 0) {
-        return 0;
-    }
-    const std::size_t room = static_cast<std::size_t>(size) - 1;
-    const std::size_t count = text.size() < room ? text.size() : room;
-    if (count > 0) {  // an empty value may have no storage behind it
-        std::memcpy(buffer, text.data(), count);
-    }
-    buffer[count] = '\0';
-    return static_cast<int>(count);
+    return size <= 0 ? 0 : detail::CopyBounded(buffer, static_cast<std::size_t>(size), text);
 }
 
 // Each name NUL-terminated, then one more NUL. A name that does not fit whole is left out
