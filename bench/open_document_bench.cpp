@@ -8,10 +8,9 @@
 #include "app/orb_window.h"
 #include "document/line_list.h"
 #include "document/open_document.h"
+#include "platform/session.h"
 #include "platform/testing.h"
 #include "platform/user.h"
-
-#include <QApplication>
 
 #include <algorithm>
 #include <chrono>
@@ -49,7 +48,7 @@ int LoadOnce(int argc, char** argv, const char* path) {
     setenv("ORB_WINDIR", windir.c_str(), 1);
     int result = 0;
     {
-        QApplication app(argc, argv);
+        plat::PlatformSession session(argc, argv);
         // The 20 MB file is loaded whole; any message would only stop the clock.
         plat::SetMessageBoxResponder([](plat::HWND, const std::string&, const std::string&, plat::UINT) {
             return plat::IDOK;

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# layering_test.sh <src dir> <folder=allowed,...>...: every source file under <src dir> may
+# include, of the program's headers, only its own folder's and those of the folders its
+# layer links (the words, made by the build from each layer's DEPENDS). Qt headers and the
+# platform's inner headers stay inside platform.
+set -uo pipefail
+src=$1
+shift
+
+declare -A allowed=()
+for rule in "$@"; do
+  allowed[${rule%%=*}]=",${rule#*=},"
+done
+
+failures=0
+fail() {
+  echo "layering: $1" >&2
+  failures=$((failures + 1))
+}
+
+qt_include='^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](Q[A-Za-z]|Qt[A-Za-z]*/|q[a-z0-9_]+\.h)'
+quoted_include='^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]*"'
+
+while IFS= read -r -d '' file; do
+  relative=${file#"$src"/}
+  folder=${relative%%/*}
+  if [[ $relative != */* ]]; then
+    fail "$relative: a source file belongs in a layer's folder"
+    continue
+  fi
+  if [[ -z ${allowed[$folder]+set} ]]; then
+    fail "$relative: folder $folder is no layer of the build"
+    continue
+  fi
+  if [[ $folder != platform ]]; then
+    while IFS= read -r hit; do
+      fail "$relative:${hit%%:*}: Qt is included only under src/platform: ${hit#*:}"
+    done < <(grep -nE "$qt_include" "$file")
+  fi
+  while IFS= read -r hit; do
+    line=${hit%%:*}
+    header=${hit#*:}
+    header=${header#*\"}
+    header=${header%%\"*}
+    if [[ $header != */* ]]; then
+      fail "$relative:$line: \"$header\" is named without its folder"
+      continue
+    fi
+    target=${header%%/*}
+    if [[ $target == "$folder" ]]; then
+      continue
+    fi
+    if [[ ${allowed[$folder]} != *",$target,"* ]]; then
+      fail "$relative:$line: $folder may not include $header (its layer does not link $target)"
+      continue
+    fi
+    # The platform's areas and its Qt glue are its own inside.
+    if [[ $target == platform && ( $header == platform/*/* || $header == platform/qt_* ) ]]; then
+      fail "$relative:$line: $header is inside the platform"
+    fi
+  done < <(grep -nE "$quoted_include" "$file")
+done < <(find "$src" -type f \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z)
+
+if ((failures)); then
+  echo "layering: $failures include(s) break the layers" >&2
+  exit 1
+fi
+echo "layering: every include under $src keeps to its layer"
