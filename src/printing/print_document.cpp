@@ -147,10 +147,12 @@ void OrbWindow::PrintDocument(fw::Message& /*msg*/) {
             std::snprintf(number, sizeof number, "%5d", i + 1);
             number[LineNumberLength] = '\0';
         }
+        // The whole first character goes; only a single byte can be a control byte.
         char control = '\0';
         if (carriageControl && text[0] != '\0') {
-            control = text[0];
-            ++text;
+            const std::size_t length = FirstCharacterLength(text);
+            control = length == 1 ? text[0] : '\0';
+            text += length;
         }
         // Room is left for the number and its space, so the composed line always fits.
         const std::size_t numberLength = std::strlen(number);

@@ -57,6 +57,14 @@ void AppendNumber(char* out, std::size_t size, const char* format, int value) {
 
 }  // namespace
 
+std::size_t FirstCharacterLength(const char* line) {
+    const auto* in = reinterpret_cast<const unsigned char*>(line);
+    if (*in == 0) {
+        return 0;
+    }
+    return IsValidUtf8(in) ? static_cast<std::size_t>(SequenceLength(*in)) : 1;
+}
+
 bool ExpandTabs(const char* source, char* destination, std::size_t destinationSize, std::int16_t tabSize) {
     if (destinationSize == 0) {
         return true;

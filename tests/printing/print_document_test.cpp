@@ -149,6 +149,14 @@ TEST_F(PrintDocumentTest, CarriageControlBytesActBeforeTheirLineAndAreNotPrinted
         {"space and + do nothing", 1, {" x", "+y", "z"}, {"H", " x", " y", " ", "F", kPage}},
         {"an empty line stays empty", 1, {nullptr}, {"H", " ", "F", kPage}},
         {"off prints the byte", 0, {"1two"}, {"H", " 1two", "F", kPage}},
+        // Tabs count from the text after the byte: "\tx" is a whole tab width, then x.
+        {"tabs are expanded after the byte goes", 1, {"a\tx"}, {"H", "     x", "F", kPage}},
+        // The first character of a UTF-8 line goes whole and is no control byte.
+        {"a UTF-8 first character goes whole", 1, {"\xc3\xa9" "clair"}, {"H", " clair", "F", kPage}},
+        {"a UTF-8 line starting with 1 breaks", 1, {"1\xc3\xa9"}, {"H", "F", kPage, "H", " \xc3\xa9", "F", kPage}},
+        // Other text keeps the byte rule: one byte goes (the log holds the code page 1252
+        // reading of the rest, in UTF-8).
+        {"other text loses one byte", 1, {"\xc3\xa9\xff"}, {"H", " \xc2\xa9\xc3\xbf", "F", kPage}},
         {"2 counts as off", 2, {"0x"}, {"H", " 0x", "F", kPage}},
     };
     std::strcpy(Main->Header, "H");

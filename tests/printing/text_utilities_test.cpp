@@ -67,6 +67,28 @@ TEST(ExpandTabs, CutsToItsBufferNeverInsideACharacter) {
     }
 }
 
+TEST(FirstCharacterLength, TakesAWholeUtf8CharacterOrOneByte) {
+    struct Case {
+        const char* name;
+        const char* line;
+        std::size_t length;
+    };
+    const Case cases[] = {
+        {"empty", "", 0},
+        {"ASCII", "1abc", 1},
+        {"two bytes", "\xc3\xa9" "clair", 2},
+        {"three bytes", "\xe2\x82\xac" "5", 3},
+        {"four bytes", "\xf0\x9f\x98\x80", 4},
+        // Invalid anywhere in the line: every byte is a character.
+        {"invalid later on", "\xc3\xa9\xff", 1},
+        {"a lone lead byte", "\xc3", 1},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        EXPECT_EQ(FirstCharacterLength(test.line), test.length);
+    }
+}
+
 TEST(MakeTimeStamp, WritesTwelveHourTimeAndDateIn25Characters) {
     struct Case {
         plat::DosTime time;
