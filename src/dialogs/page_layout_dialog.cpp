@@ -32,9 +32,10 @@ constexpr int NumberTextLimit = 5;
 constexpr int PageTextLimit = 132;
 static_assert(PageTextLimit <= static_cast<int>(PageTextSize));
 
-/// Margins arrive as hundredths and must fit the settings' 16-bit fields.
+/// Margins (in hundredths) and tab sizes must fit the settings' 16-bit fields and survive a
+/// save, which keeps five characters of a value: -9999 is the lowest that does.
 constexpr long HundredthsMax = std::numeric_limits<std::int16_t>::max();
-constexpr long HundredthsMinMagnitude = -static_cast<long>(std::numeric_limits<std::int16_t>::min());
+constexpr long HundredthsMinMagnitude = 9999;
 
 /// Digits kept of a mantissa; beyond them a number is far outside any margin anyway.
 constexpr std::uint64_t MantissaRoom = 100000000000000000ULL;  // 10^17

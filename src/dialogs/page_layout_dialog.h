@@ -17,11 +17,11 @@ void FormatMarginText(std::int16_t hundredths, char (&text)[MarginTextSize]);
 
 /// Reads a whole text as a real number (blanks first, a sign, digits with an optional
 /// point, an exponent of -63 .. 63) and gives hundredths, rounded halves away from zero and
-/// limited to -32768 .. 32767. Any other text gives 0.
+/// limited to -9999 .. 32767, the values a save keeps. Any other text gives 0.
 std::int16_t ReadHundredths(const char* text);
 
 /// Reads a whole text as an integer: blanks first, a sign, then decimal digits or $ and hex
-/// digits; limited to the 16-bit range. Any other text gives 0.
+/// digits; limited to -9999 .. 32767, the values a save keeps. Any other text gives 0.
 std::int16_t ReadTabSize(const char* text);
 
 class PageLayoutDialog : public fw::Dialog {

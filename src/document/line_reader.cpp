@@ -37,18 +37,20 @@ const char* LineReader::ReadLine() {
             }
         }
         ++Position;
-        const int previous = lastByte_;
-        lastByte_ = byte;
+        const bool afterLineEnd = afterLineEnd_;
+        afterLineEnd_ = false;
         if (byte == CarriageReturn) {
             complete = true;
+            afterLineEnd_ = true;
         } else if (byte == EndOfFileMark) {
             complete = count > 0;
+            afterLineEnd_ = complete;
         } else if (byte == LineFeed) {
-            complete = previous != CarriageReturn;
+            complete = !afterLineEnd;
         } else if (count == LineBufferSize - 1) {
             // Full: this character opens the next line instead of being lost.
             pendingByte_ = byte;
-            lastByte_ = previous;
+            afterLineEnd_ = afterLineEnd;
             --Position;
             complete = true;
         } else if (byte == Tab || byte >= 32) {

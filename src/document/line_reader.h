@@ -18,9 +18,10 @@ public:
     LineReader(const char* fileName, plat::WORD openMode, plat::WORD bufferSize);
     ~LineReader() override;
 
-    /// The next line, NUL-terminated, valid until the next call. CR and LF end a line (the LF
-    /// of a CR LF pair is dropped), Ctrl-Z ends a non-empty one, other control bytes but TAB
-    /// become spaces. A longer line than the buffer holds goes on as the next line.
+    /// The next line, NUL-terminated, valid until the next call. CR and LF end a line (an LF
+    /// right after a CR, or after a Ctrl-Z that ended a line, is dropped), Ctrl-Z ends a
+    /// non-empty one, other control bytes but TAB become spaces. A longer line than the
+    /// buffer holds goes on as the next line.
     virtual const char* ReadLine();
     /// Writes text and CR LF; returns the text's length.
     virtual std::int16_t WriteLine(const char* text);
@@ -40,7 +41,9 @@ public:
     std::unique_ptr<char[]> LineBuffer;
 
 private:
-    int lastByte_ = -1;     // remembered across calls, to drop the LF of a CR LF pair
+    /// The last byte ended a line (CR, or a Ctrl-Z after text), so an LF right after it
+    /// belongs to that line end and is dropped.
+    bool afterLineEnd_ = false;
     int pendingByte_ = -1;  // a character a full buffer could not take; it starts the next line
     char emptyLine_[1] = {};
 };

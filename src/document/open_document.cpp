@@ -170,7 +170,10 @@ void LoadDocument(OrbWindow& window) {
     bool tooManyLines = false;
     while (!reader->AtEnd()) {
         if (lines.Count() >= fw::MaxListItems) {
-            tooManyLines = true;
+            // A file that ends in a line end yields one more, empty, line: past the limit
+            // that loses nothing.
+            const char* rest = reader->ReadLine();
+            tooManyLines = rest[0] != '\0' || !reader->AtEnd();
             break;
         }
         const char* line = reader->ReadLine();

@@ -57,10 +57,16 @@ private:
     plat::HFONT Font;
 };
 
-/// Whether a page of the current printer holds the header, one body line and the footer in
-/// font. Measured before the job starts, so a page that cannot hold them prints nothing. A
-/// printer that gives no information context is left to the job start to report.
-bool PageHoldsALine(OrbWindow& window, plat::HFONT font, int topMargin, int bottomMargin) {
+/// The job's margins in device units.
+struct DeviceMargins {
+    std::int16_t Left, Right, Top, Bottom;
+};
+
+/// Whether a page of the current printer holds, in font, one character between the side
+/// margins and, down the page, the header, one body line and the footer. Measured before the
+/// job starts, so a page that cannot hold them prints nothing. A printer that gives no
+/// information context is left to the job start to report.
+bool PageHoldsALine(OrbWindow& window, plat::HFONT font, const DeviceMargins& margins) {
     ListingPrinter probe;
     probe.SetHeaderFileName(window.FileName);
     if (!probe.OpenIC()) {
@@ -69,14 +75,18 @@ bool PageHoldsALine(OrbWindow& window, plat::HFONT font, int topMargin, int bott
     const plat::HFONT previous = probe.SelectFont(font);
     const int lineHeight = probe.LineHeight;
     const int pageHeight = probe.PageHeight;
+    const int pageWidth = plat::GetDeviceCaps(probe.DC, plat::HORZRES);
+    const int characterWidth = probe.Metrics.tmAveCharWidth > 0 ? probe.Metrics.tmAveCharWidth : 1;
     probe.SelectFont(previous);
     probe.CloseIC();
 
+    const long neededAcross = long{margins.Left} + characterWidth + margins.Right;
     PageFormat format;
     window.GetPageFormat(format);
     // Header lines, the body line, then the footer line and the line kept free below it.
-    const long needed = long{topMargin} + (probe.HeaderLineCount(format) + 3L) * lineHeight + bottomMargin;
-    return needed <= pageHeight;
+    const long neededDown =
+        long{margins.Top} + (probe.HeaderLineCount(format) + 3L) * lineHeight + margins.Bottom;
+    return neededAcross <= pageWidth && neededDown <= pageHeight;
 }
 
 }  // namespace
@@ -103,13 +113,14 @@ void OrbWindow::PrintDocument(fw::Message& /*msg*/) {
     // The catalogue's resolutions, not the job's: the font and the margins were chosen there.
     const int pixelsX = FontList->LogPixelsX();
     const int pixelsY = FontList->LogPixelsY();
-    const std::int16_t leftMargin = ToDeviceUnits(MarginL, pixelsX, 100.0);
-    const std::int16_t rightMargin = ToDeviceUnits(MarginR, pixelsX, 100.0);
-    const std::int16_t topMargin = ToDeviceUnits(MarginT, pixelsY, 100.0);
-    const std::int16_t bottomMargin = ToDeviceUnits(MarginB, pixelsY, 100.0);
+    const DeviceMargins margins{
+        ToDeviceUnits(MarginL, pixelsX, 100.0),
+        ToDeviceUnits(MarginR, pixelsX, 100.0),
+        ToDeviceUnits(MarginT, pixelsY, 100.0),
+        ToDeviceUnits(MarginB, pixelsY, 100.0),
+    };
 
-    // The face's template is changed in place and keeps these values after the job.
-    plat::LOGFONT& logFont = face->LogFont;
+    plat::LOGFONT logFont = face->LogFont;
     logFont.lfHeight = ToDeviceUnits(FontSize, pixelsY, 72.0);
     logFont.lfWidth = 0;
     logFont.lfWeight = Bold == 1 ? 700 : 400;
@@ -117,7 +128,7 @@ void OrbWindow::PrintDocument(fw::Message& /*msg*/) {
     logFont.lfQuality = plat::DRAFT_QUALITY;
     JobFont font(logFont);
 
-    if (!PageHoldsALine(*this, font.Get(), topMargin, bottomMargin)) {
+    if (!PageHoldsALine(*this, font.Get(), margins)) {
         Alert(*this, "The page is too small for the margins and font");
         return;
     }
@@ -126,10 +137,13 @@ void OrbWindow::PrintDocument(fw::Message& /*msg*/) {
     if (!printer.BeginJob("ORB")) {
         return;
     }
-    printer.SetLeftMargin(leftMargin);
-    printer.SetRightMargin(rightMargin);
-    printer.SetTopMargin(topMargin);
-    printer.SetBottomMargin(bottomMargin);
+    // The face's template keeps the job's values after the job, but a refused job changes
+    // nothing.
+    face->LogFont = logFont;
+    printer.SetLeftMargin(margins.Left);
+    printer.SetRightMargin(margins.Right);
+    printer.SetTopMargin(margins.Top);
+    printer.SetBottomMargin(margins.Bottom);
     const plat::HFONT previous = printer.SelectFont(font.Get());
     printer.SetHeaderFileName(FileName);
     printer.StartPage();
@@ -147,10 +161,12 @@ void OrbWindow::PrintDocument(fw::Message& /*msg*/) {
             std::snprintf(number, sizeof number, "%5d", i + 1);
             number[LineNumberLength] = '\0';
         }
+        // The whole first character goes; only a single byte can be a control byte.
         char control = '\0';
         if (carriageControl && text[0] != '\0') {
-            control = text[0];
-            ++text;
+            const std::size_t length = FirstCharacterLength(text);
+            control = length == 1 ? text[0] : '\0';
+            text += length;
         }
         // Room is left for the number and its space, so the composed line always fits.
         const std::size_t numberLength = std::strlen(number);

@@ -57,6 +57,14 @@ void AppendNumber(char* out, std::size_t size, const char* format, int value) {
 
 }  // namespace
 
+std::size_t FirstCharacterLength(const char* line) {
+    const auto* in = reinterpret_cast<const unsigned char*>(line);
+    if (*in == 0) {
+        return 0;
+    }
+    return IsValidUtf8(in) ? static_cast<std::size_t>(SequenceLength(*in)) : 1;
+}
+
 bool ExpandTabs(const char* source, char* destination, std::size_t destinationSize, std::int16_t tabSize) {
     if (destinationSize == 0) {
         return true;
@@ -102,13 +110,9 @@ bool MakeTimeStamp(char* destination, std::size_t size) {
     }
     const plat::DosTime time = plat::DosGetTime();
     const plat::DosDate date = plat::DosGetDate();
-    int hour = time.Hour;
-    const char* suffix = "am";
-    // Noon and midnight stay as they are and carry "am".
-    if (hour > 12) {
-        hour -= 12;
-        suffix = "pm";
-    }
+    // A 12-hour clock: noon is 12 pm, midnight 12 am.
+    const char* suffix = time.Hour >= 12 ? "pm" : "am";
+    const int hour = time.Hour % 12 == 0 ? 12 : time.Hour % 12;
     destination[0] = '\0';
     AppendNumber(destination, size, "%02d:", hour);
     AppendNumber(destination, size, "%02d:", time.Minute);

@@ -15,8 +15,13 @@ inline constexpr std::size_t TimeStampSize = 26;
 /// destinationSize (never inside a UTF-8 character) and always terminated. Always true.
 bool ExpandTabs(const char* source, char* destination, std::size_t destinationSize, std::int16_t tabSize);
 
+/// Bytes the first character of line takes: its whole sequence when line is valid UTF-8,
+/// else one byte; 0 for an empty line.
+std::size_t FirstCharacterLength(const char* line);
+
 /// Writes the clock's time and date as "hh:mm:ssam     mm/dd/yyyy" (25 characters with a
-/// four-digit year; hours above 12 lose 12 and carry "pm"), cut to fit size. Always true.
+/// four-digit year) on a 12-hour clock: 12:30 is "12:30:..pm", 00:10 "12:10:..am". Cut to fit
+/// size. Always true.
 bool MakeTimeStamp(char* destination, std::size_t size);
 
 /// a when a is greater than b, otherwise b.

@@ -263,3 +263,43 @@ TEST_F(FontSelectDialogTest, ARasterFaceAtAnUnknownResolutionListsNoSizes) {
     EXPECT_TRUE(sizes.empty());
     EXPECT_EQ(Window->FaceIndex, kRaster);
 }
+
+TEST_F(FontSelectDialogTest, FaceAndSizeCanBeChosenWithKeysAlone) {
+    std::vector<std::string> focusOrder;
+    const auto focusedId = [](HWND dialog) {
+        for (const int id : {FaceList, plat::IDCANCEL, SizeList, plat::IDOK, NormalButton}) {
+            if (plat::GetFocus() == plat::GetDlgItem(dialog, id)) {
+                return std::to_string(id);
+            }
+        }
+        return std::string("elsewhere");
+    };
+    std::int16_t faceAfterHome = -1;
+    std::vector<std::string> rasterSizes;
+    std::int16_t sizeAfterHome = -1;
+    const int shown = OpenFontDialog([&](HWND dialog) {
+        // The face list is the first stop; Home and the arrows choose in it.
+        focusOrder.push_back(focusedId(dialog));
+        PressKey(dialog, Qt::Key_Home);
+        faceAfterHome = Window->FaceIndex;
+        rasterSizes = Entries(dialog, SizeList);
+        PressKey(dialog, Qt::Key_Down);
+        PressKey(dialog, Qt::Key_Tab);
+        focusOrder.push_back(focusedId(dialog));
+        PressKey(dialog, Qt::Key_Tab);
+        focusOrder.push_back(focusedId(dialog));
+        PressKey(dialog, Qt::Key_Home);
+        sizeAfterHome = Window->FontSize;
+        PressKey(dialog, Qt::Key_Down);
+        PressKey(dialog, Qt::Key_Return);
+    });
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(focusOrder, (std::vector<std::string>{"701", "2", "702"}));
+    EXPECT_EQ(faceAfterHome, kRaster);
+    EXPECT_EQ(rasterSizes, (std::vector<std::string>{"  6", "  8", " 12"}));
+    EXPECT_EQ(sizeAfterHome, 6);
+    EXPECT_EQ(Window->FaceIndex, kScalable);
+    EXPECT_EQ(Window->FontSize, 8);
+    EXPECT_TRUE(Alerts.empty());
+    EXPECT_TRUE(Window->SettingsChanged);
+}

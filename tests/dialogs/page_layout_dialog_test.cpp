@@ -103,9 +103,11 @@ TEST(MarginReader, ReadsTheWholeTextAsARealNumberInHundredths) {
         {"1e+", 0},     {"1.5 ", 0},     {"1,5", 0},        {"E2", 0},         {"1.2.3", 0},
         // Exponents beyond 63 are not part of the grammar.
         {"1e64", 0},    {"1e-64", 0},
-        // What a margin cannot hold is limited, never wrapped.
-        {"9999", 32767}, {"1E20", 32767}, {"1e63", 32767}, {"-9999", -32768}, {"-1e63", -32768},
-        {"327.67", 32767}, {"327.68", 32767}, {"-327.68", -32768}, {"-327.69", -32768},
+        // What a margin cannot keep through a save is limited to -99.99 .. 327.67 inches,
+        // never wrapped.
+        {"9999", 32767}, {"1E20", 32767}, {"1e63", 32767}, {"-9999", -9999}, {"-1e63", -9999},
+        {"327.67", 32767}, {"327.68", 32767}, {"-99.99", -9999}, {"-100", -9999}, {"-327.7", -9999},
+        {"-99.98", -9998},
         {"123456789012345678901234567890", 32767}, {"0.0000000000000000000000000001", 0},
     };
     for (const auto& test : cases) {
@@ -119,7 +121,7 @@ TEST(TabSizeReader, ReadsDecimalOrDollarHex) {
         std::int16_t value;
     } cases[] = {{"8", 8},     {"  8", 8},   {"$10", 16},   {"$ff", 255},  {"$Ff", 255},   {"-3", -3},
                  {"+4", 4},    {"0", 0},     {"-$10", -16}, {"x", 0},      {"$", 0},       {"$g", 0},
-                 {"12a", 0},   {"", 0},      {"-", 0},      {"8 ", 0},     {"99999", 32767}, {"-99999", -32768},
+                 {"12a", 0},   {"", 0},      {"-", 0},      {"8 ", 0},     {"99999", 32767}, {"-99999", -9999},
                  {"$FFFFF", 32767}};
     for (const auto& test : cases) {
         EXPECT_EQ(ReadTabSize(test.text), test.value) << '"' << test.text << '"';
@@ -258,4 +260,31 @@ TEST_F(PageLayoutDialogTest, ACheckBoxStoresItsStateAndTwoClicksGiveItBack) {
             Window.get()->*test.flag = before;
         }
     }
+}
+
+TEST_F(PageLayoutDialogTest, TypedMarginsAndTabSizesKeepTheirValueThroughASave) {
+    // The edits take four characters; the most negative of them must read back as typed.
+    OpenPageLayout([&](HWND dialog) {
+        Type(dialog, MarginLEdit, "-327");
+        Type(dialog, MarginREdit, "-99.");
+        Type(dialog, MarginTEdit, "9999");
+        Type(dialog, TabSizeEdit, "-999");
+        Click(dialog, OkButton);
+    });
+    const PageMargins typed{Window->MarginL, Window->MarginT, Window->MarginR, Window->MarginB};
+    const std::int16_t tabSize = Window->TabSize;
+    EXPECT_EQ(typed.MarginL, -9999);
+    EXPECT_EQ(typed.MarginR, -9900);
+    EXPECT_EQ(typed.MarginT, 32767);
+    EXPECT_EQ(tabSize, -999);
+
+    Window->SetFaceIndex(0);
+    Window->SaveSettings();
+    Window->SetMargins(PageMargins{1, 1, 1, 1});
+    Window->SetTabSize(1);
+    Window->LoadSettings();
+    EXPECT_EQ(Window->MarginL, typed.MarginL);
+    EXPECT_EQ(Window->MarginR, typed.MarginR);
+    EXPECT_EQ(Window->MarginT, typed.MarginT);
+    EXPECT_EQ(Window->TabSize, tabSize);
 }

@@ -50,6 +50,10 @@ TEST_F(LineReaderTest, SplitsAndCleansLines) {
         {"lone CR", "ab\rcd", {"ab", "cd"}},
         {"Ctrl-Z at a line start", "\x1a\x1a" "abc", {"abc"}},
         {"Ctrl-Z inside a line", "ab\x1a" "cd", {"ab", "cd"}},
+        // The LF belongs to the line end the Ctrl-Z made, as after a CR.
+        {"LF after a Ctrl-Z that ended a line", "ab\x1a\n" "cd", {"ab", "cd"}},
+        {"LF after a dropped Ctrl-Z ends a line", "\x1a\n" "cd", {"", "cd"}},
+        {"LF after Ctrl-Z and CR LF", "ab\r\n\x1a\n" "cd", {"ab", "", "cd"}},
         {"CR LF then Ctrl-Z at the end", "abc\r\ndef\r\n\x1a", {"abc", "def", ""}},
         {"control bytes", std::string("\x00\x1b\x1f\t\x7f\x80\xff", 7), {"   \t\x7f\x80\xff"}},
         {"line filling the buffer stays whole", Long31999 + "\r\nb", {Long31999, "b"}},

@@ -371,6 +371,37 @@ TEST_F(OpenDocumentTest, KeepsTheFirst16380LinesAndSaysSo) {
     EXPECT_EQ(shown.substr(shown.size() - std::strlen(Notice)), Notice);
 }
 
+TEST_F(OpenDocumentTest, SaysSoOnlyWhenALineWasLeftOut) {
+    struct Case {
+        const char* name;
+        std::string end;  // after 16,379 lines of text, each ending in CR LF
+        int count;
+        bool told;
+    };
+    const Case cases[] = {
+        // The empty line after the last CR LF is the one past the limit: nothing is lost.
+        {"16,380 lines ending in CR LF", "last\r\n", 16380, false},
+        {"16,380 lines without a last line end", "last", 16380, false},
+        {"an empty line past the limit and more", "last\r\n\r\n", 16380, true},
+        {"a line of text past the limit", "last\r\nmore", 16380, true},
+    };
+    std::string body;
+    for (int i = 1; i < 16380; ++i) {
+        body += "line " + std::to_string(i) + "\r\n";
+    }
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        Messages.clear();
+        OpenThroughDialog(WriteFile("limit.txt", body + test.end));
+        ASSERT_EQ(Window->Lines->Count(), test.count);
+        EXPECT_STREQ(Window->Lines->At(16379)->TextOrEmpty(), "last");
+        EXPECT_EQ(Messages.size(), test.told ? 1u : 0u);
+        if (test.told) {
+            EXPECT_EQ(Messages[0].Text, "Only the first 16,380 lines were loaded.");
+        }
+    }
+}
+
 TEST_F(OpenDocumentTest, CutsLongLinesAndSaysHowMany) {
     // 12,000 characters: cut once. 40,000: the reader gives 31,999 (cut) and then 8,001.
     const std::string bytes = Repeat('A', 12000) + "\r\n" + Repeat('B', 40000) + "\r\nend";

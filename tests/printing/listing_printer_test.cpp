@@ -210,3 +210,23 @@ TEST_F(ListingPrinterTest, PagesWithoutAnyDecorationStillGetEjected) {
     EXPECT_EQ(JobLines({"ESCAPE NEWFRAME", "ESCAPE ENDDOC"}),
               (std::vector<std::string>{"ESCAPE NEWFRAME -> 1", "ESCAPE ENDDOC -> 1"}));
 }
+
+TEST_F(ListingPrinterTest, EveryPageHeaderReadsTheClockAfresh) {
+    SetFormat(0, 0, 1, 0, 0, "", "");
+    plat::ScopedClockOverride clock({1991, 3, 7, 4}, {23, 59, 58, 0});
+    ListingPrinter printer;
+    StartJob(printer);
+    printer.StartPage();
+    printer.PrintLine("first page");
+    // The job crosses midnight between its pages.
+    plat::SetClockOverride({1991, 3, 8, 5}, {0, 0, 1, 0});
+    printer.BreakPage();
+    printer.PrintLine("second page");
+    EndJob(printer);
+    EXPECT_EQ(TextOuts(), (std::vector<std::string>{
+                              TextOut(30, 100, "  11:59:58pm     03/07/1991"),
+                              TextOut(30, 140, "first page"),
+                              TextOut(30, 100, "  12:00:01am     03/08/1991"),
+                              TextOut(30, 140, "second page"),
+                          }));
+}

@@ -149,6 +149,14 @@ TEST_F(PrintDocumentTest, CarriageControlBytesActBeforeTheirLineAndAreNotPrinted
         {"space and + do nothing", 1, {" x", "+y", "z"}, {"H", " x", " y", " ", "F", kPage}},
         {"an empty line stays empty", 1, {nullptr}, {"H", " ", "F", kPage}},
         {"off prints the byte", 0, {"1two"}, {"H", " 1two", "F", kPage}},
+        // Tabs count from the text after the byte: "\tx" is a whole tab width, then x.
+        {"tabs are expanded after the byte goes", 1, {"a\tx"}, {"H", "     x", "F", kPage}},
+        // The first character of a UTF-8 line goes whole and is no control byte.
+        {"a UTF-8 first character goes whole", 1, {"\xc3\xa9" "clair"}, {"H", " clair", "F", kPage}},
+        {"a UTF-8 line starting with 1 breaks", 1, {"1\xc3\xa9"}, {"H", "F", kPage, "H", " \xc3\xa9", "F", kPage}},
+        // Other text keeps the byte rule: one byte goes (the log holds the code page 1252
+        // reading of the rest, in UTF-8).
+        {"other text loses one byte", 1, {"\xc3\xa9\xff"}, {"H", " \xc2\xa9\xc3\xbf", "F", kPage}},
         {"2 counts as off", 2, {"0x"}, {"H", " 0x", "F", kPage}},
     };
     std::strcpy(Main->Header, "H");
@@ -311,4 +319,116 @@ TEST_F(PrintDocumentTest, LongLinesAreCutAt15999BytesNeverInsideACharacter) {
         EXPECT_EQ(printed[0].size(), test.printed.size());
         EXPECT_EQ(printed[0], test.printed);
     }
+}
+
+TEST_F(PrintDocumentTest, PageFormatFlagsCountAsOnAsEachIsRead) {
+    // ShowLineNum and UseCCB are on only when 1; the header's four flags whenever not 0.
+    using Flag = std::int16_t OrbWindow::*;
+    struct Case {
+        const char* name;
+        Flag flag;
+        std::vector<std::string> printedWhenOn;
+        std::vector<std::string> printedWhenOff;
+        bool onlyOne;
+    };
+    const std::string ruler = " |...+....1....+....2....+....3....+....4....+....5"
+                              "....+....6....+....7....+....8....+....9....+....0"
+                              "....+....1....+....2....+....3....+....4....+....5"
+                              "....+....6....+....7....+....8....+....9....+....0"
+                              "....+....1....+....2....+....3....+....4....+....5";
+    const std::vector<std::string> plain = {" 1x", kPage};
+    const Case cases[] = {
+        {"ShowRuler", &OrbWindow::ShowRuler, {ruler, " 1x", kPage}, plain, false},
+        {"ShowFName", &OrbWindow::ShowFName, {"/tmp/listing.txt", " 1x", kPage}, plain, false},
+        {"ShowDTStamp", &OrbWindow::ShowDTStamp, {"  12:30:07pm     03/07/1991", " 1x", kPage}, plain, false},
+        {"ShowPageNum", &OrbWindow::ShowPageNum, {"       page:  1", " 1x", kPage}, plain, false},
+        {"ShowLineNum", &OrbWindow::ShowLineNum, {"    1 1x", kPage}, plain, true},
+        // The byte "1" breaks the page before a page was drawn on: an empty first page.
+        {"UseCCB", &OrbWindow::UseCCB, {kPage, " x", kPage}, plain, true},
+    };
+    const plat::ScopedClockOverride clock({1991, 3, 7, 4}, {12, 30, 7, 0});
+    Load({"1x"});
+    for (const Case& test : cases) {
+        for (const std::int16_t value : {0, 1, 2, -1}) {
+            SCOPED_TRACE(std::string(test.name) + " " + std::to_string(value));
+            Main->ShowRuler = Main->ShowFName = Main->ShowDTStamp = Main->ShowPageNum = Main->ShowLineNum = 0;
+            Main->UseCCB = 0;
+            (*Main).*test.flag = value;
+            const bool on = test.onlyOne ? value == 1 : value != 0;
+            Print();
+            EXPECT_EQ(Printed(), on ? test.printedWhenOn : test.printedWhenOff);
+        }
+    }
+}
+
+TEST_F(PrintDocumentTest, RefusesAPageWithoutRoomForACharacterAcross) {
+    // A 2400-unit page at 300 dpi; a 12-point line is 50 units high and its characters 30 wide.
+    struct Case {
+        const char* name;
+        std::int16_t marginL, marginR;
+        bool prints;
+    };
+    const Case cases[] = {
+        {"left margin at the page's width", 800, 0, false},
+        {"left margin beyond it", 900, 0, false},
+        {"room for exactly one character", 790, 0, true},
+        {"one unit short of a character", 791, 0, false},
+        {"both margins leave one character", 400, 390, true},
+        {"both margins leave less", 400, 391, false},
+    };
+    plat::WriteProfileString(kSection, "HorzRes", "2400");
+    Load({"a"});
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        Main->MarginL = test.marginL;
+        Main->MarginR = test.marginR;
+        Print();
+        if (test.prints) {
+            EXPECT_TRUE(Messages.empty());
+            EXPECT_EQ(Count("ESCAPE STARTDOC -> 1"), 1);
+        } else {
+            ASSERT_EQ(Messages.size(), 1u);
+            EXPECT_EQ(Messages[0].Text, "The page is too small for the margins and font");
+            EXPECT_EQ(Count("CREATEDC "), 0);
+            EXPECT_EQ(Count("ESCAPE "), 0);
+        }
+    }
+}
+
+TEST_F(PrintDocumentTest, ARefusedJobLeavesTheFacesTemplateAsItWas) {
+    struct Case {
+        const char* name;
+        const char* fail;
+        const char* vertRes;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"the printer does not start", "STARTDOC", "3150", "Printer Initialization Failed"},
+        {"the page is too small", "", "100", "The page is too small for the margins and font"},
+    };
+    Load({"text"});
+    Main->SetFontStyle(0, 1, 0);
+    Main->FontSize = 20;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        plat::WriteProfileString(kSection, "Fail", test.fail);
+        plat::WriteProfileString(kSection, "VertRes", test.vertRes);
+        const plat::LOGFONT before = Main->FontList->At(0)->LogFont;
+        Print();
+        ASSERT_EQ(Messages.size(), 1u);
+        EXPECT_EQ(Messages[0].Text, test.message);
+        const plat::LOGFONT& after = Main->FontList->At(0)->LogFont;
+        EXPECT_EQ(after.lfHeight, before.lfHeight);
+        EXPECT_EQ(after.lfWeight, before.lfWeight);
+        EXPECT_EQ(after.lfItalic, before.lfItalic);
+        EXPECT_EQ(after.lfQuality, before.lfQuality);
+        EXPECT_NE(before.lfHeight, 83);  // what the job would have stored
+    }
+    // A job that starts keeps its values in the template.
+    plat::WriteProfileString(kSection, "Fail", "");
+    plat::WriteProfileString(kSection, "VertRes", "3150");
+    Print();
+    EXPECT_TRUE(Messages.empty());
+    EXPECT_EQ(Main->FontList->At(0)->LogFont.lfHeight, 83);
+    EXPECT_EQ(Main->FontList->At(0)->LogFont.lfWeight, 700);
 }

@@ -67,6 +67,28 @@ TEST(ExpandTabs, CutsToItsBufferNeverInsideACharacter) {
     }
 }
 
+TEST(FirstCharacterLength, TakesAWholeUtf8CharacterOrOneByte) {
+    struct Case {
+        const char* name;
+        const char* line;
+        std::size_t length;
+    };
+    const Case cases[] = {
+        {"empty", "", 0},
+        {"ASCII", "1abc", 1},
+        {"two bytes", "\xc3\xa9" "clair", 2},
+        {"three bytes", "\xe2\x82\xac" "5", 3},
+        {"four bytes", "\xf0\x9f\x98\x80", 4},
+        // Invalid anywhere in the line: every byte is a character.
+        {"invalid later on", "\xc3\xa9\xff", 1},
+        {"a lone lead byte", "\xc3", 1},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        EXPECT_EQ(FirstCharacterLength(test.line), test.length);
+    }
+}
+
 TEST(MakeTimeStamp, WritesTwelveHourTimeAndDateIn25Characters) {
     struct Case {
         plat::DosTime time;
@@ -75,9 +97,12 @@ TEST(MakeTimeStamp, WritesTwelveHourTimeAndDateIn25Characters) {
     };
     const Case cases[] = {
         {{9, 5, 3, 0}, {1991, 3, 7, 4}, "09:05:03am     03/07/1991"},
-        {{12, 30, 7, 0}, {2024, 12, 31, 2}, "12:30:07am     12/31/2024"},
+        {{11, 59, 59, 99}, {1991, 3, 7, 4}, "11:59:59am     03/07/1991"},
+        // Noon and midnight as a 12-hour clock reads them.
+        {{12, 30, 7, 0}, {2024, 12, 31, 2}, "12:30:07pm     12/31/2024"},
         {{13, 0, 0, 0}, {2000, 1, 1, 6}, "01:00:00pm     01/01/2000"},
-        {{0, 10, 0, 0}, {1999, 10, 9, 6}, "00:10:00am     10/09/1999"},
+        {{0, 10, 0, 0}, {1999, 10, 9, 6}, "12:10:00am     10/09/1999"},
+        {{1, 0, 0, 0}, {1999, 10, 9, 6}, "01:00:00am     10/09/1999"},
         {{23, 59, 59, 99}, {2038, 1, 19, 2}, "11:59:59pm     01/19/2038"},
     };
     for (const Case& test : cases) {

@@ -130,6 +130,26 @@ public:
         }
     }
 
+protected:
+    void focusInEvent(QFocusEvent* event) override {
+        Hosted<QListWidget>::focusInEvent(event);
+        // The view makes its first item current, unselected, when it gets the focus, so the
+        // first Down would pass that item by and Home would do nothing. With nothing selected
+        // the keys start before the first item: Down and Home select it.
+        if (Selected() == static_cast<int>(LB_ERR)) {
+            Quietly([&] { selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate); });
+        }
+    }
+
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
+        // From before the first item the view goes to the first for every key; End goes to
+        // the last.
+        if (action == MoveEnd && !currentIndex().isValid() && Count() > 0) {
+            return model()->index(Count() - 1, 0);
+        }
+        return Hosted<QListWidget>::moveCursor(action, modifiers);
+    }
+
 private:
     template <class Step>
     void Quietly(Step step) {

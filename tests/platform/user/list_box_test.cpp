@@ -2,10 +2,12 @@
 // that only LBS_NOTIFY lists send.
 #include "user_fixture.h"
 
+#include <QApplication>
 #include <QListWidget>
 #include <QTest>
 
 #include <string>
+#include <vector>
 
 namespace plat {
 namespace {
@@ -124,6 +126,35 @@ TEST_F(UserListBox, ClicksNotifySelectionAndDoubleClicksOnlyWithLbsNotify) {
                       quietView->visualItemRect(quietView->item(0)).center());
     EXPECT_EQ(SendMessage(quiet, LB_GETCURSEL, 0, 0), 0);
     EXPECT_TRUE(Commands(parent_).empty());
+}
+
+TEST_F(UserListBox, KeysInAListWithNothingSelectedStartAtTheFirstItem) {
+    struct Case {
+        const char* name;
+        std::vector<Qt::Key> keys;
+        LRESULT selected;
+    };
+    const Case cases[] = {
+        {"Down selects the first item", {Qt::Key_Down}, 0},
+        {"Home selects the first item", {Qt::Key_Home}, 0},
+        {"two Downs the second", {Qt::Key_Down, Qt::Key_Down}, 1},
+        {"End the last", {Qt::Key_End}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HWND list = MakeList(LBS_NOTIFY | WS_TABSTOP, {"one", "two", "three"});
+        SetFocus(list);
+        QApplication::processEvents();
+        testing_support::Log().clear();
+        for (const Qt::Key key : c.keys) {
+            QTest::keyClick(View(list), key);
+        }
+        EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), c.selected);
+        const auto commands = Commands(parent_);
+        ASSERT_EQ(commands.size(), c.keys.size());
+        EXPECT_EQ(commands.back(), std::make_pair(701, static_cast<int>(LBN_SELCHANGE)));
+        DestroyWindow(parent_);
+    }
 }
 
 }  // namespace
