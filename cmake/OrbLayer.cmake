@@ -51,20 +51,33 @@ function(orb_layer_rules variable)
   set(${variable} ${rules} PARENT_SCOPE)
 endfunction()
 
-# orb_test_suite(<name> <dir> <libraries...>): every *_test.cpp in <dir> as one program,
-# each test case a ctest test, run headless in a private settings folder.
+# orb_test_suite(<name> <dir> [ON_BOTH_DISPLAYS] <libraries...>): every *_test.cpp in <dir> as
+# one program, each test case a ctest test, run headless in a private settings folder. With
+# ON_BOTH_DISPLAYS every case runs twice: on Qt's offscreen platform and, named <case>.xcb,
+# on an X server (Xvfb) that the test process starts for itself, so parallel tests and other
+# suites running on the machine never share one.
 function(orb_test_suite name dir)
+  cmake_parse_arguments(ARG "ON_BOTH_DISPLAYS" "" "" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${dir}/*_test.cpp)
   if(NOT tests)
     return()
   endif()
   add_executable(${name} ${tests})
-  target_link_libraries(${name} PRIVATE ${ARGN} orb_test_support)
+  target_link_libraries(${name} PRIVATE ${ARG_UNPARSED_ARGUMENTS} orb_test_support)
+  # One variable only: a list here would be split into separate properties. The test
+  # programs choose their display themselves.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    # One variable only: a list here would be split into separate properties. The test
-    # programs choose the offscreen platform themselves.
     PROPERTIES ENVIRONMENT "ORB_TEST_ROOT=${CMAKE_BINARY_DIR}/test-tmp"
                TIMEOUT 120)
+  if(ARG_ON_BOTH_DISPLAYS)
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      TEST_SUFFIX .xcb
+      EXTRA_ARGS --on-xvfb
+      PROPERTIES ENVIRONMENT "ORB_TEST_ROOT=${CMAKE_BINARY_DIR}/test-tmp"
+                 TIMEOUT 120)
+  endif()
 endfunction()

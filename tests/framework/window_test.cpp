@@ -138,10 +138,12 @@ TEST(WindowPaint, PaintDrawsOnTheWindowWithThePaintStepsContext) {
     auto* painted = fw::MakeChild<PaintedWindow>(&parent);
     ASSERT_TRUE(parent.Create());
 
-    // Rendering the widget is a paint step as the screen would run it.
+    // Creation paints nothing; the first paint comes when the program asks for it.
+    EXPECT_EQ(painted->PaintCount, 0);
+    plat::UpdateWindow(parent.Handle());
     const QImage image = plat::detail::WidgetOf(painted->Handle())->grab().toImage();
 
-    ASSERT_GE(painted->PaintCount, 1);
+    ASSERT_EQ(painted->PaintCount, 1);
     EXPECT_TRUE(painted->GivenDc);
     EXPECT_EQ(painted->GivenDc, painted->PaintDc);
     EXPECT_EQ(image.pixelColor(10, 10), QColor(255, 0, 0));

@@ -45,6 +45,14 @@ public:
     }
 
 protected:
+    bool event(QEvent* e) override {
+        // Any event may edit (keys, input methods, a paste by mouse): a refused edit puts
+        // back the caret and selection of just before it.
+        if (!refusing_) {
+            before_ = Caret{cursorPosition(), selectionStart(), static_cast<int>(selectedText().size())};
+        }
+        return Hosted<QLineEdit>::event(e);
+    }
     void focusInEvent(QFocusEvent* event) override {
         QLineEdit::focusInEvent(event);
         SendMessage(hwnd_, WM_SETFOCUS, 0, 0);
@@ -55,6 +63,12 @@ protected:
     }
 
 private:
+    struct Caret {
+        int position = 0;
+        int selectionStart = -1;
+        int selectionLength = 0;
+    };
+
     bool Fits(const QString& text) const {
         QStyleOptionFrame option;
         initStyleOption(&option);
@@ -66,9 +80,22 @@ private:
     void TakeEdit() {
         // Without ES_AUTOHSCROLL the edit takes no more text than its width shows.
         if (!autoScroll_ && !Fits(text())) {
-            const int caret = std::min<int>(cursorPosition(), static_cast<int>(accepted_.size()));
+            refusing_ = true;
             setText(accepted_);
-            setCursorPosition(std::max(0, caret - 1));
+            const int length = static_cast<int>(accepted_.size());
+            const int start = before_.selectionStart;
+            const int selected = before_.selectionLength;
+            if (selected > 0 && start >= 0 && start + selected <= length) {
+                // setSelection leaves the caret at its second argument's end.
+                if (before_.position == start) {
+                    setSelection(start + selected, -selected);
+                } else {
+                    setSelection(start, selected);
+                }
+            } else {
+                setCursorPosition(std::clamp(before_.position, 0, length));
+            }
+            refusing_ = false;
             return;
         }
         accepted_ = text();
@@ -78,6 +105,8 @@ private:
     HWND hwnd_;
     bool autoScroll_ = true;
     QString accepted_;
+    Caret before_;
+    bool refusing_ = false;
 };
 
 class MultiLineEdit : public Hosted<QPlainTextEdit> {

@@ -4,6 +4,7 @@
 #include "platform/qt_gdi.h"
 #include "platform/text_codec.h"
 #include "platform/user.h"
+#include "platform/user/painting.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -104,34 +105,24 @@ WPARAM VirtualKeyOf(int qtKey) {
 
 WindowWidget::WindowWidget(HWND hwnd, QWidget* parent) : Hosted<QWidget>(parent), hwnd_(hwnd) {
     TagWidget(this, hwnd);
-    // The program erases through WM_ERASEBKGND; Qt must not clear what it keeps.
+    // The surface covers every pixel; Qt must not clear what the program keeps.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::ClickFocus);
     setMouseTracking(true);
 }
 
 void WindowWidget::paintEvent(QPaintEvent* event) {
-    WindowRecord* window = FindWindow(hwnd_);
-    if (window == nullptr || window->paint != nullptr) {
-        return;
-    }
-    QPainter painter(this);
-    PaintStep step;
-    step.painter = &painter;
-    step.bounds = event->rect();
-    // Parts that Qt wants painted but the program never invalidated were uncovered or
-    // resized: they get their background like every region invalidated with erase.
-    step.erase = window->eraseRequested || !(event->region() - window->invalidRegion).isEmpty();
-    window->invalidRegion = QRegion();
-    window->eraseRequested = false;
-    window->paint = &step;
-    SendMessage(hwnd_, WM_PAINT, 0, 0);
-    if (WindowRecord* after = FindWindow(hwnd_); after != nullptr) {
-        after->paint = nullptr;
+    if (WindowRecord* window = FindWindow(hwnd_); window != nullptr) {
+        ShowSurface(*window, this, *event);
     }
 }
 
-void WindowWidget::resizeEvent(QResizeEvent* /*event*/) { NotifySize(hwnd_); }
+void WindowWidget::resizeEvent(QResizeEvent* /*event*/) {
+    if (WindowRecord* window = FindWindow(hwnd_); window != nullptr) {
+        FitSurface(*window);
+    }
+    NotifySize(hwnd_);
+}
 
 void WindowWidget::SendMouse(UINT message, QMouseEvent* event) {
     const QPoint at = event->position().toPoint();

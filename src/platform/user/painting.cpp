@@ -1,35 +1,182 @@
-// Invalidation and the paint step: BeginPaint hands out a device context on the painter
-// of the widget's paint event.
-#include "platform/user.h"
+// The paint model: each window keeps an update region and, when it paints itself, a
+// surface that holds its pixels. BeginPaint draws on the surface inside the region;
+// EndPaint puts the painted part on the screen. Qt's paint events (a child repainting, an
+// exposure) copy the surface and never reach the program.
+#include "platform/user/painting.h"
 
 #include "platform/gdi.h"
 #include "platform/qt_gdi.h"
+#include "platform/user.h"
 #include "platform/user/hosts.h"
-#include "platform/user/window_table.h"
 
-namespace plat {
+#include <QCoreApplication>
+#include <QPaintEvent>
+#include <QPointer>
+#include <QTimer>
+
+#include <memory>
+
+namespace plat::detail {
 namespace {
+
+struct IdlePaints {
+    int holds = 0;
+    bool heldBack = false;
+    QPointer<QTimer> timer;
+};
+
+IdlePaints& TheIdlePaints() {
+    static IdlePaints paints;
+    return paints;
+}
 
 QRect QtRectOf(const RECT& rect) {
     return {QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1)};
 }
 
+bool IsShown(const WindowRecord& window) {
+    return window.client != nullptr && !window.destroying && window.client->isVisible() &&
+           !ClientRectOf(window).isEmpty();
+}
+
+/// Sends WM_PAINT when the update region holds anything. A procedure that never calls
+/// BeginPaint would be asked forever; its region is validated instead.
+void PaintWindow(HWND hwnd) {
+    WindowRecord* window = FindWindow(hwnd);
+    if (window == nullptr || window->invalidRegion.isEmpty() || !IsShown(*window) || window->paint != nullptr) {
+        return;
+    }
+    SendMessage(hwnd, WM_PAINT, 0, 0);
+    if (WindowRecord* after = FindWindow(hwnd); after != nullptr && after->paint == nullptr) {
+        after->invalidRegion = QRegion();
+        after->eraseRequested = false;
+    }
+}
+
+void PaintWindowAndChildren(HWND hwnd) {
+    PaintWindow(hwnd);
+    const WindowRecord* window = FindWindow(hwnd);
+    if (window == nullptr) {
+        return;
+    }
+    const std::vector<HWND> children = window->children;
+    for (const HWND child : children) {
+        PaintWindowAndChildren(child);
+    }
+}
+
+void PaintAllPending() {
+    std::vector<HWND> pending;
+    for (const WindowRecord* window : AllWindows()) {
+        if (!window->invalidRegion.isEmpty()) {
+            pending.push_back(window->handle);
+        }
+    }
+    for (const HWND hwnd : pending) {
+        PaintWindow(hwnd);
+    }
+}
+
+void PaintWhenIdle() {
+    IdlePaints& paints = TheIdlePaints();
+    if (paints.holds > 0) {
+        paints.heldBack = true;
+        return;
+    }
+    DispatchScope scope;
+    PaintAllPending();
+}
+
+/// A zero timer fires once every event the loop holds has been handled, in nested loops
+/// too (a modal dialog, an abort procedure's PeekMessage), where posted events may wait.
+void AskForIdlePaint() {
+    IdlePaints& paints = TheIdlePaints();
+    if (QCoreApplication::instance() == nullptr) {
+        return;
+    }
+    if (paints.timer == nullptr) {
+        paints.timer = new QTimer(QCoreApplication::instance());  // owned by the application
+        paints.timer->setSingleShot(true);
+        paints.timer->setInterval(0);
+        QObject::connect(paints.timer, &QTimer::timeout, &PaintWhenIdle);
+    }
+    if (!paints.timer->isActive()) {
+        paints.timer->start();
+    }
+}
+
 }  // namespace
+
+PaintHold::PaintHold() { ++TheIdlePaints().holds; }
+
+PaintHold::~PaintHold() {
+    IdlePaints& paints = TheIdlePaints();
+    if (--paints.holds == 0 && paints.heldBack) {
+        paints.heldBack = false;
+        AskForIdlePaint();
+    }
+}
+
+void AddToUpdateRegion(WindowRecord& window, const QRegion& region, bool erase) {
+    if (region.isEmpty()) {
+        return;
+    }
+    window.invalidRegion += region;
+    window.eraseRequested = window.eraseRequested || erase;
+    AskForIdlePaint();
+}
+
+void FitSurface(WindowRecord& window) {
+    if (!window.PaintsItself() || window.client == nullptr) {
+        return;
+    }
+    const QSize size = window.client->size();
+    const QSize old = window.surface.size();
+    if (size == old) {
+        return;
+    }
+    QImage surface(size, QImage::Format_RGB32);
+    surface.fill(ColorOf(SystemColorOf(COLOR_WINDOW)));
+    if (!window.surface.isNull()) {
+        QPainter(&surface).drawImage(0, 0, window.surface);
+    }
+    window.surface = std::move(surface);
+    const UINT classStyle = window.windowClass->style;
+    const bool redrawAll = old.isEmpty() ||
+                           ((classStyle & CS_HREDRAW) != 0 && size.width() != old.width()) ||
+                           ((classStyle & CS_VREDRAW) != 0 && size.height() != old.height());
+    const QRect all(QPoint(0, 0), size);
+    window.invalidRegion &= QRegion(all);
+    AddToUpdateRegion(window, redrawAll ? QRegion(all) : QRegion(all) - QRect(QPoint(0, 0), old), true);
+}
+
+void ShowSurface(WindowRecord& window, QWidget* widget, const QPaintEvent& event) {
+    FitSurface(window);
+    QPainter painter(widget);
+    painter.setClipRegion(event.region());
+    painter.drawImage(0, 0, window.surface);
+}
+
+}  // namespace plat::detail
+
+namespace plat {
 
 void InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
     detail::WindowRecord* window = detail::FindWindow(hwnd);
     if (window == nullptr || window->client == nullptr) {
         return;
     }
-    const QRect area = rect != nullptr ? QtRectOf(*rect) : window->client->rect();
+    const QRect whole = window->client->rect();
+    const QRect area = rect != nullptr ? detail::QtRectOf(*rect) & whole : whole;
     if (area.isEmpty()) {
         return;
     }
-    window->invalidRegion += area;
-    if (erase) {
-        window->eraseRequested = true;
+    if (!window->PaintsItself()) {
+        window->client->update(area);  // a standard control repaints itself through Qt
+        return;
     }
-    window->client->update(area);
+    detail::FitSurface(*window);
+    detail::AddToUpdateRegion(*window, area, erase != FALSE);
 }
 
 void ValidateRect(HWND hwnd, const RECT* rect) {
@@ -39,9 +186,11 @@ void ValidateRect(HWND hwnd, const RECT* rect) {
     }
     if (rect == nullptr) {
         window->invalidRegion = QRegion();
-        window->eraseRequested = false;
     } else {
-        window->invalidRegion -= QtRectOf(*rect);
+        window->invalidRegion -= detail::QtRectOf(*rect);
+    }
+    if (window->invalidRegion.isEmpty()) {
+        window->eraseRequested = false;
     }
 }
 
@@ -50,9 +199,14 @@ BOOL UpdateWindow(HWND hwnd) {
     if (window == nullptr || window->client == nullptr) {
         return FALSE;
     }
-    if (!window->invalidRegion.isEmpty() && window->client->isVisible()) {
-        window->client->repaint(window->invalidRegion);
+    if (!window->PaintsItself()) {
+        if (window->client->isVisible()) {
+            window->client->repaint();
+        }
+        return TRUE;
     }
+    detail::FitSurface(*window);
+    detail::PaintWindowAndChildren(hwnd);
     return TRUE;
 }
 
@@ -62,24 +216,46 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
     }
     *ps = PAINTSTRUCT{};
     detail::WindowRecord* window = detail::FindWindow(hwnd);
-    if (window == nullptr || window->paint == nullptr) {
-        return HDC();  // Qt paints only inside a paint event
+    if (window == nullptr || !window->PaintsItself() || window->paint != nullptr) {
+        return HDC();
     }
-    detail::PaintStep& step = *window->paint;
-    const HDC dc = detail::CreatePainterContext(step.painter, detail::kScreenLogPixels);
+    detail::FitSurface(*window);
+    if (window->surface.isNull()) {
+        window->invalidRegion = QRegion();
+        window->eraseRequested = false;
+        return HDC();  // nothing of the window can be seen
+    }
+    // Painting validates: whatever is invalidated from here on is for the next paint.
+    auto step = std::make_unique<detail::PaintStep>(window->surface);
+    step->region = window->invalidRegion & QRegion(window->surface.rect());
+    const bool erase = window->eraseRequested;
+    window->invalidRegion = QRegion();
+    window->eraseRequested = false;
+    step->painter.setClipRegion(step->region);
+    const HDC dc = detail::CreatePainterContext(&step->painter, detail::kScreenLogPixels);
+    const QRect bounds = step->region.boundingRect();
+    window->paint = std::move(step);
     ps->hdc = dc;
-    ps->rcPaint = RECT{step.bounds.left(), step.bounds.top(), step.bounds.right() + 1, step.bounds.bottom() + 1};
-    if (step.erase && dc) {
-        step.erase = false;
+    ps->rcPaint = bounds.isEmpty() ? RECT{} : RECT{bounds.left(), bounds.top(), bounds.right() + 1, bounds.bottom() + 1};
+    if (erase && dc) {
         ps->fErase = SendMessage(hwnd, WM_ERASEBKGND, dc.value, 0) == 0 ? TRUE : FALSE;
     }
-    step.begun = true;
     return dc;
 }
 
-void EndPaint(HWND /*hwnd*/, const PAINTSTRUCT* ps) {
+void EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
     if (ps != nullptr && ps->hdc) {
         DeleteDC(ps->hdc);
+    }
+    detail::WindowRecord* window = detail::FindWindow(hwnd);
+    if (window == nullptr || window->paint == nullptr) {
+        return;
+    }
+    const std::unique_ptr<detail::PaintStep> step = std::move(window->paint);
+    step->painter.end();
+    // What was painted reaches the screen now: the program may keep the loop busy.
+    if (window->client != nullptr && window->client->isVisible() && !step->region.isEmpty()) {
+        window->client->repaint(step->region);
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include "platform/types.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QPointer>
 #include <QRect>
 #include <QRegion>
@@ -16,8 +18,6 @@
 #include <string_view>
 #include <utility>
 #include <vector>
-
-class QPainter;
 
 namespace plat::detail {
 
@@ -40,12 +40,12 @@ struct WindowClass {
     ControlFactory makeControl = nullptr;  // null: a window painted by its procedure
 };
 
-/// The paint step in progress on a window: set while its widget handles a paint event.
+/// The paint step between BeginPaint and EndPaint: a painter on the window's surface,
+/// clipped to the region being painted.
 struct PaintStep {
-    QPainter* painter = nullptr;
-    QRect bounds;
-    bool erase = false;
-    bool begun = false;
+    explicit PaintStep(QImage& surface) : painter(&surface) {}
+    QPainter painter;
+    QRegion region;
 };
 
 /// Deletes a widget now, or from the event loop when Qt is delivering an event; does
@@ -79,14 +79,19 @@ struct WindowRecord {
     QPointer<QWidget> client;
     std::unique_ptr<QWidget, WidgetDisposer> ownedFrame;  // top-level windows only
     std::vector<HWND> children;  // creation order
-    PaintStep* paint = nullptr;
-    QRegion invalidRegion;  // what the program invalidated since the last paint
+    /// A window painted by its procedure keeps its pixels here; Qt's paint events only
+    /// copy them to the screen, so the program paints its update region and nothing else.
+    QImage surface;
+    std::unique_ptr<PaintStep> paint;
+    QRegion invalidRegion;  // the update region: everything invalidated since the last paint
     bool eraseRequested = false;
     std::optional<std::pair<WPARAM, LPARAM>> lastSize;  // the last WM_SIZE sent
     bool destroying = false;
     std::unique_ptr<DialogState> dialog;
 
     bool IsChild() const { return (style & WS_CHILD) != 0; }
+    /// Standard controls paint themselves through Qt; other windows through WM_PAINT.
+    bool PaintsItself() const { return windowClass != nullptr && windowClass->makeControl == nullptr; }
 };
 
 /// Registers the standard classes on first use.

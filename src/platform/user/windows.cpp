@@ -9,6 +9,7 @@
 #include "platform/user/keyboard.h"
 #include "platform/user/menus.h"
 #include "platform/user/message_queue.h"
+#include "platform/user/painting.h"
 #include "platform/user/system.h"
 #include "platform/user/window_table.h"
 
@@ -118,6 +119,19 @@ void WaitForExposure(QWidget* frame) {
     }
 }
 
+/// A window that comes into view is invalid as a whole, and so are its children.
+void InvalidateTree(WindowRecord& window) {
+    if (window.PaintsItself() && window.client != nullptr) {
+        detail::FitSurface(window);
+        detail::AddToUpdateRegion(window, QRegion(window.client->rect()), true);
+    }
+    for (const HWND child : window.children) {
+        if (WindowRecord* record = FindWindow(child); record != nullptr) {
+            InvalidateTree(*record);
+        }
+    }
+}
+
 void ActivateTopLevel(QWidget* frame) {
     frame->activateWindow();
     // Offscreen and window-manager-less displays activate asynchronously or never; the
@@ -187,6 +201,8 @@ BOOL UnregisterClass(const char* className, HINSTANCE /*instance*/) {
 
 HWND CreateWindow(const char* className, const char* title, DWORD style, int x, int y, int width, int height,
                   HWND parent, HMENU menuOrId, HINSTANCE instance, void* createParam) {
+    // The first paint comes after creation has returned, when the program's set-up is done.
+    const detail::PaintHold noPaintWhileCreating;
     detail::WindowClass* windowClass = detail::FindClass(className != nullptr ? className : "");
     if (windowClass == nullptr) {
         return HWND();
@@ -222,6 +238,7 @@ HWND CreateWindow(const char* className, const char* title, DWORD style, int x, 
         BuildTopLevel(window, QRect(x, y, width, height));
     }
     ApplyClassLook(window);
+    detail::FitSurface(window);  // a new window is invalid as a whole
 
     CREATESTRUCT create;
     create.lpCreateParams = createParam;
@@ -299,8 +316,14 @@ BOOL ShowWindow(HWND hwnd, int command) {
     if (window == nullptr || window->outer == nullptr) {
         return FALSE;
     }
+    // Showing paints nothing by itself: the window is painted when the program asks for it
+    // (UpdateWindow) or when the loop is idle.
+    const detail::PaintHold noPaintWhileShowing;
     QWidget* outer = window->outer;
     const BOOL wasVisible = outer->isHidden() ? FALSE : TRUE;
+    if (command != SW_HIDE && !wasVisible) {
+        InvalidateTree(*window);
+    }
     if (command == SW_HIDE) {
         window->style &= ~WS_VISIBLE;
         const bool wasActive = IsActiveTopLevel(*window);

@@ -192,6 +192,7 @@ TEST_F(UserDialogs, EachProgramTemplateMakesItsControlsWithTheirIdsTextsStylesAn
         EXPECT_FALSE(child) << "no control beyond the template's";
 
         const std::filesystem::path file = ScreenshotFolder() / (std::string(expected.name) + ".png");
+        UpdateWindow(dialog);
         EXPECT_TRUE(Widget(dialog)->grab().save(QString::fromStdString(file.string())));
         DestroyWindow(dialog);
     }
@@ -405,6 +406,7 @@ TEST_F(UserDialogs, TheDialogBackgroundIsTheBrushItsProcedureAnswers) {
         return std::nullopt;
     };
     const HWND dialog = Open("ChgPrnDlg");
+    UpdateWindow(dialog);
     const QImage image = Widget(dialog)->grab().toImage();
     EXPECT_EQ(image.pixelColor(2, 2), QColor(255, 0, 0)) << "the client's corner, clear of every control";
     const auto colours = Messages(WM_CTLCOLOR, dialog);

@@ -73,6 +73,49 @@ TEST_F(UserEdit, WithoutAutoHScrollNoMoreTextIsTakenThanTheWidthShows) {
     EXPECT_EQ(Text(scrolling), "1234567890123456789012345");
 }
 
+TEST_F(UserEdit, ARefusedKeystrokeLeavesTheCaretWhereItWas) {
+    // Characters of different widths: a narrow one may still fit after a wide one was
+    // refused, and it must land where the caret stood, not one place earlier.
+    const struct {
+        const char* name;
+        const char* typed;
+        int caretFirst;  // -1: type at the end; else Home and this many Rights first
+    } cases[] = {
+        {"digits, then narrower marks", "99999999-1.", -1},
+        {"wide letters, then narrow ones", "WWWWWWWWiii.,", -1},
+        {"typing in the middle", "MMMMMMMMM.i", 2},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const HWND edit = Make(ES_LEFT, 60);
+        auto* line = qobject_cast<QLineEdit*>(Widget(edit));
+        ASSERT_NE(line, nullptr);
+        SetFocus(edit);
+        if (test.caretFirst >= 0) {
+            QTest::keyClicks(line, "abcd");
+            QTest::keyClick(line, Qt::Key_Home);
+            for (int i = 0; i < test.caretFirst; ++i) {
+                QTest::keyClick(line, Qt::Key_Right);
+            }
+        }
+        int refused = 0;
+        for (const char* c = test.typed; *c != '\0'; ++c) {
+            const QString before = line->text();
+            const int caret = line->cursorPosition();
+            QTest::keyClick(line, *c);
+            if (line->text() == before) {
+                ++refused;
+                EXPECT_EQ(line->cursorPosition(), caret) << "refused '" << *c << "' moved the caret";
+            } else {
+                EXPECT_EQ(line->text(), QString(before).insert(caret, QLatin1Char(*c))) << "typed '" << *c << "'";
+                EXPECT_EQ(line->cursorPosition(), caret + 1);
+            }
+        }
+        EXPECT_GT(refused, 0) << "the edit must fill up for the case to mean anything";
+        DestroyWindow(edit);
+    }
+}
+
 TEST_F(UserEdit, LimitTextStopsTyping) {
     const HWND edit = Make(ES_AUTOHSCROLL, 200);
     SendMessage(edit, EM_LIMITTEXT, 3, 0);
