@@ -70,6 +70,29 @@ public:
         setAutoDefault(false);
         connect(this, &QPushButton::clicked, this, [hwnd] { NotifyParent(hwnd, BN_CLICKED); });
     }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPushButton::paintEvent(event);
+        if (hasFocus()) {
+            DrawFocusMark();
+        }
+    }
+
+private:
+    /// The dotted rectangle inside the frame that shows where the keyboard focus is. Qt's
+    /// styles show focus only after keyboard navigation; the program's users expect it
+    /// whenever the button has the focus, however it got it.
+    void DrawFocusMark() {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        QPen pen(palette().color(QPalette::ButtonText));
+        pen.setWidth(0);
+        pen.setDashPattern({1, 1});
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(FocusMarkRect(size()));
+    }
 };
 
 class CheckBoxWidget : public Hosted<QCheckBox> {
@@ -204,6 +227,15 @@ private:
     UINT action_ = ODA_DRAWENTIRE;
     QImage picture_;
 };
+
+}  // namespace
+
+QRect FocusMarkRect(const QSize& button) {
+    constexpr int kInset = 4;
+    return {kInset, kInset, std::max(0, button.width() - 2 * kInset - 1), std::max(0, button.height() - 2 * kInset - 1)};
+}
+
+namespace {
 
 QWidget* MakeButton(WindowRecord& window, QWidget* parent) {
     const HWND hwnd = window.handle;

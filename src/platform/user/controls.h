@@ -4,6 +4,7 @@
 
 #include "platform/user/window_table.h"
 
+#include <QRect>
 #include <QString>
 
 #include <string_view>
@@ -30,6 +31,9 @@ void ApplyControlFont(QWidget* widget, HFONT font);
 /// Focus policy from WS_TABSTOP: tab stops take the focus from the keyboard and the mouse,
 /// other controls only from the mouse, so a click still moves the focus first.
 void ApplyFocusPolicy(QWidget* widget, DWORD style);
+
+/// Where a focused push button draws its dotted focus mark.
+QRect FocusMarkRect(const QSize& button);
 
 /// The 16-bit signed index the program meant (-1 arrives as 0xFFFF or as all bits set).
 inline int SignedWord(WPARAM value) { return static_cast<std::int16_t>(static_cast<WORD>(value)); }

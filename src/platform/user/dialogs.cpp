@@ -15,6 +15,8 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 #include <QtGlobal>
 
@@ -125,6 +127,49 @@ void MoveFocus(const WindowRecord& dialog, bool forward) {
     }
 }
 
+/// The dialog a control stands in, or none.
+WindowRecord* DialogOfControl(HWND control) {
+    const WindowRecord* window = FindWindow(control);
+    if (window == nullptr || !window->IsChild()) {
+        return nullptr;
+    }
+    WindowRecord* parent = FindWindow(window->parent);
+    return parent != nullptr && parent->dialog != nullptr ? parent : nullptr;
+}
+
+/// A focused push button looks like the default one while it has the focus; when the focus
+/// is on any other control the dialog's default push button has the look.
+void ShowDefaultLook(const WindowRecord& dialog, HWND focus) {
+    const WindowRecord* focused = FindWindow(focus);
+    const bool onPushButton = focused != nullptr && IsPushButton(*focused);
+    for (const HWND child : dialog.children) {
+        const WindowRecord* control = FindWindow(child);
+        if (control == nullptr || !IsPushButton(*control)) {
+            continue;
+        }
+        auto* button = qobject_cast<QPushButton*>(control->client.data());
+        if (button != nullptr) {
+            button->setDefault(onPushButton ? child == focus : (control->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
+        }
+    }
+}
+
+void FollowFocus(QWidget* /*old*/, QWidget* now) {
+    const HWND focus = WindowAt(now);
+    if (WindowRecord* dialog = DialogOfControl(focus); dialog != nullptr && !dialog->destroying) {
+        dialog->dialog->lastFocus = focus;
+        ShowDefaultLook(*dialog, focus);
+    }
+}
+
+void TrackDialogFocus() {
+    static QPointer<QObject> tracker;
+    if (tracker == nullptr && qApp != nullptr) {
+        tracker = new QObject(qApp);  // owned by the application; the connection goes with it
+        QObject::connect(qApp, &QApplication::focusChanged, tracker, &FollowFocus);
+    }
+}
+
 void PressButton(HWND dialog, int id) {
     const HWND button = GetDlgItem(dialog, id);
     SendMessage(dialog, WM_COMMAND, static_cast<WORD>(id), MAKELPARAM(button.value, BN_CLICKED));
@@ -171,6 +216,18 @@ WindowClass DialogClass() {
     windowClass.proc = &DialogWindowProc;
     windowClass.cursor = LoadCursor(HINSTANCE(), IDC_ARROW);
     return windowClass;
+}
+
+HWND DialogFocusTarget(const WindowRecord& dialog) {
+    if (dialog.dialog != nullptr) {
+        const HWND last = dialog.dialog->lastFocus;
+        const WindowRecord* control = FindWindow(last);
+        if (control != nullptr && control->parent == dialog.handle && (control->style & WS_DISABLED) == 0 &&
+            control->outer != nullptr && !control->outer->isHidden()) {
+            return last;
+        }
+    }
+    return FirstTabStop(dialog);
 }
 
 bool DialogHasEnded(const WindowRecord& window) { return window.dialog != nullptr && window.dialog->ended; }
@@ -232,6 +289,7 @@ bool HandleDialogKey(WindowRecord& dialog, QKeyEvent* key) {
 namespace {
 
 HWND BuildDialog(const DialogTemplate& dialog, HWND parent, DLGPROC proc, LPARAM initParam) {
+    TrackDialogFocus();
     auto state = std::make_unique<DialogState>();
     state->proc = proc;
     if (dialog.font && !IsSystemFace(dialog.font->face)) {

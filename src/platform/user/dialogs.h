@@ -26,6 +26,8 @@ struct DialogState {
     bool ownsFont = false;
     int baseX = 8;
     int baseY = 16;
+    /// The control that had the focus last; focusing the dialog gives it back.
+    HWND lastFocus;
     ~DialogState();
 };
 
@@ -33,6 +35,9 @@ WindowClass DialogClass();
 bool DialogHasEnded(const WindowRecord& window);
 /// A dialog destroyed during its modal run ends that run.
 void EndDialogLoop(WindowRecord& window);
+/// The control that focusing the dialog gives the focus to: the one that had it last, else
+/// the first tab stop (none when it has neither).
+HWND DialogFocusTarget(const WindowRecord& dialog);
 /// Tab, Enter and Esc in a dialog; true when the key was the dialog's.
 bool HandleDialogKey(WindowRecord& dialog, QKeyEvent* key);
 

@@ -45,8 +45,50 @@ protected:
                 return true;
             }
         }
-        if (top->dialog != nullptr && top->outer != nullptr && top->outer->isEnabled()) {
+        if (top->dialog != nullptr && top->outer != nullptr && (top->style & WS_DISABLED) == 0) {
             return HandleDialogKey(*top, key);
+        }
+        return false;
+    }
+};
+
+bool IsUserInput(QEvent::Type type) {
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::ContextMenu:
+    case QEvent::HoverEnter:
+    case QEvent::HoverMove:
+        return true;
+    default:
+        return false;
+    }
+}
+
+/// A disabled window takes no input and is drawn as it was: the platform keeps the input
+/// away itself instead of disabling the widgets, which would turn the menu bar and the
+/// controls of a window under a modal dialog grey.
+class DisabledWindowGate : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!IsUserInput(event->type()) || !watched->isWidgetType()) {
+            return false;
+        }
+        for (const QWidget* widget = static_cast<QWidget*>(watched); widget != nullptr;
+             widget = widget->isWindow() ? nullptr : widget->parentWidget()) {
+            if (const WindowRecord* window = FindWindow(HandleOfWidget(widget));
+                window != nullptr && (window->style & WS_DISABLED) != 0) {
+                return true;
+            }
         }
         return false;
     }
@@ -56,9 +98,13 @@ protected:
 
 void InstallKeyboardInterface() {
     static QPointer<KeyFilter> filter;
+    static QPointer<DisabledWindowGate> gate;
     if (filter == nullptr && QCoreApplication::instance() != nullptr) {
         filter = new KeyFilter(QCoreApplication::instance());  // owned by the application
         QCoreApplication::instance()->installEventFilter(filter);
+        // Installed last, so it sees every event before the key filter does.
+        gate = new DisabledWindowGate(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(gate);
     }
 }
 

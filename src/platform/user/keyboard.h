@@ -4,7 +4,8 @@
 
 namespace plat::detail {
 
-/// Installs the application-wide key filter once.
+/// Installs the application-wide key filter once, and the gate that keeps the user's input
+/// from disabled windows (which Qt's own disabling would also draw grey).
 void InstallKeyboardInterface();
 
 }  // namespace plat::detail

@@ -93,8 +93,10 @@ void BuildChild(WindowRecord& window, WindowRecord& parent, const QRect& geometr
                           : new detail::WindowWidget(window.handle, parent.client);
     detail::TagWidget(widget, window.handle);
     widget->setGeometry(geometry.x(), geometry.y(), std::max(0, geometry.width()), std::max(0, geometry.height()));
-    widget->setEnabled((window.style & WS_DISABLED) == 0);
     window.outer = widget;
+    if (!window.PaintsItself()) {
+        widget->setEnabled((window.style & WS_DISABLED) == 0);  // a control draws its disabled look
+    }
     window.client = widget;
     parent.children.push_back(window.handle);
 }
@@ -149,7 +151,7 @@ bool IsActiveTopLevel(const WindowRecord& window) {
 void HandOnActivation(const WindowRecord& closing) {
     auto usable = [&](const WindowRecord* record) {
         return record != nullptr && record != &closing && !record->destroying && !record->IsChild() &&
-               record->outer != nullptr && record->outer->isVisible() && record->outer->isEnabled();
+               record->outer != nullptr && record->outer->isVisible() && (record->style & WS_DISABLED) == 0;
     };
     const WindowRecord* next = FindWindow(closing.parent);
     if (next != nullptr && next->IsChild()) {
@@ -465,7 +467,9 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
     } else {
         window->style |= WS_DISABLED;
     }
-    if (window->outer != nullptr) {
+    // Controls show that they are disabled; other windows look the same and only stop
+    // taking input, which the platform's input gate keeps from them.
+    if (window->outer != nullptr && !window->PaintsItself()) {
         window->outer->setEnabled(enable != FALSE);
     }
     if (wasDisabled == (enable != FALSE)) {
@@ -490,6 +494,13 @@ HWND SetFocus(HWND hwnd) {
     WindowRecord* window = FindWindow(hwnd);
     if (window == nullptr || window->client == nullptr) {
         return HWND();
+    }
+    // Focusing a dialog focuses its control: the one that had the focus, else the first tab stop.
+    if (window->dialog != nullptr) {
+        if (WindowRecord* control = FindWindow(detail::DialogFocusTarget(*window)); control != nullptr &&
+                                                                                   control->client != nullptr) {
+            window = control;
+        }
     }
     QWidget* topLevel = window->client->window();
     if (QApplication::activeWindow() != topLevel && topLevel->isVisible()) {

@@ -293,7 +293,7 @@ TEST_F(UserDialogs, DialogBoxRunsModallyWithTheOwnerDisabledAndReturnsEndDialogs
     bool ownerEnabledDuring = true;
     bool visibleDuring = false;
     SetModalObserver([&](HWND dialog) {
-        ownerEnabledDuring = IsWindowEnabled(owner_) != FALSE || Widget(owner_)->isEnabled();
+        ownerEnabledDuring = IsWindowEnabled(owner_) != FALSE;
         visibleDuring = IsWindowVisible(dialog) != FALSE;
         QTest::mouseClick(Widget(GetDlgItem(dialog, 1)), Qt::LeftButton);
     });

@@ -256,12 +256,19 @@ TEST_F(UserWindows, WindowLongsHoldUserDataStyleAndTheProcedure) {
     EXPECT_STREQ(name, testing_support::kTestClass);
 }
 
-TEST_F(UserWindows, EnableWindowTellsTheWindowAndDisablesItsWidget) {
+TEST_F(UserWindows, EnableWindowTellsTheWindowAndKeepsTheUsersInputFromIt) {
     const HWND hwnd = MakeWindow();
+    ShowWindow(hwnd, SW_SHOW);
+    QWidget* client = Widget(hwnd)->findChild<QWidget*>();
+    ASSERT_NE(client, nullptr);
     EXPECT_FALSE(EnableWindow(hwnd, FALSE)) << "it was enabled";
     EXPECT_FALSE(IsWindowEnabled(hwnd));
-    EXPECT_FALSE(Widget(hwnd)->isEnabled());
+    EXPECT_TRUE(Widget(hwnd)->isEnabled()) << "a disabled window is drawn as an enabled one";
+    QTest::mouseClick(client, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    EXPECT_TRUE(Messages(WM_LBUTTONDOWN, hwnd).empty()) << "but the user's clicks do not reach it";
     EXPECT_TRUE(EnableWindow(hwnd, TRUE)) << "it was disabled";
+    QTest::mouseClick(client, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    EXPECT_EQ(Messages(WM_LBUTTONDOWN, hwnd).size(), 1U);
     const auto enables = Messages(WM_ENABLE, hwnd);
     ASSERT_EQ(enables.size(), 2U);
     EXPECT_EQ(enables[0].wParam, 0U);
