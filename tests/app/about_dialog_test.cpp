@@ -119,13 +119,28 @@ TEST_F(AboutDialogTest, TheTimerRepaintsOnceWithTheOtherPatternAndEveryRepaintSw
     AboutDialog about(Window.get());
     std::string opened, afterTimer, afterUncover;
     bool timerLeft = true;
+    std::string afterFocusMoves, afterTimerAndFocusMoves;
     RunAbout(about, [&](HWND dialog) {
         QApplication::processEvents();
         opened = BackgroundTile(dialog);
+        // The OK button repainting itself (focus lost and back, the mouse over it) asks the
+        // box for nothing: the pattern stays.
+        const auto moveTheFocus = [&] {
+            plat::SetFocus(HWND());
+            QApplication::processEvents();
+            PressKey(dialog, Qt::Key_Tab);
+            QTest::mouseMove(Item(dialog, plat::IDOK));
+            plat::SetFocus(dialog);
+            QApplication::processEvents();
+        };
+        moveTheFocus();
+        afterFocusMoves = BackgroundTile(dialog);
         const std::string second = BrushTile(Window->Brush2);
         // Waiting for the five-second tick; how long it takes is not what is checked.
         static_cast<void>(QTest::qWaitFor([&] { return BackgroundTile(dialog) == second; }, 15000));
         afterTimer = BackgroundTile(dialog);
+        moveTheFocus();
+        afterTimerAndFocusMoves = BackgroundTile(dialog);
         // The tick killed its timer: there is none left to kill.
         timerLeft = plat::KillTimer(dialog, 2) != 0;
         // Another window uncovering the box repaints it: the pattern switches back.
@@ -135,7 +150,9 @@ TEST_F(AboutDialogTest, TheTimerRepaintsOnceWithTheOtherPatternAndEveryRepaintSw
         Click(dialog, plat::IDOK);
     });
     EXPECT_EQ(opened, BrushTile(Window->Brush1));
+    EXPECT_EQ(afterFocusMoves, BrushTile(Window->Brush1));
     EXPECT_EQ(afterTimer, BrushTile(Window->Brush2));
+    EXPECT_EQ(afterTimerAndFocusMoves, BrushTile(Window->Brush2));
     EXPECT_FALSE(timerLeft);
     EXPECT_EQ(afterUncover, BrushTile(Window->Brush1));
 }

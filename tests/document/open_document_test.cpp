@@ -19,6 +19,8 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QImage>
+#include <QScreen>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -69,6 +71,34 @@ protected:
                 }
             }
         }
+        return false;
+    }
+};
+
+/// The read-progress window's client as it is on the screen, grabbed at the first paint of
+/// a percentage from FromPercent on: the earlier paints have reached the screen by then.
+class ProgressScreenGrab : public QObject {
+public:
+    explicit ProgressScreenGrab(int fromPercent) : FromPercent(fromPercent) {}
+    int FromPercent;
+    QImage Client;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() != QEvent::Paint || !Client.isNull() || !object->isWidgetType()) {
+            return false;
+        }
+        auto* widget = static_cast<QWidget*>(object);
+        const plat::HWND hwnd = plat::detail::WindowOf(widget);
+        auto* windowObject = hwnd ? reinterpret_cast<fw::WindowObject*>(plat::GetWindowLong(hwnd, plat::GWL_USERDATA))
+                                  : nullptr;
+        auto* progress = dynamic_cast<ReadProgressWindow*>(windowObject);
+        if (progress == nullptr || progress->Percent < FromPercent || widget->isWindow()) {
+            return false;
+        }
+        QWidget* top = widget->window();
+        const QImage shot = top->screen()->grabWindow(top->winId()).toImage();
+        Client = shot.copy(QRect(widget->mapTo(top, QPoint(0, 0)), widget->size()));
         return false;
     }
 };
@@ -311,6 +341,56 @@ TEST_F(OpenDocumentTest, ProgressShowsEveryTenthPercentBeforeItCloses) {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         EXPECT_FALSE(widget->isVisible() && widget->windowTitle() == "ORB - Reading File");
     }
+}
+
+TEST_F(OpenDocumentTest, TheProgressWindowShowsItsIconWhileALargeFileIsRead) {
+    // The icon's opaque pixels: the same whatever it is drawn on.
+    const plat::HICON icon = plat::LoadIcon(plat::GetProgramInstance(), "TS_Icon1");
+    ASSERT_TRUE(icon);
+    const int size = plat::GetSystemMetrics(plat::SM_CXICON);
+    auto drawnOn = [&](plat::COLORREF background) {
+        const plat::HDC dc = plat::CreateCompatibleDC(plat::HDC());
+        const plat::HBITMAP bitmap = plat::CreateCompatibleBitmap(dc, size, size);
+        const plat::HBITMAP previous = plat::SelectObject(dc, bitmap);
+        const plat::HBRUSH brush = plat::CreateSolidBrush(background);
+        const plat::RECT all{0, 0, size, size};
+        plat::FillRect(dc, &all, brush);
+        plat::DrawIcon(dc, 0, 0, icon);
+        std::vector<plat::COLORREF> pixels;
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                pixels.push_back(plat::GetPixel(dc, x, y));
+            }
+        }
+        plat::SelectObject(dc, previous);
+        plat::DeleteObject(brush);
+        plat::DeleteObject(bitmap);
+        plat::DeleteDC(dc);
+        return pixels;
+    };
+    const std::vector<plat::COLORREF> onWhite = drawnOn(plat::RGB(255, 255, 255));
+    const std::vector<plat::COLORREF> onBlack = drawnOn(plat::RGB(0, 0, 0));
+
+    ProgressScreenGrab grab(50);
+    qApp->installEventFilter(&grab);
+    OpenThroughDialog(WriteFile("large.txt", Lines(4000, 60)));
+    qApp->removeEventFilter(&grab);
+    ASSERT_FALSE(grab.Client.isNull()) << "the read showed no progress from 50% on";
+    int opaque = 0;
+    int matching = 0;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const plat::COLORREF expected = onWhite[static_cast<std::size_t>(y * size + x)];
+            if (expected != onBlack[static_cast<std::size_t>(y * size + x)]) {
+                continue;  // transparent: the window's background shows
+            }
+            ++opaque;
+            const QColor seen = grab.Client.pixelColor(10 + x, 10 + y);
+            matching += plat::RGB(seen.red(), seen.green(), seen.blue()) == expected ? 1 : 0;
+        }
+    }
+    EXPECT_GT(opaque, 100);
+    EXPECT_EQ(matching, opaque) << "the icon at 10,10 is on the screen";
 }
 
 TEST_F(OpenDocumentTest, TabStopsFollowTheTabSize) {

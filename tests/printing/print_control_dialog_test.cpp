@@ -11,9 +11,13 @@
 #include "platform/qt_user.h"
 #include "platform/testing.h"
 #include "platform/user.h"
+#include "platform/printers/setup_dialog.h"
 #include "printing/printer_test_fixture.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QImage>
+#include <QScreen>
 #include <QPushButton>
 #include <QTest>
 #include <QWidget>
@@ -42,6 +46,31 @@ void ClickButton(plat::HWND dialog, const char* title) {
         }
     }
     FAIL() << "no button " << title;
+}
+
+QWidget* ButtonNamed(plat::HWND dialog, const char* title) {
+    for (QPushButton* button : plat::detail::WidgetOf(dialog)->findChildren<QPushButton*>()) {
+        if (button->text() == title) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+/// Whether a button shows the dotted focus mark 4 pixels inside its edges, read from the
+/// screen: along the mark's top line dark and light pixels alternate.
+bool ShowsFocusMark(QWidget* button) {
+    QWidget* top = button->window();
+    const QImage shot = top->screen()->grabWindow(top->winId()).toImage().copy(
+        QRect(button->mapTo(top, QPoint(0, 0)), button->size()));
+    const QColor ink = button->palette().color(QPalette::ButtonText);
+    constexpr int kInset = 4;
+    int alternations = 0;
+    const int last = shot.width() - kInset - 2;
+    for (int x = kInset; x < last; ++x) {
+        alternations += (shot.pixelColor(x, kInset) == ink) != (shot.pixelColor(x + 1, kInset) == ink) ? 1 : 0;
+    }
+    return last - kInset > 10 && alternations >= last - kInset - 1;
 }
 
 std::string ItemText(plat::HWND dialog, int id) {
@@ -184,6 +213,78 @@ TEST_F(PrintControlTest, SetupRunsTheDriverAndResetsTheFontChoiceEvenWhenItFails
         EXPECT_EQ(texts, test.messages);
         EXPECT_TRUE(FontChoiceReset());
         EXPECT_TRUE(JobLines({"CREATEDC "}).empty());
+    }
+}
+
+TEST_F(PrintControlTest, OpensWithTheFocusMarkOnOk) {
+    bool okMarked = false;
+    bool cancelMarked = true;
+    std::string focus;
+    ClickPrint([&](plat::HWND dialog) {
+        QApplication::processEvents();
+        focus = ItemText(dialog, plat::GetDlgCtrlID(plat::GetFocus()));
+        okMarked = ShowsFocusMark(ButtonNamed(dialog, "OK"));
+        cancelMarked = ShowsFocusMark(ButtonNamed(dialog, "Cancel"));
+        ClickButton(dialog, "Cancel");
+    });
+    EXPECT_EQ(focus, "OK");
+    EXPECT_TRUE(okMarked) << "the focused OK button shows it on the screen";
+    EXPECT_FALSE(cancelMarked);
+}
+
+TEST_F(PrintControlTest, AfterSetupTheFocusIsBackOnTheControlThatHadIt) {
+    constexpr int SetupButton = 501;
+    struct Case {
+        const char* name;
+        const char* entry;
+        bool clickSetup;  // else the program sends Setup while OK has the focus
+        const char* focusAfter;
+        int setupDialogs;  // the driver's own dialogs shown, Space's included
+    };
+    const Case cases[] = {
+        {"Setup clicked, the driver shows nothing", "Test Printer,TEST,LPT1:", true, "Setup", 0},
+        {"Setup from the program, OK focused", "Test Printer,TEST,LPT1:", false, "OK", 0},
+        {"Setup clicked, its dialog cancelled", "PDF Printer,PDF,PDF:", true, "Setup", 2},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        SetDeviceEntry(test.entry);
+        int setupDialogs = 0;
+        plat::detail::ScopedSetupDialogObserver cancelling([&](QDialog& setup) {
+            ++setupDialogs;
+            QTest::keyClick(&setup, Qt::Key_Escape);
+        });
+        std::string focusAfter;
+        std::string pressedBySpace;
+        ClickPrint([&](plat::HWND dialog) {
+            if (test.clickSetup) {
+                ClickButton(dialog, "Setup");
+            } else {
+                plat::SendMessage(dialog, plat::WM_COMMAND, SetupButton,
+                                  plat::MAKELPARAM(plat::GetDlgItem(dialog, SetupButton).value, plat::BN_CLICKED));
+            }
+            QApplication::processEvents();
+            focusAfter = ItemText(dialog, plat::GetDlgCtrlID(plat::GetFocus()));
+            QWidget* focused = QApplication::focusWidget();
+            if (focused == nullptr) {
+                ClickButton(dialog, "Cancel");
+                return;
+            }
+            ClearLog();
+            const int dialogsBefore = setupDialogs;
+            QTest::keyClick(focused, Qt::Key_Space);
+            QApplication::processEvents();
+            if (!plat::IsWindow(dialog) || !plat::IsWindowVisible(dialog)) {
+                pressedBySpace = "OK";  // it printed and ended the dialog
+                return;
+            }
+            const bool setupAgain = setupDialogs > dialogsBefore || !JobLines({"EXTDEVICEMODE "}).empty();
+            pressedBySpace = setupAgain ? "Setup" : "nothing";
+            ClickButton(dialog, "Cancel");
+        });
+        EXPECT_EQ(focusAfter, test.focusAfter);
+        EXPECT_EQ(pressedBySpace, test.focusAfter) << "Space presses the focused button";
+        EXPECT_EQ(setupDialogs, test.setupDialogs);
     }
 }
 
