@@ -19,6 +19,9 @@ inline constexpr int CM_CHANGEPRINTER = 105;
 /// Sent by the Print Control dialog's OK button: run the print job now.
 inline constexpr plat::UINT WM_PRINTNOW = plat::WM_USER + 0x323;
 
+/// Posted by the main window to itself when the program was started with a file to open.
+inline constexpr plat::UINT WM_OPENATSTART = plat::WM_USER + 0x324;
+
 // Child controls of the main window.
 inline constexpr int ID_VIEWPANE = 200;
 inline constexpr int ID_PRINTBUTTON = 201;

@@ -8,6 +8,7 @@
 #include "dialogs/page_layout_dialog.h"
 #include "dialogs/printer_font_list.h"
 #include "document/line_list.h"
+#include "document/open_document.h"
 #include "framework/application.h"
 #include "framework/control.h"
 #include "framework/dialog.h"
@@ -65,6 +66,7 @@ const fw::ResponseTable OrbWindow::Responses{
         {fw::CommandKey(CM_EXIT), fw::Respond<&OrbWindow::ExitProgram>},
         {fw::CommandKey(CM_FONT), fw::Respond<&OrbWindow::ShowFontSelection>},
         {fw::CommandKey(CM_CHANGEPRINTER), fw::Respond<&OrbWindow::ChangePrinter>},
+        {fw::MessageKey(WM_OPENATSTART), fw::Respond<&OrbWindow::OpenStartFile>},
     }};
 
 OrbWindow::OrbWindow(fw::WindowObject* parent, const char* title) : fw::Window(parent, title) {
@@ -157,6 +159,20 @@ void OrbWindow::SetupWindow() {
         ViewPane->Send(plat::WM_SETFONT, plat::GetStockObject(plat::OEM_FIXED_FONT).value, plat::TRUE);
     }
     UpdateInfoPanels();
+    if (!StartFile.empty()) {
+        // Posted: the file is read once the window is on the screen, as after File Open.
+        plat::PostMessage(Handle(), WM_OPENATSTART, 0, 0);
+    }
+}
+
+void OrbWindow::OpenAtStart(const char* path) { StartFile = path != nullptr ? path : ""; }
+
+void OrbWindow::OpenStartFile(fw::Message& /*msg*/) {
+    const std::string path = std::move(StartFile);
+    StartFile.clear();
+    if (!path.empty()) {
+        OpenNamedDocument(*this, path.c_str());
+    }
 }
 
 void OrbWindow::Paint(plat::HDC dc, const plat::PAINTSTRUCT& /*paint*/) {

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class BitmapButton;
 class TextPanel3D;
@@ -28,6 +29,14 @@ inline constexpr std::size_t FileNameSize = PATH_MAX;
 
 /// Size of the view text buffer that one open command fills.
 inline constexpr std::size_t ViewTextSize = 35000;
+
+/// How a print job ended.
+enum class PrintOutcome {
+    Printed,    ///< every page reached the printer and the job was finished
+    Cancelled,  ///< the user cancelled it in the Print Status box
+    NotRun,     ///< refused before it started (no document, no font, page too small) or the printer would not start
+    Failed,     ///< the driver or spooler failed in the middle or at the end
+};
 
 class OrbWindow : public fw::Window {
 public:
@@ -52,6 +61,10 @@ public:
     virtual void SetFontStyle(std::int16_t normal, std::int16_t bold, std::int16_t italic);
     void SetFaceIndex(std::int16_t index);
 
+    /// Opens path as File Open would, once the window is up and the message loop runs.
+    /// Called before the window is made.
+    void OpenAtStart(const char* path);
+
     /// No face chosen, size 10, catalogue emptied: whenever the printer may have changed.
     void ResetFontChoice();
     /// Shows the file name and the line and byte counts in the two panels.
@@ -66,8 +79,11 @@ public:
     void ShowFontSelection(fw::Message& msg);
     void ExitProgram(fw::Message& msg);
     void PrintDocument(fw::Message& msg);  // the print job, on WM_PRINTNOW
+    /// The print job itself (src/printing/print_document.cpp); PrintDocument runs it.
+    PrintOutcome PrintListing();
     void SystemCommand(fw::Message& msg);
     void ChangePrinter(fw::Message& msg);
+    void OpenStartFile(fw::Message& msg);
 
     /// Hands ViewText to the view pane and lays it out; only OpenDocument calls it.
     void ShowViewText();  // src/document/open_document.cpp
@@ -121,6 +137,9 @@ protected:
 private:
     void PaintToolbarStrip(plat::HDC dc);
     BitmapButton* ToolbarButton(int id) const;
+
+    /// The file named on the command line; empty once opened or when there was none.
+    std::string StartFile;
 };
 
 /// The one main window, set when OrbApp makes it.

@@ -18,13 +18,6 @@ constexpr int ItalicButton = 707;
 /// The sizes a scalable face offers.
 constexpr int ScalableSizes[] = {6, 8, 10, 12, 14, 16, 18};
 
-/// height x 72 / pixelsPerInch to the nearest point, halves away from zero.
-long HeightToPoints(long height, long pixelsPerInch) {
-    const long scaled = height * 72;
-    const long magnitude = scaled < 0 ? -scaled : scaled;
-    const long points = (2 * magnitude + pixelsPerInch) / (2 * pixelsPerInch);
-    return scaled < 0 ? -points : points;
-}
 
 /// Blanks, an optional sign, decimal digits; anything else ends the number. Not a number: 0.
 int ReadSizeText(const char* text) {

@@ -139,3 +139,10 @@ std::int16_t PrinterFontList::Count() { return static_cast<std::int16_t>(Faces ?
 std::int16_t PrinterFontList::LogPixelsX() { return PixelsX; }
 
 std::int16_t PrinterFontList::LogPixelsY() { return PixelsY; }
+
+long HeightToPoints(long height, long pixelsPerInch) {
+    const long scaled = height * 72;
+    const long magnitude = scaled < 0 ? -scaled : scaled;
+    const long points = (2 * magnitude + pixelsPerInch) / (2 * pixelsPerInch);
+    return scaled < 0 ? -points : points;
+}

@@ -21,6 +21,9 @@ public:
 
 using SizeCollection = fw::OwningList<SizeItem>;
 
+/// height x 72 / pixelsPerInch to the nearest point, halves away from zero.
+long HeightToPoints(long height, long pixelsPerInch);
+
 /// One typeface as the printer reported it. LogFont is the template the print job
 /// overwrites (height, width, weight, italic, quality) to make the printing font.
 class FontFace {

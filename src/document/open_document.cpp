@@ -92,35 +92,52 @@ std::string CountedLines(int count, const char* one, const char* many) {
 
 }  // namespace
 
-void OrbWindow::OpenDocument(fw::Message& /*msg*/) {
+namespace {
+
+/// Steps before the file is chosen: a fresh view pane, the old document gone. False (after
+/// telling the user) when the pane or the list cannot be made.
+bool PrepareOpen(OrbWindow& window) {
     // The new pane is obtained before the old one goes, so the window never lacks one; one
     // whose window cannot be made stays as an object without a window.
-    auto pane = fw::TryMake<fw::Edit>(this, ID_VIEWPANE, "", 0, 0, 0, 0, 0, fw::EditLines::Multi);
+    auto pane = fw::TryMake<fw::Edit>(&window, ID_VIEWPANE, "", 0, 0, 0, 0, 0, fw::EditLines::Multi);
     const bool gotPane = pane != nullptr;
     if (gotPane) {
-        if (ViewPane != nullptr) {
-            ViewPane->CloseWindow();
+        if (window.ViewPane != nullptr) {
+            window.ViewPane->CloseWindow();
         }
         pane->Attr.Style &= ~plat::ES_NOHIDESEL;
-        ViewPane = static_cast<fw::Edit*>(AdoptChild(std::move(pane)));
+        window.ViewPane = static_cast<fw::Edit*>(window.AdoptChild(std::move(pane)));
     }
-    const bool paneMade = gotPane && ViewPane->Create();
+    const bool paneMade = gotPane && window.ViewPane->Create();
     if (paneMade) {
-        ViewPane->Send(plat::WM_SETFONT, plat::GetStockObject(plat::OEM_FIXED_FONT).value, 1);
+        window.ViewPane->Send(plat::WM_SETFONT, plat::GetStockObject(plat::OEM_FIXED_FONT).value, 1);
     }
 
-    fw::CopyCut(FileName, sizeof FileName, "*.*");
-    if (!Lines || Lines->Count() > 0) {
+    fw::CopyCut(window.FileName, sizeof window.FileName, "*.*");
+    if (!window.Lines || window.Lines->Count() > 0) {
         auto fresh = fw::TryMake<LineList>();
         if (fresh) {
-            Lines = std::move(fresh);
-        } else if (Lines) {
-            Lines->Clear();
+            window.Lines = std::move(fresh);
+        } else if (window.Lines) {
+            window.Lines->Clear();
         }
     }
-    FileSize = 0;
+    window.FileSize = 0;
+    if (!paneMade || !window.Lines) {
+        GiveUp(window);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void OrbWindow::OpenDocument(fw::Message& /*msg*/) {
+    if (!PrepareOpen(*this)) {
+        return;
+    }
     auto dialog = fw::TryMake<fw::FileOpenDialog>(this, FileName, sizeof FileName);
-    if (!paneMade || !Lines || !dialog) {
+    if (!dialog) {
         GiveUp(*this);
         return;
     }
@@ -131,6 +148,14 @@ void OrbWindow::OpenDocument(fw::Message& /*msg*/) {
         return;
     }
     LoadDocument(*this);
+}
+
+void OpenNamedDocument(OrbWindow& window, const char* path) {
+    if (!PrepareOpen(window)) {
+        return;
+    }
+    fw::CopyCut(window.FileName, sizeof window.FileName, path != nullptr ? path : "");
+    LoadDocument(window);
 }
 
 void LoadDocument(OrbWindow& window) {

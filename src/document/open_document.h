@@ -1,7 +1,7 @@
 #pragma once
 // The Open command's read of a chosen file into the main window's document and view pane.
-// OrbWindow::OpenDocument runs the file dialog and then this; the load benchmark calls it
-// directly.
+// OrbWindow::OpenDocument runs the file dialog and then this; a file named at start
+// (orb FILE, orbprint) goes through OpenNamedDocument; the load benchmark calls it directly.
 
 class OrbWindow;
 
@@ -10,3 +10,7 @@ class OrbWindow;
 /// file that cannot be opened, lines that were cut, a file longer than the document holds and
 /// memory that could not be obtained.
 void LoadDocument(OrbWindow& window);
+
+/// The Open command with path in place of the file dialog's answer: a fresh view pane, the
+/// old document gone, then LoadDocument. A path longer than FileName holds is cut.
+void OpenNamedDocument(OrbWindow& window, const char* path);

@@ -49,6 +49,17 @@ int GetProfileString(const char* section, const char* key, const char* defaultVa
                      int size);
 BOOL WriteProfileString(const char* section, const char* key, const char* value);
 
+// ---- A run that leaves the profile files alone (the batch session) ----
+
+/// An entry that holds for this run only: reads of fileName (a name as the profile functions
+/// take it) find it before the file's own; a null value hides the file's key. Key lists and
+/// section lists include it. Nothing is written.
+void SetRunProfileEntry(const char* fileName, const char* section, const char* key, const char* value);
+/// Forgets every run-only entry.
+void ClearRunProfileEntries();
+/// While set, every profile write is refused with FALSE and no file changes.
+void SetProfileWritesRefused(bool refused);
+
 // ---- DOS file services (for the framework's file stream) ----
 // Every call returns 0 or an errno-style code.
 
@@ -75,6 +86,25 @@ inline constexpr int DOS_SEEK_END = 2;
 int DosSeekFile(HFILE file, std::int64_t offset, int origin, std::int64_t* position);
 int DosFileSize(HFILE file, std::int64_t* size);
 int DosCloseFile(HFILE file);
+
+/// A file of the program's own in the temporary folder ($TMPDIR, else /tmp), removed with
+/// the object. It lets data that arrives on a pipe be read as a file.
+class TemporaryFile {
+public:
+    TemporaryFile() = default;
+    ~TemporaryFile();
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    /// Makes the file and copies everything from the descriptor into it (standard input is
+    /// 0). Returns 0 or an errno-style code; on failure no file is left.
+    int FillFrom(int descriptor);
+    /// Empty until FillFrom succeeded.
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
 
 // ---- Clock ----
 

@@ -40,6 +40,8 @@
 #include "platform/types.h"
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 namespace plat {
 
@@ -83,11 +85,24 @@ using EXTDEVICEMODEPROC = int (*)(HWND parent, HINSTANCE module, DEVMODE* out, c
 /// DeviceMode: the setup dialog, stored in WIN.INI; TRUE when the user confirmed it.
 using DEVICEMODEPROC = BOOL (*)(HWND parent, HINSTANCE module, const char* device, const char* port);
 
+/// Whether the printer profile's updates go to WIN.INI or hold for this run only.
+enum class ProfileChanges { Written, ThisRunOnly };
+
 /// Called once by the program's entry: registers the driver modules, creates WIN.INI with
 /// the PDF printer current when it is missing, and brings [devices] up to date with the
 /// CUPS queues that exist (entries of other drivers kept) unless [windows] SyncPrinters=0.
-/// Returns FALSE when WIN.INI could not be written.
-BOOL PreparePrinterProfile();
+/// With ThisRunOnly the same changes become run-only profile entries and WIN.INI is left as
+/// it is. Returns FALSE when WIN.INI could not be written.
+BOOL PreparePrinterProfile(ProfileChanges changes = ProfileChanges::Written);
+
+/// For a run that names its output file (orbprint --output): every PDF job of the run goes
+/// to path, whatever its port says, and replaces a file there only once the job has
+/// succeeded. An empty path gives the ports back their say.
+void SetPdfRunOutput(const std::string& path);
+
+/// Called with the path of every PDF file a job has written; empty: nobody is told.
+using PdfWrittenObserver = std::function<void(const std::string& path)>;
+void SetPdfWrittenObserver(PdfWrittenObserver observer);
 
 /// Registers the PDF, CUPS and TEST modules (once; later calls do nothing). CreateDC,
 /// CreateIC and PreparePrinterProfile call it; a caller that goes straight to LoadLibrary

@@ -3,16 +3,26 @@
 // until the last window is gone.
 
 #include <memory>
+#include <string>
 
 namespace plat {
 
 /// True when a display server can be reached (DISPLAY or WAYLAND_DISPLAY is set).
 bool HasDisplay();
 
+/// A run from a script or a terminal: no display is needed and no window reaches a screen
+/// (Qt's offscreen platform), message boxes become `<ProgramName>: <caption>: <text>` lines
+/// on stderr, long work reports progress there, and the profile files are only read.
+struct BatchMode {
+    std::string ProgramName;
+};
+
 class PlatformSession {
 public:
-    /// argc and argv must outlive the session.
+    /// A desktop session. argc and argv must outlive the session.
     PlatformSession(int& argc, char** argv);
+    /// A batch session.
+    PlatformSession(int& argc, char** argv, const BatchMode& batch);
     ~PlatformSession();
     PlatformSession(const PlatformSession&) = delete;
     PlatformSession& operator=(const PlatformSession&) = delete;
@@ -20,6 +30,7 @@ public:
 private:
     struct State;
     std::unique_ptr<State> state_;
+    bool batch_ = false;
 };
 
 }  // namespace plat

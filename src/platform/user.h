@@ -100,7 +100,15 @@ int GetMenuString(HMENU menu, UINT item, char* buffer, int maxCount, UINT flags)
 UINT GetMenuState(HMENU menu, UINT item, UINT flags);
 
 // ---- Message boxes, timers, cursors, icons, system ----
+/// In a batch session the box is a line `<program>: <caption>: <text>` on stderr and the
+/// answer is its first button (IDOK for MB_OK).
 int MessageBox(HWND owner, const char* text, const char* caption, UINT type);
+/// Long work tells how far it has come ("page 12, 35%"). The desktop shows it nowhere (the
+/// work's own windows do that); a batch session whose stderr is a terminal shows it there
+/// once the work has run for about a second, one line redrawn in place.
+void ReportProgress(const char* text);
+/// The work reported on is over: a progress line shown is cleared.
+void EndProgress();
 UINT SetTimer(HWND hwnd, UINT id, UINT elapseMs, TIMERPROC proc);
 BOOL KillTimer(HWND hwnd, UINT id);
 HCURSOR LoadCursor(HINSTANCE instance, const char* name);

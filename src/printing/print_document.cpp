@@ -9,6 +9,7 @@
 #include "platform/gdi.h"
 #include "platform/user.h"
 #include "printing/listing_printer.h"
+#include "printing/printer_device.h"
 #include "printing/text_utilities.h"
 
 #include <cmath>
@@ -89,25 +90,35 @@ bool PageHoldsALine(OrbWindow& window, plat::HFONT font, const DeviceMargins& ma
     return neededAcross <= pageWidth && neededDown <= pageHeight;
 }
 
+/// "page 12, 35%": the page being drawn and the share of the lines handed out so far.
+void ReportJobProgress(int page, int linesDone, int lineCount) {
+    char text[48];
+    std::snprintf(text, sizeof text, "page %d, %d%%", page,
+                  lineCount > 0 ? static_cast<int>(100LL * linesDone / lineCount) : 0);
+    plat::ReportProgress(text);
+}
+
 }  // namespace
 
-void OrbWindow::PrintDocument(fw::Message& /*msg*/) {
+void OrbWindow::PrintDocument(fw::Message& /*msg*/) { PrintListing(); }
+
+PrintOutcome OrbWindow::PrintListing() {
     if (Lines == nullptr || Lines->Count() == 0) {
         Alert(*this, "You need to open a file - click the disk icon");
-        return;
+        return PrintOutcome::NotRun;
     }
     // An index the catalogue no longer has counts as no face chosen.
     const bool faceChosen = FaceIndex >= 0 && FaceIndex < FontList->Count();
     FontFace* face = faceChosen ? FontList->At(FaceIndex) : nullptr;
     if (face == nullptr) {
         Alert(*this, "You need to select a font - click the font button");
-        return;
+        return PrintOutcome::NotRun;
     }
     const std::unique_ptr<char[]> line = fw::TryMake<char[]>(WorkBufferSize);
     const std::unique_ptr<char[]> expanded = fw::TryMake<char[]>(WorkBufferSize);
     if (!line || !expanded) {
         Alert(*this, "Not enough memory to print");
-        return;
+        return PrintOutcome::NotRun;
     }
 
     // The catalogue's resolutions, not the job's: the font and the margins were chosen there.
@@ -130,12 +141,12 @@ void OrbWindow::PrintDocument(fw::Message& /*msg*/) {
 
     if (!PageHoldsALine(*this, font.Get(), margins)) {
         Alert(*this, "The page is too small for the margins and font");
-        return;
+        return PrintOutcome::NotRun;
     }
 
     ListingPrinter printer;
     if (!printer.BeginJob("ORB")) {
-        return;
+        return PrintOutcome::NotRun;
     }
     // The face's template keeps the job's values after the job, but a refused job changes
     // nothing.
@@ -152,7 +163,12 @@ void OrbWindow::PrintDocument(fw::Message& /*msg*/) {
     const bool carriageControl = UseCCB == 1;
     const std::int16_t tabSize = TabSize;
     const int count = Lines->Count();
+    std::int16_t reportedPage = 0;
     for (int i = 0; i < count; ++i) {
+        if (printer.PageNumber != reportedPage) {
+            reportedPage = printer.PageNumber;
+            ReportJobProgress(reportedPage, i, count);
+        }
         const LineItem* item = Lines->At(i);
         const char* text = item != nullptr ? item->TextOrEmpty() : "";
 
@@ -196,4 +212,9 @@ void OrbWindow::PrintDocument(fw::Message& /*msg*/) {
     printer.SelectFont(previous);
     font.Release();
     printer.EndJob();
+    plat::EndProgress();
+    if (printer.EscapeStatus > 0) {
+        return PrintOutcome::Printed;
+    }
+    return AbortFlag ? PrintOutcome::Cancelled : PrintOutcome::Failed;
 }

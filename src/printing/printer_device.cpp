@@ -235,7 +235,8 @@ void PrinterDevice::EndDocument() {
     }
     CloseAbortDialog();
     if (EscapeStatus > 0) {
-        plat::Escape(DC, plat::ENDDOC, 0, nullptr, nullptr);
+        // Kept, so the job can tell a finished document from one the driver failed to finish.
+        EscapeStatus = static_cast<std::int16_t>(plat::Escape(DC, plat::ENDDOC, 0, nullptr, nullptr));
     }
     plat::DeleteDC(DC);
     DC = plat::HDC();

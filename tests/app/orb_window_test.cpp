@@ -505,8 +505,8 @@ protected:
         Before = ReadFile(plat::WindowsDirectoryPath() + "/ORB.INI");
     }
 
-    int RunAndThen(const std::function<void(OrbWindow&)>& userAction) {
-        OrbApp app;
+    int RunAndThen(const std::function<void(OrbWindow&)>& userAction, const std::string& startFile = "") {
+        OrbApp app(startFile);
         bool acted = false;
         LoopTrigger trigger([&] {
             ASSERT_NE(AppMainWindow, nullptr);
@@ -562,6 +562,78 @@ TEST_F(OrbAppTest, ChangedSettingsAreSavedAtExit) {
     char face[32] = {};
     plat::GetPrivateProfileString("ORB", "FaceName", "", face, sizeof face, "ORB.INI");
     EXPECT_STREQ(face, "Courier");
+}
+
+/// A panel as it reached the screen.
+QImage PanelPicture(const fw::WindowObject* panel) {
+    QWidget* widget = plat::detail::WidgetOf(panel->Handle());
+    return widget != nullptr ? widget->grab().toImage() : QImage();
+}
+
+/// Pixels that differ between two pictures of one size.
+int ChangedPixels(const QImage& before, const QImage& after) {
+    if (before.size() != after.size()) {
+        return -1;
+    }
+    int changed = 0;
+    for (int y = 0; y < before.height(); ++y) {
+        for (int x = 0; x < before.width(); ++x) {
+            changed += before.pixel(x, y) != after.pixel(x, y) ? 1 : 0;
+        }
+    }
+    return changed;
+}
+
+TEST_F(OrbAppTest, OpensTheFileNamedAtStart) {
+    const std::string path = plat::WindowsDirectoryPath() + "/three lines.txt";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "alpha\r\nbeta\r\ngamma";
+    }
+    RunAndThen(
+        [&](OrbWindow& w) {
+            // The window is up and still empty: the open waits in the queue behind this action.
+            EXPECT_EQ(w.Lines->Count(), 0);
+            const QImage filesBefore = PanelPicture(w.FilePanel);
+            const QImage countsBefore = PanelPicture(w.CountsPanel);
+            plat::MSG message;
+            while (plat::PeekMessage(&message, plat::HWND(), 0, 0, plat::PM_REMOVE)) {
+                plat::TranslateMessage(&message);
+                plat::DispatchMessage(&message);
+            }
+            QApplication::processEvents();
+            EXPECT_EQ(w.Lines->Count(), 3);
+            EXPECT_STREQ(w.FilePanel->PanelText, ("File: " + path).c_str());
+            EXPECT_STREQ(w.CountsPanel->PanelText, "# of Lines:    3  Bytes:   18");
+            EXPECT_GT(ChangedPixels(filesBefore, PanelPicture(w.FilePanel)), 50) << "the name reached the screen";
+            EXPECT_GT(ChangedPixels(countsBefore, PanelPicture(w.CountsPanel)), 10) << "the counts reached the screen";
+            w.Send(plat::WM_COMMAND, CM_EXIT, 0);
+        },
+        path);
+}
+
+TEST_F(OrbAppTest, AMissingStartFileIsReportedAsFileOpenWouldReportIt) {
+    const std::string path = plat::WindowsDirectoryPath() + "/no such file.txt";
+    std::vector<std::string> shown;
+    plat::SetMessageBoxResponder([&](plat::HWND, const std::string& text, const std::string& caption, plat::UINT) {
+        shown.push_back(caption + ": " + text);
+        return plat::IDOK;
+    });
+    RunAndThen(
+        [&](OrbWindow& w) {
+            plat::MSG message;
+            while (plat::PeekMessage(&message, plat::HWND(), 0, 0, plat::PM_REMOVE)) {
+                plat::TranslateMessage(&message);
+                plat::DispatchMessage(&message);
+            }
+            EXPECT_EQ(w.Lines->Count(), 0);
+            EXPECT_EQ(w.FileSize, -1);
+            w.Send(plat::WM_COMMAND, CM_EXIT, 0);
+        },
+        path);
+    plat::SetMessageBoxResponder({});
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], "Alert: Cannot open " + path + ": No such file or directory");
 }
 
 }  // namespace

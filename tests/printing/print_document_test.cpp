@@ -1,13 +1,16 @@
 // The print job as the main window runs it on WM_PRINTNOW, read back from the TEST driver's
-// log: what it refuses, each line's number, carriage control and tabs, page breaks, margins
-// and the font.
+// log: what it refuses, each line's number, carriage control and tabs, page breaks, margins,
+// the font and how the job ended.
 #include "app/orb_window.h"
 
 #include "dialogs/printer_font_list.h"
 #include "document/line_list.h"
 #include "framework/allocation.h"
+#include "framework/window.h"
 #include "platform/kernel.h"
 #include "platform/user.h"
+#include "printing/abort_dialog.h"
+#include "printing/printer_device.h"
 #include "printing/printer_test_fixture.h"
 
 #include <gtest/gtest.h>
@@ -431,4 +434,62 @@ TEST_F(PrintDocumentTest, ARefusedJobLeavesTheFacesTemplateAsItWas) {
     EXPECT_TRUE(Messages.empty());
     EXPECT_EQ(Main->FontList->At(0)->LogFont.lfHeight, 83);
     EXPECT_EQ(Main->FontList->At(0)->LogFont.lfWeight, 700);
+
+namespace {
+
+/// Presses Cancel in the Print Status box when the job's abort procedure dispatches the
+/// message posted to it, as a user's click would arrive during a page eject.
+class CancelPresser : public fw::Window {
+public:
+    static constexpr plat::UINT WM_PRESSCANCEL = plat::WM_USER + 91;
+
+    CancelPresser() : fw::Window(nullptr, "presser") { Attr.Style = plat::WS_OVERLAPPED; }
+    void Press(fw::Message& /*msg*/) {
+        if (ActiveAbortDialog != nullptr) {
+            ActiveAbortDialog->Send(plat::WM_COMMAND, plat::IDCANCEL, 0);
+        }
+    }
+
+    static const fw::ResponseTable Responses;
+
+protected:
+    const fw::ResponseTable& GetResponseTable() const override { return Responses; }
+};
+
+const fw::ResponseTable CancelPresser::Responses{
+    &fw::Window::Responses, {{fw::MessageKey(CancelPresser::WM_PRESSCANCEL), fw::Respond<&CancelPresser::Press>}}};
+
+}  // namespace
+
+TEST_F(PrintDocumentTest, TheJobTellsHowItEnded) {
+    struct Case {
+        const char* name;
+        bool document;
+        const char* failingEscape;
+        bool cancel;
+        PrintOutcome outcome;
+    };
+    const Case cases[] = {
+        {"printed", true, "", false, PrintOutcome::Printed},
+        {"no document", false, "", false, PrintOutcome::NotRun},
+        {"printer would not start", true, "STARTDOC", false, PrintOutcome::NotRun},
+        {"page eject failed", true, "NEWFRAME", false, PrintOutcome::Failed},
+        {"finish failed", true, "ENDDOC", false, PrintOutcome::Failed},
+        {"cancelled", true, "", true, PrintOutcome::Cancelled},
+    };
+    CancelPresser presser;
+    ASSERT_TRUE(presser.Create());
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        plat::WriteProfileString(kSection, "Fail", test.failingEscape);
+        // Three pages, so a cancel at the first eject leaves work undone.
+        Load(test.document ? std::vector<const char*>(20, "line") : std::vector<const char*>{});
+        if (test.cancel) {
+            plat::PostMessage(presser.Handle(), CancelPresser::WM_PRESSCANCEL, 0, 0);
+        }
+        ClearLog();
+        EXPECT_EQ(Main->PrintListing(), test.outcome);
+        EXPECT_EQ(Count("ESCAPE ENDDOC -> 1"), test.outcome == PrintOutcome::Printed ? 1 : 0);
+    }
+    plat::WriteProfileString(kSection, "Fail", nullptr);
 }

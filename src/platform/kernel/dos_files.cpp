@@ -1,7 +1,9 @@
 #include "platform/kernel.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -146,6 +148,50 @@ int DosCloseFile(HFILE file) {
     if (::close(file) != 0 && errno != EINTR) {
         return errno;
     }
+    return 0;
+}
+
+TemporaryFile::~TemporaryFile() {
+    if (!path_.empty()) {
+        ::unlink(path_.c_str());
+    }
+}
+
+int TemporaryFile::FillFrom(int descriptor) {
+    const char* folder = std::getenv("TMPDIR");
+    std::string name = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/orb-input-XXXXXX";
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) {
+        return errno;
+    }
+    std::vector<char> buffer(64 * 1024);
+    int error = 0;
+    for (;;) {
+        const ssize_t got = ::read(descriptor, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            error = got < 0 ? errno : 0;
+            break;
+        }
+        std::size_t written = 0;
+        error = DosWriteFile(fd, buffer.data(), static_cast<std::size_t>(got), &written);
+        if (error != 0) {
+            break;
+        }
+    }
+    if (::close(fd) != 0 && error == 0) {
+        error = errno;
+    }
+    if (error != 0) {
+        ::unlink(name.c_str());
+        return error;
+    }
+    if (!path_.empty()) {
+        ::unlink(path_.c_str());
+    }
+    path_ = std::move(name);
     return 0;
 }
 

@@ -20,6 +20,21 @@ namespace {
 
 // Set only by tests that simulate a crash in the middle of a write.
 bool failBeforeRename = false;
+// Set for a run that must leave the profile files as they are.
+bool writesRefused = false;
+
+/// One entry that holds for this run only; no value hides the file's key.
+struct RunEntry {
+    std::string Path;
+    std::string Section;
+    std::string Key;
+    std::optional<std::string> Value;
+};
+
+std::vector<RunEntry>& RunEntries() {
+    static std::vector<RunEntry> entries;
+    return entries;
+}
 
 constexpr const char* WinIni = "WIN.INI";
 
@@ -125,6 +140,15 @@ std::optional<std::string> ProfilePath(const char* fileName) {
         return std::nullopt;
     }
     return dir + "/" + fileName;
+}
+
+const RunEntry* FindRunEntry(const std::string& path, std::string_view section, std::string_view key) {
+    for (const RunEntry& entry : RunEntries()) {
+        if (entry.Path == path && EqualFolded(entry.Section, section) && EqualFolded(entry.Key, key)) {
+            return &entry;
+        }
+    }
+    return nullptr;
 }
 
 enum class LoadResult { Loaded, Missing, Unreadable };
@@ -372,12 +396,18 @@ int GetPrivateProfileString(const char* section, const char* key, const char* de
     const std::optional<std::string> path = ProfilePath(fileName);
     const bool loaded = path && LoadProfile(*path, &text) == LoadResult::Loaded;
 
+    const std::string runPath = path.value_or(std::string());
     if (section == nullptr) {
         std::vector<std::string_view> names;
         for (const std::string& line : text.Lines) {
             const ParsedLine parsed = ParseLine(line);
             if (parsed.Kind == LineKind::Section) {
                 AddNameOnce(&names, parsed.Name);
+            }
+        }
+        for (const RunEntry& entry : RunEntries()) {
+            if (entry.Path == runPath && entry.Value) {
+                AddNameOnce(&names, entry.Section);
             }
         }
         return CopyNameList(buffer, size, names);
@@ -388,12 +418,21 @@ int GetPrivateProfileString(const char* section, const char* key, const char* de
         if (span) {
             for (std::size_t i = span->Header + 1; i < span->End; ++i) {
                 const ParsedLine parsed = ParseLine(text.Lines[i]);
-                if (parsed.Kind == LineKind::Entry) {
+                const RunEntry* hidden = FindRunEntry(runPath, section, parsed.Name);
+                if (parsed.Kind == LineKind::Entry && (hidden == nullptr || hidden->Value)) {
                     AddNameOnce(&names, parsed.Name);
                 }
             }
         }
+        for (const RunEntry& entry : RunEntries()) {
+            if (entry.Path == runPath && entry.Value && EqualFolded(entry.Section, section)) {
+                AddNameOnce(&names, entry.Key);
+            }
+        }
         return CopyNameList(buffer, size, names);
+    }
+    if (const RunEntry* entry = FindRunEntry(runPath, section, Trim(key))) {
+        return CopyBounded(buffer, size, entry->Value ? std::string_view(*entry->Value) : fallback);
     }
     if (span) {
         if (const std::optional<std::size_t> line = FindKey(text, *span, Trim(key))) {
@@ -409,6 +448,11 @@ int GetPrivateProfileInt(const char* section, const char* key, int defaultValue,
     }
     ProfileText text;
     const std::optional<std::string> path = ProfilePath(fileName);
+    if (path) {
+        if (const RunEntry* entry = FindRunEntry(*path, section, Trim(key))) {
+            return entry->Value ? ParseProfileInt(*entry->Value) : defaultValue;
+        }
+    }
     if (!path || LoadProfile(*path, &text) != LoadResult::Loaded) {
         return defaultValue;
     }
@@ -424,7 +468,7 @@ int GetPrivateProfileInt(const char* section, const char* key, int defaultValue,
 }
 
 BOOL WritePrivateProfileString(const char* section, const char* key, const char* value, const char* fileName) {
-    if (section == nullptr || !IsWritableSection(section) || (key != nullptr && !IsWritableKey(key)) ||
+    if (writesRefused || section == nullptr || !IsWritableSection(section) || (key != nullptr && !IsWritableKey(key)) ||
         (value != nullptr && HasLineBreak(value))) {
         return FALSE;
     }
@@ -486,5 +530,28 @@ BOOL WriteProfileString(const char* section, const char* key, const char* value)
 }
 
 void SetProfileWriteFailsBeforeRename(bool fails) { failBeforeRename = fails; }
+
+void SetRunProfileEntry(const char* fileName, const char* section, const char* key, const char* value) {
+    const std::optional<std::string> path = ProfilePath(fileName);
+    if (!path || section == nullptr || key == nullptr) {
+        return;
+    }
+    std::optional<std::string> entryValue;
+    if (value != nullptr) {
+        entryValue = std::string(Trim(value));
+    }
+    std::vector<RunEntry>& entries = RunEntries();
+    for (RunEntry& entry : entries) {
+        if (entry.Path == *path && EqualFolded(entry.Section, section) && EqualFolded(entry.Key, Trim(key))) {
+            entry.Value = std::move(entryValue);
+            return;
+        }
+    }
+    entries.push_back({*path, std::string(Trim(section)), std::string(Trim(key)), std::move(entryValue)});
+}
+
+void ClearRunProfileEntries() { RunEntries().clear(); }
+
+void SetProfileWritesRefused(bool refused) { writesRefused = refused; }
 
 }  // namespace plat

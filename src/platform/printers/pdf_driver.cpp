@@ -120,9 +120,21 @@ BOOL PdfDeviceMode(HWND parent, HINSTANCE module, const char* device, const char
                : FALSE;
 }
 
+/// The run's own output file (orbprint --output), empty when the ports decide.
+QString& RunOutput() {
+    static QString path;
+    return path;
+}
+
+PdfWrittenObserver& WrittenObserver() {
+    static PdfWrittenObserver observer;
+    return observer;
+}
+
 std::unique_ptr<PrinterJobDevice> CreatePdfDevice(const PrinterRequest& request) {
     const PdfSettings settings = ReadPdfSettings(PrinterSection(request.Device, request.Port));
-    std::optional<PdfTarget> target = PdfTargetOf(request.Port, settings);
+    std::optional<PdfTarget> target =
+        RunOutput().isEmpty() ? PdfTargetOf(request.Port, settings) : PdfTarget{PdfTarget::Kind::File, RunOutput()};
     if (!target) {
         return nullptr;
     }
@@ -213,6 +225,9 @@ void PdfDevice::EndPage() { job_.EndPage(); }
 bool PdfDevice::FinishJob() {
     const bool published = job_.Finish() && Publish();
     job_.Discard();
+    if (published && WrittenObserver()) {
+        WrittenObserver()(LocalPath(outputPath_).toStdString());
+    }
     return published;
 }
 
@@ -245,6 +260,20 @@ bool PdfDevice::Publish() {
 }
 
 void PdfDevice::DiscardJob() { job_.Discard(); }
+
+}  // namespace plat::detail
+
+namespace plat {
+
+void SetPdfRunOutput(const std::string& path) {
+    detail::RunOutput() = path.empty() ? QString() : QDir::cleanPath(QFile::decodeName(QByteArray::fromStdString(path)));
+}
+
+void SetPdfWrittenObserver(PdfWrittenObserver observer) { detail::WrittenObserver() = std::move(observer); }
+
+}  // namespace plat
+
+namespace plat::detail {
 
 void RegisterPdfDriver() {
     RegisterModule("PDF", {{kCreateDeviceExport, reinterpret_cast<FARPROC>(&CreatePdfDevice)},

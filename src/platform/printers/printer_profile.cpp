@@ -66,18 +66,27 @@ bool Contains(const std::vector<std::string>& names, const std::string& name) {
     return false;
 }
 
-bool SyncCupsPrinters() {
+/// Puts a WIN.INI entry where this run's changes go; a null value removes the key.
+bool PutEntry(ProfileChanges changes, const char* section, const char* key, const char* value) {
+    if (changes == ProfileChanges::ThisRunOnly) {
+        SetRunProfileEntry("WIN.INI", section, key, value);
+        return true;
+    }
+    return WriteProfileString(section, key, value) != FALSE;
+}
+
+bool SyncCupsPrinters(ProfileChanges changes) {
     const std::vector<std::string> queues = detail::CupsQueueNames();
     const std::vector<std::string> keys = DeviceKeys();
     bool written = true;
     for (const std::string& key : keys) {
         if (IsCupsEntry(key) && !Contains(queues, key)) {
-            written = WriteProfileString("devices", key.c_str(), nullptr) != FALSE && written;
+            written = PutEntry(changes, "devices", key.c_str(), nullptr) && written;
         }
     }
     for (const std::string& queue : queues) {
         if (FitsProfileKey(queue) && !Contains(keys, queue)) {
-            written = WriteProfileString("devices", queue.c_str(), kCupsEntry) != FALSE && written;
+            written = PutEntry(changes, "devices", queue.c_str(), kCupsEntry) && written;
         }
     }
     return written;
@@ -85,7 +94,7 @@ bool SyncCupsPrinters() {
 
 }  // namespace
 
-BOOL PreparePrinterProfile() {
+BOOL PreparePrinterProfile(ProfileChanges changes) {
     RegisterPrinterDrivers();
     const std::string folder = WindowsDirectoryPath();
     if (folder.empty()) {
@@ -94,12 +103,12 @@ BOOL PreparePrinterProfile() {
     std::error_code error;
     if (!std::filesystem::exists(folder + "/WIN.INI", error)) {
         const std::string device = std::string(kPdfPrinter) + "," + kPdfEntry;
-        if (WriteProfileString("windows", "device", device.c_str()) == FALSE ||
-            WriteProfileString("devices", kPdfPrinter, kPdfEntry) == FALSE) {
+        if (!PutEntry(changes, "windows", "device", device.c_str()) ||
+            !PutEntry(changes, "devices", kPdfPrinter, kPdfEntry)) {
             return FALSE;
         }
     }
-    if (GetProfileInt("windows", "SyncPrinters", 1) != 0 && !SyncCupsPrinters()) {
+    if (GetProfileInt("windows", "SyncPrinters", 1) != 0 && !SyncCupsPrinters(changes)) {
         return FALSE;
     }
     return TRUE;

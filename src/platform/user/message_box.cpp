@@ -1,7 +1,9 @@
-// MessageBox: a modal Qt message box, or the test's responder when one is set.
+// MessageBox: a modal Qt message box, a line on stderr in a batch session, or the test's
+// responder when one is set.
 #include "platform/testing.h"
 #include "platform/text_codec.h"
 #include "platform/user.h"
+#include "platform/user/batch_output.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/window_table.h"
 
@@ -59,6 +61,11 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
         const MessageBoxResponder responder = TheResponder();  // it may replace itself
         return responder(owner, message, title, type);
     }
+    const std::vector<ButtonChoice> choices = ButtonsOf(type);
+    if (detail::InBatchSession()) {
+        detail::WriteBatchMessage(title, message);
+        return choices.front().id;
+    }
     QWidget* parent = nullptr;
     if (const detail::WindowRecord* window = detail::FindWindow(owner); window != nullptr && window->outer != nullptr) {
         parent = window->outer->window();
@@ -70,7 +77,6 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
         parent->winId();
         box.windowHandle()->setTransientParent(parent->windowHandle());
     }
-    const std::vector<ButtonChoice> choices = ButtonsOf(type);
     for (const ButtonChoice& choice : choices) {
         box.addButton(choice.button);
     }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -273,3 +274,73 @@ TEST_F(ProfileFile, WriteNameWithADirectoryIsUsedAsGiven) {
 }
 
 }  // namespace
+
+namespace {
+
+/// Run-only entries and refused writes, undone whatever the test does.
+class RunProfileTest : public ::testing::Test {
+protected:
+    void SetUp() override { std::filesystem::remove(ProfilePath()); }
+    void TearDown() override {
+        plat::ClearRunProfileEntries();
+        plat::SetProfileWritesRefused(false);
+    }
+};
+
+/// A double-NUL list as its names.
+std::vector<std::string> NameList(const char* section) {
+    std::vector<char> buffer(256);
+    plat::GetPrivateProfileString(section, nullptr, "", buffer.data(), 256, FileName);
+    std::vector<std::string> names;
+    for (const char* name = buffer.data(); *name != '\0'; name += std::strlen(name) + 1) {
+        names.emplace_back(name);
+    }
+    return names;
+}
+
+}  // namespace
+
+TEST_F(RunProfileTest, RunEntriesComeBeforeTheFileAndAreNeverWritten) {
+    WriteText("[ORB]\nFaceName=Courier\nFontSize=12\nTabSize=4\n");
+    plat::SetRunProfileEntry(FileName, "orb", "facename", "  DejaVu Sans Mono ");
+    plat::SetRunProfileEntry(FileName, "ORB", "FontSize", "-7");
+    plat::SetRunProfileEntry(FileName, "ORB", "TabSize", nullptr);
+    plat::SetRunProfileEntry(FileName, "New", "Key", "1");
+    struct Case {
+        const char* key;
+        const char* text;
+        int number;
+    };
+    const Case cases[] = {
+        {"FaceName", "DejaVu Sans Mono", 0},  // trimmed like a file's value, keys case-blind
+        {"FontSize", "-7", -7},               // parsed as the file's would be
+        {"TabSize", "fallback", 99},          // hidden: the default, not the file's 4
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.key);
+        EXPECT_EQ(ReadString("ORB", test.key, "fallback"), test.text);
+        EXPECT_EQ(plat::GetPrivateProfileInt("ORB", test.key, 99, FileName), test.number);
+    }
+    EXPECT_EQ(NameList("ORB"), (std::vector<std::string>{"FaceName", "FontSize"}));
+    EXPECT_EQ(NameList(nullptr), (std::vector<std::string>{"ORB", "New"}));
+    EXPECT_EQ(ReadText(), "[ORB]\nFaceName=Courier\nFontSize=12\nTabSize=4\n");
+    // The latest value for a key wins; clearing gives the file back.
+    plat::SetRunProfileEntry(FileName, "ORB", "FontSize", "9");
+    EXPECT_EQ(plat::GetPrivateProfileInt("ORB", "FontSize", 0, FileName), 9);
+    plat::ClearRunProfileEntries();
+    EXPECT_EQ(plat::GetPrivateProfileInt("ORB", "FontSize", 0, FileName), 12);
+    EXPECT_EQ(plat::GetPrivateProfileInt("ORB", "TabSize", 0, FileName), 4);
+}
+
+TEST_F(RunProfileTest, RefusedWritesLeaveEveryFileAsItWas) {
+    WriteText("[ORB]\nTabSize=4\n");
+    plat::SetProfileWritesRefused(true);
+    EXPECT_EQ(plat::WritePrivateProfileString("ORB", "TabSize", "8", FileName), plat::FALSE);
+    EXPECT_EQ(plat::WritePrivateProfileString("ORB", nullptr, nullptr, FileName), plat::FALSE);
+    EXPECT_EQ(plat::WritePrivateProfileString("ORB", "New", "1", "FRESH.INI"), plat::FALSE);
+    EXPECT_EQ(ReadText(), "[ORB]\nTabSize=4\n");
+    EXPECT_FALSE(std::filesystem::exists(ProfilePath("FRESH.INI")));
+    plat::SetProfileWritesRefused(false);
+    EXPECT_EQ(plat::WritePrivateProfileString("ORB", "TabSize", "8", FileName), plat::TRUE);
+    EXPECT_EQ(ReadText(), "[ORB]\nTabSize=8\n");
+}

@@ -1,0 +1,430 @@
+// orbprint: the listing ORB prints, from a script or a terminal. The same settings, the same
+// document load and the same print job as the program's window, on a batch session: no
+// display, messages on stderr, the profile files only read.
+#include "app/orb_window.h"
+
+#include "dialogs/printer_font_list.h"
+#include "document/line_list.h"
+#include "document/open_document.h"
+#include "framework/bounded_text.h"
+#include "platform/kernel.h"
+#include "platform/printers.h"
+#include "platform/session.h"
+#include "platform/user.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#ifndef ORB_VERSION
+#error "ORB_VERSION is set by the build"
+#endif
+
+namespace {
+
+constexpr const char* ProgramName = "orbprint";
+constexpr int ExitPrinted = 0;
+constexpr int ExitJobNotRun = 1;
+constexpr int ExitUsage = 2;
+
+/// What the header shows for a listing read from standard input.
+constexpr const char* StandardInputName = "(standard input)";
+/// The embedded PDF printer that --output uses when the chosen printer is not a PDF one.
+constexpr const char* DefaultPdfDevice = "PDF File,PDF,PDF:";
+
+constexpr std::string_view Help =
+    "Usage: orbprint [OPTION]... FILE...\n"
+    "Print each text FILE as ORB prints it: page header, footer, line numbers and the font\n"
+    "and layout saved in ORB.INI. With FILE -, read standard input.\n"
+    "\n"
+    "  --printer NAME      print on NAME, a printer of WIN.INI's [devices], for this run only\n"
+    "                      (default: ORB's current printer)\n"
+    "  --output FILE.pdf   write the listing to FILE.pdf through the PDF printer; an existing\n"
+    "                      file is replaced only when the whole job succeeded (one FILE only)\n"
+    "  --set KEY=VALUE     use VALUE for the ORB.INI key KEY in this run: FaceName, FontSize,\n"
+    "                      Normal, Bold, Italic, MarginL, MarginR, MarginT, MarginB (hundredths\n"
+    "                      of an inch), TabSize, ShowRuler, ShowFName, ShowDTStamp, ShowPageNum,\n"
+    "                      ShowLineNum, UseCCB (1 on, 0 off); also Header and Footer (at most\n"
+    "                      132 characters)\n"
+    "  --help              show this help and exit\n"
+    "  --version           show the version and exit\n"
+    "\n"
+    "Settings are read as ORB reads them at start (ORB.INI and WIN.INI in $ORB_WINDIR, else\n"
+    "$XDG_CONFIG_HOME/orb, else ~/.config/orb); neither file is written. Each file is one job,\n"
+    "in order. Messages go to stderr as 'orbprint: CAPTION: TEXT'; the path of every PDF\n"
+    "written goes to stdout; long jobs show their progress on stderr when it is a terminal.\n"
+    "No display is needed.\n"
+    "\n"
+    "Exit status: 0 when every job was printed, 1 when a job could not run (no such file,\n"
+    "unknown printer or face, a size the face lacks, a page too small, a printer failure),\n"
+    "2 on a usage error.\n";
+
+/// The ORB.INI keys of section [ORB] that --set may give; FaceName is the one text key.
+constexpr const char* SettingKeys[] = {
+    "ShowRuler", "ShowFName", "ShowDTStamp", "ShowPageNum", "ShowLineNum", "UseCCB",
+    "MarginL",   "MarginR",   "MarginT",     "MarginB",     "TabSize",     "Normal",
+    "Bold",      "Italic",    "FaceName",    "FontSize",
+};
+
+bool SameKey(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto fold = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; };
+        if (fold(a[i]) != fold(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+/// A 16-bit decimal: an optional '-' and digits, nothing else.
+bool IsProfileNumber(std::string_view text) {
+    std::size_t at = text.size() > 0 && text[0] == '-' ? 1 : 0;
+    if (at == text.size() || text.size() - at > 5) {
+        return false;
+    }
+    long value = 0;
+    for (; at < text.size(); ++at) {
+        if (text[at] < '0' || text[at] > '9') {
+            return false;
+        }
+        value = value * 10 + (text[at] - '0');
+    }
+    return text[0] == '-' ? value <= 32768 : value <= 32767;
+}
+
+struct Options {
+    std::optional<std::string> Printer;
+    std::optional<std::string> Output;
+    /// ORB.INI keys (spelt as the program spells them) and their values, in order.
+    std::vector<std::pair<std::string, std::string>> Settings;
+    std::optional<std::string> Header;
+    std::optional<std::string> Footer;
+    std::vector<std::string> Files;
+    bool ShowHelp = false;
+    bool ShowVersion = false;
+};
+
+struct UsageError {
+    std::string Text;
+};
+
+/// Takes "KEY=VALUE" into options; the error names what is wrong.
+std::optional<UsageError> AddSetting(Options& options, std::string_view setting) {
+    const std::size_t equals = setting.find('=');
+    if (equals == std::string_view::npos || equals == 0) {
+        return UsageError{"--set takes KEY=VALUE, not '" + std::string(setting) + "'"};
+    }
+    const std::string_view key = setting.substr(0, equals);
+    const std::string value(setting.substr(equals + 1));
+    if (SameKey(key, "Header") || SameKey(key, "Footer")) {
+        if (value.size() > PageTextSize - 1) {
+            return UsageError{std::string(key) + " takes at most 132 characters"};
+        }
+        (SameKey(key, "Header") ? options.Header : options.Footer) = value;
+        return std::nullopt;
+    }
+    for (const char* known : SettingKeys) {
+        if (!SameKey(key, known)) {
+            continue;
+        }
+        if (!SameKey(key, "FaceName") && !IsProfileNumber(value)) {
+            return UsageError{std::string(known) + " takes a whole number from -32768 to 32767, not '" + value + "'"};
+        }
+        if (value.find_first_of("\r\n") != std::string::npos) {
+            return UsageError{std::string(known) + " takes one line"};
+        }
+        options.Settings.emplace_back(known, value);
+        return std::nullopt;
+    }
+    return UsageError{"unknown setting '" + std::string(key) + "' (see --help)"};
+}
+
+/// Options and files from the command line, or what is wrong with it.
+std::optional<UsageError> ParseArguments(int argc, char** argv, Options& options) {
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (optionsEnded || arg == "-" || arg.empty() || arg[0] != '-') {
+            options.Files.emplace_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (arg == "--help" || arg == "-h") {
+            options.ShowHelp = true;
+            continue;
+        }
+        if (arg == "--version") {
+            options.ShowVersion = true;
+            continue;
+        }
+        // "--name value" or "--name=value".
+        std::string_view name = arg;
+        std::optional<std::string> value;
+        if (const std::size_t equals = arg.find('='); equals != std::string_view::npos) {
+            name = arg.substr(0, equals);
+            value = std::string(arg.substr(equals + 1));
+        }
+        if (name != "--printer" && name != "--output" && name != "--set") {
+            return UsageError{"unknown option '" + std::string(arg) + "'"};
+        }
+        if (!value) {
+            if (i + 1 >= argc) {
+                return UsageError{"option '" + std::string(name) + "' needs a value"};
+            }
+            value = argv[++i];
+        }
+        if (name == "--set") {
+            if (std::optional<UsageError> error = AddSetting(options, *value)) {
+                return error;
+            }
+        } else if (value->empty()) {
+            return UsageError{"option '" + std::string(name) + "' needs a value"};
+        } else {
+            (name == "--printer" ? options.Printer : options.Output) = *value;
+        }
+    }
+    if (options.ShowHelp || options.ShowVersion) {
+        return std::nullopt;
+    }
+    if (options.Files.empty()) {
+        return UsageError{"no FILE to print"};
+    }
+    if (options.Output && options.Files.size() > 1) {
+        return UsageError{"--output names one PDF: give one FILE with it"};
+    }
+    return std::nullopt;
+}
+
+/// The path as File Open gives it: absolute, spelled as the file system spells it.
+std::string AbsolutePath(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.lexically_normal().string();
+}
+
+void ShowError(const std::string& text) {
+    plat::MessageBox(plat::HWND(), text.c_str(), "Error", plat::MB_ICONEXCLAMATION | plat::MB_OK);
+}
+
+/// A WIN.INI value; empty when the key is missing.
+std::string ProfileValue(const char* section, const char* key) {
+    std::vector<char> buffer(4096);
+    plat::GetProfileString(section, key, "", buffer.data(), static_cast<int>(buffer.size()));
+    return buffer.data();
+}
+
+/// The printers of [devices], comma-separated, for messages.
+std::string InstalledPrinters() {
+    std::vector<char> keys(65536);
+    plat::GetProfileString("devices", nullptr, "", keys.data(), static_cast<int>(keys.size()));
+    std::string list;
+    for (const char* key = keys.data(); *key != '\0'; key += std::strlen(key) + 1) {
+        list += (list.empty() ? "" : ", ") + std::string(key);
+    }
+    return list.empty() ? "none" : list;
+}
+
+std::string FirstField(std::string_view text) {
+    std::string_view field = text.substr(0, text.find(','));
+    while (!field.empty() && field.front() == ' ') {
+        field.remove_prefix(1);
+    }
+    while (!field.empty() && field.back() == ' ') {
+        field.remove_suffix(1);
+    }
+    return std::string(field);
+}
+
+bool IsPdfDriver(std::string_view driver) { return SameKey(driver, "PDF") || SameKey(driver, "PDF.DRV"); }
+
+/// Makes the printer this run uses the current one, for this run only: --printer's entry,
+/// and with --output a PDF printer. The error says what is wrong, with its exit code.
+std::optional<std::pair<int, std::string>> ChoosePrinter(const Options& options) {
+    std::string device = ProfileValue("windows", "device");
+    if (options.Printer) {
+        const std::string entry = ProfileValue("devices", options.Printer->c_str());
+        if (entry.empty()) {
+            return std::pair{ExitJobNotRun, "No printer \"" + *options.Printer +
+                                                "\" is installed; the printers are: " + InstalledPrinters()};
+        }
+        // [devices] holds "driver,port[,port...]"; the device entry takes the first port.
+        const std::size_t comma = entry.find(',');
+        const std::string port = comma == std::string::npos ? std::string() : FirstField(entry.substr(comma + 1));
+        device = *options.Printer + "," + FirstField(entry) + "," + port;
+    }
+    if (options.Output) {
+        const std::size_t comma = device.find(',');
+        const std::string driver = comma == std::string::npos ? std::string() : FirstField(device.substr(comma + 1));
+        if (!IsPdfDriver(driver)) {
+            if (options.Printer) {
+                return std::pair{ExitUsage, "--output writes through a PDF printer; \"" + *options.Printer +
+                                                "\" is not one"};
+            }
+            device = DefaultPdfDevice;
+        }
+        plat::SetPdfRunOutput(AbsolutePath(*options.Output));
+    }
+    plat::SetRunProfileEntry("WIN.INI", "windows", "device", device.c_str());
+    return std::nullopt;
+}
+
+std::string FaceNames(PrinterFontList& fonts) {
+    std::string names;
+    for (std::int16_t i = 0; i < fonts.Count(); ++i) {
+        names += (i == 0 ? "" : ", ") + std::string(fonts.At(i)->LogFont.lfFaceName);
+    }
+    return names.empty() ? "no faces" : names;
+}
+
+/// The printer's name as the device entry gives it.
+std::string CurrentPrinterName() { return FirstField(ProfileValue("windows", "device")); }
+
+/// The sizes a face offers, for the message about one it lacks.
+std::string OfferedSizes(const FontFace& face, int pixelsPerInch) {
+    if ((face.FontType & plat::RASTER_FONTTYPE) == 0) {
+        return "any whole size from 4 to 72";
+    }
+    std::string sizes;
+    if (face.Sizes != nullptr && pixelsPerInch > 0) {
+        face.Sizes->ForEach([&](const SizeItem& item) {
+            sizes += (sizes.empty() ? "" : ", ") + std::to_string(HeightToPoints(item.CharHeight, pixelsPerInch));
+        });
+    }
+    return sizes.empty() ? "no sizes" : sizes;
+}
+
+bool FaceOffersSize(const FontFace& face, int points, int pixelsPerInch) {
+    if ((face.FontType & plat::RASTER_FONTTYPE) == 0) {
+        return points >= 4 && points <= 72;
+    }
+    bool offered = false;
+    if (face.Sizes != nullptr && pixelsPerInch > 0) {
+        face.Sizes->ForEach([&](const SizeItem& item) {
+            offered = offered || HeightToPoints(item.CharHeight, pixelsPerInch) == points;
+        });
+    }
+    return offered;
+}
+
+/// The face and size the settings chose, checked against the catalogue before any job.
+std::optional<std::string> CheckFontChoice(OrbWindow& window) {
+    PrinterFontList& fonts = *window.FontList;
+    if (window.FaceIndex < 0 || window.FaceIndex >= fonts.Count()) {
+        char wanted[31] = {};
+        plat::GetPrivateProfileString("ORB", "FaceName", "", wanted, sizeof wanted, "ORB.INI");
+        const std::string offered = "the printer \"" + CurrentPrinterName() + "\" offers " + FaceNames(fonts);
+        if (wanted[0] == '\0') {
+            return "No face is chosen: give one with --set FaceName=NAME; " + offered;
+        }
+        return "No face \"" + std::string(wanted) + "\": " + offered;
+    }
+    const FontFace& face = *fonts.At(window.FaceIndex);
+    if (!FaceOffersSize(face, window.FontSize, fonts.LogPixelsY())) {
+        return std::string(face.LogFont.lfFaceName) + " has no size " + std::to_string(window.FontSize) +
+               "; it offers " + OfferedSizes(face, fonts.LogPixelsY());
+    }
+    return std::nullopt;
+}
+
+/// One job: loads the file as File Open would and prints it. True when it was printed.
+bool PrintFile(OrbWindow& window, const std::string& file) {
+    plat::TemporaryFile input;
+    std::string path;
+    if (file == "-") {
+        if (const int error = input.FillFrom(0); error != 0) {
+            ShowError(std::string("Cannot read standard input: ") + std::strerror(error));
+            return false;
+        }
+        path = input.Path();
+    } else {
+        path = AbsolutePath(file);
+    }
+    OpenNamedDocument(window, path.c_str());
+    if (window.FileSize < 0) {
+        return false;  // the load has said why
+    }
+    if (file == "-") {
+        fw::CopyCut(window.FileName, sizeof window.FileName, StandardInputName);
+    }
+    return window.PrintListing() == PrintOutcome::Printed;
+}
+
+int Run(char* programPath, const Options& options) {
+    // Qt sees no argument of ours: a file named like one of its options stays a file.
+    int qtArgc = 1;
+    char* qtArgv[] = {programPath, nullptr};
+    plat::PlatformSession session(qtArgc, qtArgv, plat::BatchMode{ProgramName});
+    plat::PreparePrinterProfile(plat::ProfileChanges::ThisRunOnly);
+    for (const auto& [key, value] : options.Settings) {
+        plat::SetRunProfileEntry("ORB.INI", "ORB", key.c_str(), value.c_str());
+    }
+    if (const auto error = ChoosePrinter(options)) {
+        ShowError(error->second);
+        return error->first;
+    }
+    plat::SetPdfWrittenObserver([](const std::string& path) {
+        std::printf("%s\n", path.c_str());
+        std::fflush(stdout);
+    });
+
+    // The window is made, never shown: the load, the page header and the job reach it.
+    auto window = std::make_unique<OrbWindow>(nullptr, "ORB");
+    AppMainWindow = window.get();
+    int status = ExitPrinted;
+    if (!window->Create()) {
+        ShowError("Not enough memory or system resources to start");
+        status = ExitJobNotRun;
+    } else if (const std::optional<std::string> problem = CheckFontChoice(*window)) {
+        ShowError(*problem);
+        status = ExitJobNotRun;
+    } else {
+        if (options.Header) {
+            fw::CopyCut(window->Header, sizeof window->Header, options.Header->c_str());
+        }
+        if (options.Footer) {
+            fw::CopyCut(window->Footer, sizeof window->Footer, options.Footer->c_str());
+        }
+        for (const std::string& file : options.Files) {
+            if (!PrintFile(*window, file)) {
+                status = ExitJobNotRun;
+            }
+        }
+    }
+    window.reset();
+    plat::SetPdfWrittenObserver({});
+    plat::SetPdfRunOutput(std::string());
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (const std::optional<UsageError> error = ParseArguments(argc, argv, options)) {
+        std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", ProgramName, error->Text.c_str(),
+                     ProgramName);
+        return ExitUsage;
+    }
+    if (options.ShowHelp) {
+        std::fwrite(Help.data(), 1, Help.size(), stdout);
+        return ExitPrinted;
+    }
+    if (options.ShowVersion) {
+        std::printf("%s (ORB) %s\n", ProgramName, ORB_VERSION);
+        return ExitPrinted;
+    }
+    return Run(argv[0], options);
+}

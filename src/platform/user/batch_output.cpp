@@ -1,0 +1,81 @@
+// Message boxes and progress of a batch session: lines on stderr.
+#include "platform/user/batch_output.h"
+
+#include "platform/user.h"
+
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <unistd.h>
+
+namespace plat {
+
+namespace detail {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+/// Short work shows no progress at all.
+constexpr auto kQuietTime = std::chrono::seconds(1);
+
+struct BatchOutput {
+    std::string ProgramName;
+    std::optional<Clock::time_point> WorkStarted;
+    bool ProgressShown = false;
+};
+
+BatchOutput& Output() {
+    static BatchOutput output;
+    return output;
+}
+
+void ClearProgressLine() {
+    BatchOutput& output = Output();
+    if (output.ProgressShown) {
+        std::fputs("\r\033[K", stderr);
+        std::fflush(stderr);
+        output.ProgressShown = false;
+    }
+}
+
+}  // namespace
+
+void SetBatchProgramName(const std::string& programName) {
+    ClearProgressLine();
+    Output() = BatchOutput{programName, std::nullopt, false};
+}
+
+bool InBatchSession() { return !Output().ProgramName.empty(); }
+
+void WriteBatchMessage(const std::string& caption, const std::string& text) {
+    ClearProgressLine();
+    std::fprintf(stderr, "%s: %s: %s\n", Output().ProgramName.c_str(), caption.c_str(), text.c_str());
+    std::fflush(stderr);
+}
+
+}  // namespace detail
+
+void ReportProgress(const char* text) {
+    detail::BatchOutput& output = detail::Output();
+    if (output.ProgramName.empty() || text == nullptr) {
+        return;
+    }
+    const detail::Clock::time_point now = detail::Clock::now();
+    if (!output.WorkStarted) {
+        output.WorkStarted = now;
+    }
+    // A pipe or a log file gets no progress lines, only a terminal.
+    if (now - *output.WorkStarted < detail::kQuietTime || isatty(STDERR_FILENO) == 0) {
+        return;
+    }
+    std::fprintf(stderr, "\r%s: %s\033[K", output.ProgramName.c_str(), text);
+    std::fflush(stderr);
+    output.ProgressShown = true;
+}
+
+void EndProgress() {
+    detail::ClearProgressLine();
+    detail::Output().WorkStarted.reset();
+}
+
+}  // namespace plat
