@@ -1,6 +1,7 @@
 #include "app/orb_window.h"
 
 #include "app/about_dialog.h"
+#include "app/info_panel_text.h"
 #include "controls/bitmap_button.h"
 #include "controls/draw_guards.h"
 #include "controls/panel_3d.h"
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 OrbWindow* AppMainWindow = nullptr;
 
@@ -37,12 +39,6 @@ plat::HBRUSH MakePatternBrush(const char* bitmapName) {
         plat::DeleteObject(bitmap);
     }
     return brush;
-}
-
-/// Decimal, right-aligned in 5 columns; wider numbers are shown whole.
-void AppendCount(char* out, std::size_t size, long value) {
-    const std::size_t used = std::strlen(out);
-    std::snprintf(out + used, size - used, "%5ld", value);
 }
 
 }  // namespace
@@ -187,15 +183,20 @@ void OrbWindow::PaintToolbarStrip(plat::HDC dc) {
 }
 
 void OrbWindow::UpdateInfoPanels() {
-    char fileText[FileNameSize + 8] = "File: ";
-    std::strncat(fileText, FileName, sizeof fileText - std::strlen(fileText) - 1);
-    FilePanel->SetText(fileText);
-
-    char counts[64] = "# of Lines:";
-    AppendCount(counts, sizeof counts, Lines != nullptr ? Lines->Count() : 0);
-    std::strncat(counts, "  Bytes:", sizeof counts - std::strlen(counts) - 1);
-    AppendCount(counts, sizeof counts, FileSize);
-    CountsPanel->SetText(counts);
+    // The panels draw in the system font; a text is measured in it before it is shown, so
+    // nothing is cut at either end.
+    const ScopedMemoryDC measuring(plat::HDC{});
+    const ScopedSelect<plat::HFONT> systemFont(measuring.Get(), plat::GetStockFont(plat::SYSTEM_FONT));
+    const auto fitsIn = [&](const TextPanel3D& panel) {
+        return [&measuring, &panel](const std::string& text) {
+            const plat::DWORD extent =
+                plat::GetTextExtent(measuring.Get(), text.c_str(), static_cast<int>(text.size()));
+            return plat::LOWORD(extent) <= panel.TextAreaWidth();
+        };
+    };
+    FilePanel->SetText(FilePanelText(FileName, PanelTextSize - 1, fitsIn(*FilePanel)).c_str());
+    CountsPanel->SetText(
+        CountsPanelText(Lines != nullptr ? Lines->Count() : 0, FileSize, fitsIn(*CountsPanel)).c_str());
 }
 
 BitmapButton* OrbWindow::ToolbarButton(int id) const {

@@ -61,6 +61,11 @@ void TextPanel3D::Paint(plat::HDC dc, const plat::PAINTSTRUCT& paint) {
     plat::DrawText(dc, PanelText, -1, &area, TextFormat);
 }
 
+int TextPanel3D::TextAreaWidth() const {
+    const plat::RECT area = TextRect();
+    return area.right - area.left;
+}
+
 plat::RECT TextPanel3D::TextRect() const {
     return plat::RECT{3, 2, Width - 3, Height - 2};
 }

@@ -36,6 +36,8 @@ public:
     /// Replaces the text (cut to 80 characters, never inside a UTF-8 character) and has the
     /// text area repainted by the message loop.
     virtual void SetText(const char* text);
+    /// Width in pixels between the borders, where the text is drawn.
+    int TextAreaWidth() const;
 
     char PanelText[PanelTextSize] = {};
     std::uint16_t TextFormat;

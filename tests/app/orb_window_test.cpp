@@ -2,6 +2,7 @@
 // menu choices and keys.
 #include "app/orb_window.h"
 
+#include "app/info_panel_text.h"
 #include "app/orb_app.h"
 #include "controls/bitmap_button.h"
 #include "controls/panel_3d.h"
@@ -15,6 +16,7 @@
 #include "platform/recording.h"
 #include "platform/testing.h"
 #include "platform/user.h"
+#include "support/canvas.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,6 +34,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -236,8 +239,9 @@ TEST_F(OrbWindowTest, CountsPanelShowsLinesAndBytes) {
         {0, 0, "# of Lines:    0  Bytes:    0"},
         {3, 123456, "# of Lines:    3  Bytes:123456"},
         {3, 1234567, "# of Lines:    3  Bytes:1234567"},
-        // Wider counts are shown whole rather than as a wrong number.
-        {3, 12345678, "# of Lines:    3  Bytes:12345678"},
+        // Eight digits would not fit the panel: the size in three digits and a unit.
+        {3, 12345678, "# of Lines:    3  Bytes:11.8 MB"},
+        {16380, 9999999, "# of Lines:16380 Bytes:9999999"},
         {0, -1, "# of Lines:    0  Bytes:   -1"},
         {0, -123456, "# of Lines:    0  Bytes:-123456"},
     };
@@ -253,6 +257,79 @@ TEST_F(OrbWindowTest, CountsPanelShowsLinesAndBytes) {
     std::strcpy(Window->FileName, "/home/user/listing.txt");
     Window->UpdateInfoPanels();
     EXPECT_STREQ(Window->FilePanel->PanelText, "File: /home/user/listing.txt");
+}
+
+TEST_F(OrbWindowTest, InfoPanelTextsAreNeverCut) {
+    // Each text painted by its panel has all the ink it has when drawn with room to spare.
+    const auto inkOf = [](TextPanel3D& panel) {
+        orb_test::Canvas inPanel(panel.Width + 1, panel.Height + 1);
+        plat::PAINTSTRUCT paint;
+        paint.hdc = inPanel.Dc();
+        paint.rcPaint = plat::RECT{0, 0, panel.Width, panel.Height};
+        panel.Paint(inPanel.Dc(), paint);
+        const plat::RECT area{3, 2, panel.Width - 3, panel.Height - 2};
+        orb_test::Canvas open(2000, panel.Height + 1);
+        plat::RECT wide{0, 2, 2000, panel.Height - 2};
+        plat::SetBkMode(open.Dc(), plat::TRANSPARENT);
+        plat::DrawText(open.Dc(), panel.PanelText, -1, &wide, panel.TextFormat);
+        return std::make_pair(inPanel.Count(area, plat::RGB(0, 0, 0)), open.Count(wide, plat::RGB(0, 0, 0)));
+    };
+    struct Case {
+        const char* name;
+        int lines;
+        std::int32_t bytes;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"seven digits", 16380, 9999999, "# of Lines:16380 Bytes:9999999"},
+        {"the first size in MB", 16380, 10000000, "# of Lines:16380  Bytes:9.5 MB"},
+        {"a 64 MB file", 16001, 64000000, "# of Lines:16001  Bytes:61.0 MB"},
+        {"99.9 MB", 16380, 104752742, "# of Lines:16380  Bytes:99.9 MB"},
+        {"999 MB", 16380, 1047527424, "# of Lines:16380  Bytes:999 MB"},
+        {"the largest size", 16380, std::numeric_limits<std::int32_t>::max(), "# of Lines:16380  Bytes:2.0 GB"},
+        {"a file that could not be opened", 0, -1, "# of Lines:    0  Bytes:   -1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Window->Lines = std::make_unique<LineList>();
+        for (int i = 0; i < c.lines; ++i) {
+            Window->Lines->Insert(std::make_unique<LineItem>(nullptr));
+        }
+        Window->FileSize = c.bytes;
+        Window->UpdateInfoPanels();
+        EXPECT_STREQ(Window->CountsPanel->PanelText, c.shown);
+        const auto [inPanel, inTheOpen] = inkOf(*Window->CountsPanel);
+        EXPECT_GT(inPanel, 0);
+        EXPECT_EQ(inPanel, inTheOpen);
+    }
+
+    // Counts beyond what the window holds, up to 2^63, fit as well.
+    for (const std::int64_t bytes :
+         {std::int64_t{1} << 40, std::int64_t{999} << 50, std::numeric_limits<std::int64_t>::max()}) {
+        SCOPED_TRACE(bytes);
+        const std::string text = CountsPanelText(16380, bytes, [](const std::string&) { return true; });
+        Window->CountsPanel->SetText(text.c_str());
+        const auto [inPanel, inTheOpen] = inkOf(*Window->CountsPanel);
+        EXPECT_EQ(inPanel, inTheOpen) << text;
+    }
+
+    const struct {
+        const char* path;
+        const char* shown;
+    } paths[] = {
+        {"/home/user/listing.txt", "File: /home/user/listing.txt"},
+        {"/work/wt/issue10/src/document/open_document.cpp", "File: \xe2\x80\xa6/open_document.cpp"},
+        {"/srv/a/very_long_file_name_that_will_not_fit_the_panel_at_all.txt",
+         "File: \xe2\x80\xa6" "ot_fit_the_panel_at_all.txt"},
+    };
+    for (const auto& p : paths) {
+        SCOPED_TRACE(p.path);
+        std::strcpy(Window->FileName, p.path);
+        Window->UpdateInfoPanels();
+        EXPECT_STREQ(Window->FilePanel->PanelText, p.shown);
+        const auto [inPanel, inTheOpen] = inkOf(*Window->FilePanel);
+        EXPECT_EQ(inPanel, inTheOpen);
+    }
 }
 
 TEST_F(OrbWindowTest, ViewPaneFillsTheClientBelowTheStrip) {

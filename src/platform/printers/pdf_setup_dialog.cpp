@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -56,7 +57,12 @@ PdfSetupDialog::PdfSetupDialog(const QString& device, const PdfSettings& setting
     auto* form = new QFormLayout;
     form->addRow(tr("Paper &size:"), paper_);
     form->addRow(tr("Orientation:"), orientationRow);
-    form->addRow(tr("Output &folder:"), folderRow);
+    // A row of a layout gets no buddy from the form: without one the label would show its
+    // "&" and Alt+F would go nowhere.
+    auto* folderLabel = new QLabel(tr("Output &folder:"), this);
+    folderLabel->setObjectName(kFolderLabelName);
+    folderLabel->setBuddy(folder_);
+    form->addRow(folderLabel, folderRow);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

@@ -19,6 +19,7 @@ public:
     static constexpr const char* kPortraitName = "Portrait";
     static constexpr const char* kLandscapeName = "Landscape";
     static constexpr const char* kFolderName = "OutputFolder";
+    static constexpr const char* kFolderLabelName = "OutputFolderLabel";
     static constexpr const char* kBrowseName = "Browse";
 
     PdfSetupDialog(const QString& device, const PdfSettings& settings, QWidget* parent = nullptr);

@@ -9,8 +9,10 @@
 #include "platform/printers/setup_dialog.h"
 #include "printer_test_support.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -238,6 +240,37 @@ TEST_F(PdfDriverTest, SetupDialogStoresWhatTheUserChose) {
     const HDC ic = plat::CreateIC("PDF", kDevice, "PDF:", nullptr);
     EXPECT_EQ(plat::GetDeviceCaps(ic, plat::HORZRES), 6600);
     plat::DeleteDC(ic);
+    plat::FreeLibrary(module);
+}
+
+TEST_F(PdfDriverTest, SetupDialogsFolderLabelTakesAltFToTheFolder) {
+    plat::RegisterPrinterDrivers();
+    const HINSTANCE module = plat::LoadLibrary("PDF");
+    const plat::EXTDEVICEMODEPROC setup = PdfExtDeviceMode(module);
+    ASSERT_NE(setup, nullptr);
+    QString label;
+    bool buddyIsFolder = false;
+    bool folderFocused = false;
+    plat::detail::ScopedSetupDialogObserver observer([&](QDialog& dialog) {
+        auto* folder = dialog.findChild<QLineEdit*>(plat::detail::PdfSetupDialog::kFolderName);
+        auto* folderLabel = dialog.findChild<QLabel*>(plat::detail::PdfSetupDialog::kFolderLabelName);
+        if (folder != nullptr && folderLabel != nullptr) {
+            label = folderLabel->text();
+            buddyIsFolder = folderLabel->buddy() == folder;
+            dialog.activateWindow();
+            dialog.findChild<QComboBox*>(plat::detail::PdfSetupDialog::kPaperName)->setFocus();
+            QApplication::processEvents();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
+            QApplication::processEvents();
+            folderFocused = QApplication::focusWidget() == folder;
+        }
+        dialog.reject();
+    });
+    setup(HWND(), module, nullptr, kDevice, "PDF:", nullptr, nullptr, plat::DM_PROMPT);
+    // The "&" marks the mnemonic: shown as an underlined F, not as a character.
+    EXPECT_EQ(label, QStringLiteral("Output &folder:"));
+    EXPECT_TRUE(buddyIsFolder);
+    EXPECT_TRUE(folderFocused);
     plat::FreeLibrary(module);
 }
 
