@@ -680,7 +680,10 @@ TEST_F(OrbAppTest, OpensTheFileNamedAtStart) {
             }
             QApplication::processEvents();
             EXPECT_EQ(w.Lines->Count(), 3);
-            EXPECT_STREQ(w.FilePanel->PanelText, ("File: " + path).c_str());
+            // A long test path is elided at its start; the file's own name stays whole.
+            const std::string shown = w.FilePanel->PanelText;
+            EXPECT_EQ(shown.rfind("File: ", 0), 0u) << shown;
+            EXPECT_TRUE(shown.ends_with("/three lines.txt")) << shown;
             EXPECT_STREQ(w.CountsPanel->PanelText, "# of Lines:    3  Bytes:   18");
             EXPECT_GT(ChangedPixels(filesBefore, PanelPicture(w.FilePanel)), 50) << "the name reached the screen";
             EXPECT_GT(ChangedPixels(countsBefore, PanelPicture(w.CountsPanel)), 10) << "the counts reached the screen";

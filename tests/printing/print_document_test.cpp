@@ -434,6 +434,7 @@ TEST_F(PrintDocumentTest, ARefusedJobLeavesTheFacesTemplateAsItWas) {
     EXPECT_TRUE(Messages.empty());
     EXPECT_EQ(Main->FontList->At(0)->LogFont.lfHeight, 83);
     EXPECT_EQ(Main->FontList->At(0)->LogFont.lfWeight, 700);
+}
 
 namespace {
 
