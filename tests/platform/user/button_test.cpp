@@ -1,8 +1,13 @@
 // Buttons: push, check box and radio button behaviour as a user clicks them, and
 // owner-drawn buttons that ask their parent to draw each state.
+#include "platform/user/controls.h"
 #include "user_fixture.h"
 
+#include <QImage>
+#include <QScreen>
 #include <QTest>
+
+#include <functional>
 
 namespace plat {
 namespace {
@@ -33,6 +38,48 @@ TEST_F(UserButtons, APushButtonClickReportsBnClickedWithTheButtonInLParam) {
     EXPECT_EQ(commands[0].wParam, 201U);
     EXPECT_EQ(LOWORD(commands[0].lParam), button.value);
     EXPECT_EQ(HIWORD(commands[0].lParam), BN_CLICKED);
+}
+
+/// The button's pixels on the screen.
+QImage OnScreen(HWND button) {
+    QWidget* widget = detail::WidgetOf(button);
+    QWidget* top = widget->window();
+    return top->screen()->grabWindow(top->winId()).toImage().copy(QRect(widget->mapTo(top, QPoint(0, 0)), widget->size()));
+}
+
+/// How often dark and light change places along the top line of the focus mark.
+int MarkAlternations(const QImage& button, const QColor& ink) {
+    const QRect mark = detail::FocusMarkRect(button.size());
+    int alternations = 0;
+    for (int x = mark.left(); x < mark.right(); ++x) {
+        alternations += (button.pixelColor(x, mark.top()) == ink) != (button.pixelColor(x + 1, mark.top()) == ink) ? 1 : 0;
+    }
+    return alternations;
+}
+
+TEST_F(UserButtons, AFocusedPushButtonShowsAFocusMarkHoweverItGotTheFocus) {
+    const HWND first = Make(BS_PUSHBUTTON | WS_TABSTOP, 201, 10);
+    const HWND second = Make(BS_DEFPUSHBUTTON | WS_TABSTOP, 202, 40);
+    const QColor ink = Widget(first)->palette().color(QPalette::ButtonText);
+    const int markWidth = detail::FocusMarkRect(Widget(first)->size()).width();
+    const struct {
+        const char* name;
+        std::function<void()> focus;
+        HWND marked;
+        HWND unmarked;
+    } cases[] = {
+        {"SetFocus", [&] { SetFocus(first); }, first, second},
+        {"a click", [&] { QTest::mouseClick(Widget(second), Qt::LeftButton); }, second, first},
+        {"Tab", [&] { SetFocus(first); QTest::keyClick(Widget(first), Qt::Key_Tab); }, second, first},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        test.focus();
+        QApplication::processEvents();
+        ASSERT_EQ(GetFocus(), test.marked);
+        EXPECT_GE(MarkAlternations(OnScreen(test.marked), ink), markWidth - 1) << "a dotted line";
+        EXPECT_EQ(MarkAlternations(OnScreen(test.unmarked), ink), 0);
+    }
 }
 
 TEST_F(UserButtons, AutoCheckBoxesToggleThemselvesAndPlainOnesWaitForTheProgram) {

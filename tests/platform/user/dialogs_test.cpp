@@ -7,9 +7,11 @@
 #include <QDir>
 #include <QImage>
 #include <QPixmap>
+#include <QPushButton>
 #include <QTest>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace plat {
@@ -230,6 +232,69 @@ TEST_F(UserDialogs, EnterWithoutADefaultButtonSendsIdOkAndAFocusedButtonIsPresse
     Log().clear();
     Press(dialog, Qt::Key_Enter);
     EXPECT_EQ(Commands(dialog), (std::vector<std::pair<int, int>>{{11, BN_CLICKED}}));
+}
+
+constexpr const char* kOkCancelEditTemplate =
+    "dialog 10 10 120 60\nstyle WS_POPUP WS_CAPTION\ncaption \"Looks\"\n"
+    "control 10 Edit 5 5 60 12 \"\" WS_BORDER WS_TABSTOP\n"
+    "control 1 Button 5 25 40 14 \"OK\" BS_DEFPUSHBUTTON WS_TABSTOP\n"
+    "control 2 Button 50 25 40 14 \"Cancel\" WS_TABSTOP\n";
+
+TEST_F(UserDialogs, TheDefaultLookFollowsTheFocusedPushButtonAndReturnsToTheDefaultOne) {
+    const HWND dialog = OpenText(kOkCancelEditTemplate);
+    ASSERT_TRUE(dialog);
+    const auto looksDefault = [&](int id) {
+        auto* button = qobject_cast<QPushButton*>(Widget(GetDlgItem(dialog, id)));
+        return button != nullptr && button->isDefault();
+    };
+    const struct {
+        const char* name;
+        std::function<void()> move;
+        int focused;
+        bool okLooksDefault;
+        bool cancelLooksDefault;
+    } steps[] = {
+        {"opened: the edit", [] {}, 10, true, false},
+        {"Tab to OK", [&] { Press(dialog, Qt::Key_Tab); }, 1, true, false},
+        {"Tab to Cancel", [&] { Press(dialog, Qt::Key_Tab); }, 2, false, true},
+        {"a click in the edit", [&] { QTest::mouseClick(Widget(GetDlgItem(dialog, 10)), Qt::LeftButton); }, 10, true, false},
+        {"SetFocus on Cancel", [&] { SetFocus(GetDlgItem(dialog, 2)); }, 2, false, true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.move();
+        QApplication::processEvents();
+        EXPECT_EQ(GetDlgCtrlID(GetFocus()), step.focused);
+        EXPECT_EQ(looksDefault(1), step.okLooksDefault);
+        EXPECT_EQ(looksDefault(2), step.cancelLooksDefault);
+    }
+    Log().clear();
+    Press(dialog, Qt::Key_Return);
+    EXPECT_EQ(Commands(dialog), (std::vector<std::pair<int, int>>{{2, BN_CLICKED}})) << "Enter presses what looks default";
+}
+
+TEST_F(UserDialogs, FocusingTheDialogFocusesTheControlThatHadItElseTheFirstTabStop) {
+    const HWND dialog = OpenText(kOkCancelEditTemplate);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(GetDlgCtrlID(GetFocus()), 10);
+    SetFocus(GetDlgItem(dialog, 2));
+    SetFocus(owner_);
+    QApplication::processEvents();
+    ASSERT_NE(GetFocus(), GetDlgItem(dialog, 2));
+    SetFocus(dialog);
+    QApplication::processEvents();
+    EXPECT_EQ(GetDlgCtrlID(GetFocus()), 2) << "the control that had the focus";
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    Log().clear();
+    QTest::keyClick(focus, Qt::Key_Space);
+    EXPECT_EQ(Commands(dialog), (std::vector<std::pair<int, int>>{{2, BN_CLICKED}})) << "and Space presses it";
+
+    // A control that went away leaves the first tab stop.
+    DestroyWindow(GetDlgItem(dialog, 2));
+    SetFocus(owner_);
+    SetFocus(dialog);
+    EXPECT_EQ(GetDlgCtrlID(GetFocus()), 10);
 }
 
 TEST_F(UserDialogs, EscapeAndTheCloseBoxSendCancelWithTheCancelButton) {
