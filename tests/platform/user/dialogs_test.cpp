@@ -2,12 +2,14 @@
 // focus and click notifications, modal and modeless runs, and the item functions.
 #include "platform/user/dialogs.h"
 
+#include "platform/user/hosts.h"
 #include "user_fixture.h"
 
 #include <QDir>
 #include <QImage>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include <filesystem>
@@ -377,6 +379,34 @@ TEST_F(UserDialogs, DialogBoxRunsModallyWithTheOwnerDisabledAndReturnsEndDialogs
     const auto inits = Messages(WM_INITDIALOG);
     ASSERT_EQ(inits.size(), 1U);
     EXPECT_FALSE(IsWindow(inits[0].hwnd)) << "the dialog is gone when DialogBox returns";
+}
+
+TEST_F(UserDialogs, TheOwnerLooksTheSameWhileAModalDialogRuns) {
+    const HMENU menu = CreateMenu();
+    const HMENU file = CreatePopupMenu();
+    AppendMenu(file, MF_STRING, 100, "&Open");
+    AppendMenu(menu, MF_POPUP, static_cast<std::uintptr_t>(file.value), "&File");
+    const HWND owner = MakeWindow(WS_OVERLAPPEDWINDOW, 320, 240, menu);
+    ShowWindow(owner, SW_SHOW);
+    const HWND button = MakeChild("Button", WS_TABSTOP, 10, 10, 80, 24, owner, 5, "Push");
+    UpdateWindow(owner);
+    QApplication::processEvents();
+    QWidget* frame = Widget(owner);
+    const auto shot = [&] { return frame->screen()->grabWindow(frame->winId()).toImage(); };
+    const QImage before = shot();
+    QImage during;
+    SetModalObserver([&](HWND dialog) {
+        QApplication::processEvents();
+        during = shot();
+        EndDialog(dialog, IDCANCEL);
+    });
+    DialogBox(GetProgramInstance(), "ORB_Dlg4", owner, &RecordingDialogProc);
+    ASSERT_FALSE(during.isNull());
+    // The dialog opens elsewhere on the screen; the owner's menu bar and button stay as they were.
+    const QRect menuBar(0, 0, before.width(), detail::MenuBarHeight());
+    EXPECT_EQ(during.copy(menuBar), before.copy(menuBar)) << "the menu bar is not greyed";
+    const QRect pushed(detail::WidgetOf(button)->mapTo(frame, QPoint(0, 0)), detail::WidgetOf(button)->size());
+    EXPECT_EQ(during.copy(pushed), before.copy(pushed)) << "nor are the owner's controls";
 }
 
 TEST_F(UserDialogs, ADialogOpenedByAClickedButtonTakesClicksItself) {
