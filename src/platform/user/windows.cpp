@@ -134,6 +134,37 @@ void InvalidateTree(WindowRecord& window) {
     }
 }
 
+/// The display exposing a top-level window (shown, restored, uncovered) invalidates it and
+/// its children, as the program expects; the paint comes from the update region as always.
+class ExposureWatch : public QObject {
+public:
+    ExposureWatch(HWND hwnd, QObject* owner) : QObject(owner), hwnd_(hwnd) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Expose) {
+            const auto* surface = qobject_cast<QWindow*>(watched);
+            if (WindowRecord* window = FindWindow(hwnd_); window != nullptr && surface != nullptr && surface->isExposed()) {
+                InvalidateTree(*window);
+            }
+        }
+        return false;
+    }
+
+private:
+    HWND hwnd_;
+};
+
+void WatchExposure(HWND hwnd, FrameWidget& frame) {
+    constexpr const char* kWatched = "orbExposureWatched";
+    QWindow* surface = frame.windowHandle();
+    if (surface == nullptr || surface->property(kWatched).toBool()) {
+        return;
+    }
+    surface->setProperty(kWatched, true);
+    surface->installEventFilter(new ExposureWatch(hwnd, &frame));  // goes with the frame
+}
+
 void ActivateTopLevel(QWidget* frame) {
     frame->activateWindow();
     // Offscreen and window-manager-less displays activate asynchronously or never; the
@@ -347,6 +378,8 @@ BOOL ShowWindow(HWND hwnd, int command) {
         ownerFrame->winId();
         frame->windowHandle()->setTransientParent(ownerFrame->windowHandle());
     }
+    frame->winId();
+    WatchExposure(hwnd, *frame);
     switch (command) {
     case SW_SHOWMINIMIZED:
     case SW_MINIMIZE: frame->showMinimized(); break;

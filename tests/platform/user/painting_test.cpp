@@ -210,6 +210,12 @@ TEST_F(PaintModel, WmPaintComesForTheUpdateRegionOnlyWhenAskedFor) {
              InvalidateRect(test.window_, &a, FALSE);
          },
          1, 0, [](PaintModel&) { return RECT{0, 0, 50, 50}; }},
+        {"hidden and shown again: one full paint",
+         [](PaintModel& test) {
+             ShowWindow(test.window_, SW_HIDE);
+             ShowWindow(test.window_, SW_SHOW);
+         },
+         1, 1, [](PaintModel& test) { return test.Client(); }},
         {"invalidated, then validated: no paint",
          [](PaintModel& test) {
              InvalidateRect(test.window_, nullptr, TRUE);
