@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <utility>
 
 namespace plat::detail {
 namespace {
@@ -43,32 +44,52 @@ bool IsShown(const WindowRecord& window) {
 /// BeginPaint would be asked forever; its region is validated instead.
 void PaintWindow(HWND hwnd) {
     WindowRecord* window = FindWindow(hwnd);
-    if (window == nullptr || window->invalidRegion.isEmpty() || !IsShown(*window) || window->paint != nullptr) {
+    if (window == nullptr || !window->PaintsItself() || window->invalidRegion.isEmpty() || !IsShown(*window) ||
+        window->paint != nullptr) {
         return;
     }
+    window->paintBegun = false;
     SendMessage(hwnd, WM_PAINT, 0, 0);
-    if (WindowRecord* after = FindWindow(hwnd); after != nullptr && after->paint == nullptr) {
+    if (WindowRecord* after = FindWindow(hwnd); after != nullptr && !after->paintBegun) {
         after->invalidRegion = QRegion();
         after->eraseRequested = false;
     }
 }
 
-void PaintWindowAndChildren(HWND hwnd) {
-    PaintWindow(hwnd);
+/// UpdateWindow's work for one window: WM_PAINT for a window that paints itself, Qt's
+/// repaint at once for a standard control.
+void UpdateNow(HWND hwnd) {
+    WindowRecord* window = FindWindow(hwnd);
+    if (window == nullptr || window->client == nullptr) {
+        return;
+    }
+    if (window->PaintsItself()) {
+        FitSurface(*window);
+        PaintWindow(hwnd);
+        return;
+    }
+    const QRegion pending = std::exchange(window->invalidRegion, QRegion());
+    if (!pending.isEmpty() && window->client->isVisible()) {
+        window->client->repaint(pending);
+    }
+}
+
+void UpdateWindowAndChildren(HWND hwnd) {
+    UpdateNow(hwnd);
     const WindowRecord* window = FindWindow(hwnd);
     if (window == nullptr) {
         return;
     }
     const std::vector<HWND> children = window->children;
     for (const HWND child : children) {
-        PaintWindowAndChildren(child);
+        UpdateWindowAndChildren(child);
     }
 }
 
 void PaintAllPending() {
     std::vector<HWND> pending;
     for (const WindowRecord* window : AllWindows()) {
-        if (!window->invalidRegion.isEmpty()) {
+        if (window->PaintsItself() && !window->invalidRegion.isEmpty()) {
             pending.push_back(window->handle);
         }
     }
@@ -172,7 +193,10 @@ void InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
         return;
     }
     if (!window->PaintsItself()) {
-        window->client->update(area);  // a standard control repaints itself through Qt
+        // A standard control repaints itself through Qt; the region only tells UpdateWindow
+        // whether there is anything to repaint at once.
+        window->invalidRegion += area;
+        window->client->update(area);
         return;
     }
     detail::FitSurface(*window);
@@ -195,18 +219,11 @@ void ValidateRect(HWND hwnd, const RECT* rect) {
 }
 
 BOOL UpdateWindow(HWND hwnd) {
-    detail::WindowRecord* window = detail::FindWindow(hwnd);
+    const detail::WindowRecord* window = detail::FindWindow(hwnd);
     if (window == nullptr || window->client == nullptr) {
         return FALSE;
     }
-    if (!window->PaintsItself()) {
-        if (window->client->isVisible()) {
-            window->client->repaint();
-        }
-        return TRUE;
-    }
-    detail::FitSurface(*window);
-    detail::PaintWindowAndChildren(hwnd);
+    detail::UpdateWindowAndChildren(hwnd);
     return TRUE;
 }
 
@@ -232,6 +249,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
     window->invalidRegion = QRegion();
     window->eraseRequested = false;
     step->painter.setClipRegion(step->region);
+    window->paintBegun = true;
     const HDC dc = detail::CreatePainterContext(&step->painter, detail::kScreenLogPixels);
     const QRect bounds = step->region.boundingRect();
     window->paint = std::move(step);

@@ -85,6 +85,7 @@ struct WindowRecord {
     std::unique_ptr<PaintStep> paint;
     QRegion invalidRegion;  // the update region: everything invalidated since the last paint
     bool eraseRequested = false;
+    bool paintBegun = false;  // BeginPaint ran during the last WM_PAINT
     std::optional<std::pair<WPARAM, LPARAM>> lastSize;  // the last WM_SIZE sent
     bool destroying = false;
     std::unique_ptr<DialogState> dialog;

@@ -10,7 +10,9 @@
 #include <QTest>
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace plat {
@@ -140,6 +142,10 @@ public:
             }
             ++trace_.paints;
             trace_.painted.push_back(ps.rcPaint);
+            if (invalidateWhilePainting_) {
+                const RECT again = *std::exchange(invalidateWhilePainting_, std::nullopt);
+                InvalidateRect(hwnd, &again, FALSE);
+            }
             EndPaint(hwnd, &ps);
             return 0;
         };
@@ -182,6 +188,7 @@ public:
     HWND first_;
     HWND second_;
     bool setUpDone_ = false;
+    std::optional<RECT> invalidateWhilePainting_;
     PaintTrace trace_;
 };
 
@@ -278,6 +285,19 @@ TEST_F(PaintModel, TheLoopPaintsWhatTheProgramLeftInvalid) {
     const PaintTrace trace = Trace();
     EXPECT_EQ(trace.paints, 1);
     EXPECT_EQ(trace.erases, 1);
+}
+
+TEST_F(PaintModel, WhatIsInvalidatedDuringAPaintIsPaintedNext) {
+    Make();
+    Settle();
+    invalidateWhilePainting_ = RECT{30, 30, 40, 40};
+    InvalidateRect(window_, nullptr, FALSE);
+    UpdateWindow(window_);
+    EXPECT_EQ(Trace().paints, 1);
+    QApplication::processEvents();
+    const PaintTrace trace = Trace();
+    ASSERT_EQ(trace.paints, 2) << "the paint's own invalidation is not lost";
+    EXPECT_TRUE(SameRect(trace.painted[1], RECT{30, 30, 40, 40}));
 }
 
 }  // namespace
