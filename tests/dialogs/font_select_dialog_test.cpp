@@ -303,3 +303,15 @@ TEST_F(FontSelectDialogTest, FaceAndSizeCanBeChosenWithKeysAlone) {
     EXPECT_TRUE(Alerts.empty());
     EXPECT_TRUE(Window->SettingsChanged);
 }
+
+TEST_F(FontSelectDialogTest, TwoHeightsOfTheSamePointsGiveTwoEqualEntries) {
+    // 33 and 34 pixels at 300 dpi are 7.92 and 8.16 points: both "  8".
+    StartMainWindow("Twin:1:50,34,33", 300);
+    std::vector<std::string> sizes;
+    OpenFontDialog([&](HWND dialog) {
+        ClickRow(dialog, FaceList, 0);
+        sizes = Entries(dialog, SizeList);
+        Click(dialog, plat::IDOK);
+    });
+    EXPECT_EQ(sizes, (std::vector<std::string>{"  8", "  8", " 12"}));
+}
