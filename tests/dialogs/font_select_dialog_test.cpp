@@ -277,7 +277,10 @@ TEST_F(FontSelectDialogTest, FaceAndSizeCanBeChosenWithKeysAlone) {
     std::int16_t faceAfterHome = -1;
     std::vector<std::string> rasterSizes;
     std::int16_t sizeAfterHome = -1;
-    const int shown = OpenFontDialog([&](HWND dialog) {
+    // Text, Font... from the keyboard too.
+    int shown = 0;
+    plat::SetModalObserver([&](HWND dialog) {
+        ++shown;
         // The face list is the first stop; Home and the arrows choose in it.
         focusOrder.push_back(focusedId(dialog));
         PressKey(dialog, Qt::Key_Home);
@@ -293,6 +296,20 @@ TEST_F(FontSelectDialogTest, FaceAndSizeCanBeChosenWithKeysAlone) {
         PressKey(dialog, Qt::Key_Down);
         PressKey(dialog, Qt::Key_Return);
     });
+    QWidget* top = plat::detail::WidgetOf(Window->Handle())->window();
+    top->activateWindow();
+    QApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : top, Qt::Key_T,
+                    Qt::AltModifier);
+    QApplication::processEvents();
+    QWidget* textMenu = QApplication::activePopupWidget();
+    if (textMenu == nullptr) {
+        plat::SetModalObserver({});
+        FAIL() << "Alt+T opened no menu";
+    }
+    QTest::keyClick(textMenu, Qt::Key_F);
+    QApplication::processEvents();
+    plat::SetModalObserver({});
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(focusOrder, (std::vector<std::string>{"701", "2", "702"}));
     EXPECT_EQ(faceAfterHome, kRaster);
