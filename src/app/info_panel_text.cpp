@@ -1,7 +1,7 @@
 #include "app/info_panel_text.h"
 
 #include <cstdio>
-#include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -11,7 +11,8 @@ constexpr const char* Units[] = {"MB", "GB", "TB", "PB", "EB"};
 
 bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
-/// Well-formed UTF-8 as far as the panel needs to know: lead bytes with their continuations.
+/// Well-formed UTF-8, as the platform judges a text before it shows it as UTF-8: no overlong
+/// forms, no surrogates, nothing above U+10FFFF.
 bool IsUtf8(const std::string& text) {
     for (std::size_t i = 0; i < text.size();) {
         const auto lead = static_cast<unsigned char>(text[i]);
@@ -26,6 +27,11 @@ bool IsUtf8(const std::string& text) {
             if (!IsContinuation(static_cast<unsigned char>(text[i + k]))) {
                 return false;
             }
+        }
+        const auto second = length > 1 ? static_cast<unsigned char>(text[i + 1]) : 0;
+        if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) || (lead == 0xF0 && second < 0x90) ||
+            (lead == 0xF4 && second > 0x8F)) {
+            return false;
         }
         i += length;
     }

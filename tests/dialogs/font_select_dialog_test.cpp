@@ -277,7 +277,10 @@ TEST_F(FontSelectDialogTest, FaceAndSizeCanBeChosenWithKeysAlone) {
     std::int16_t faceAfterHome = -1;
     std::vector<std::string> rasterSizes;
     std::int16_t sizeAfterHome = -1;
-    const int shown = OpenFontDialog([&](HWND dialog) {
+    // Text, Font... from the keyboard too.
+    int shown = 0;
+    plat::SetModalObserver([&](HWND dialog) {
+        ++shown;
         // The face list is the first stop; Home and the arrows choose in it.
         focusOrder.push_back(focusedId(dialog));
         PressKey(dialog, Qt::Key_Home);
@@ -293,6 +296,20 @@ TEST_F(FontSelectDialogTest, FaceAndSizeCanBeChosenWithKeysAlone) {
         PressKey(dialog, Qt::Key_Down);
         PressKey(dialog, Qt::Key_Return);
     });
+    QWidget* top = plat::detail::WidgetOf(Window->Handle())->window();
+    top->activateWindow();
+    QApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : top, Qt::Key_T,
+                    Qt::AltModifier);
+    QApplication::processEvents();
+    QWidget* textMenu = QApplication::activePopupWidget();
+    if (textMenu == nullptr) {
+        plat::SetModalObserver({});
+        FAIL() << "Alt+T opened no menu";
+    }
+    QTest::keyClick(textMenu, Qt::Key_F);
+    QApplication::processEvents();
+    plat::SetModalObserver({});
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(focusOrder, (std::vector<std::string>{"701", "2", "702"}));
     EXPECT_EQ(faceAfterHome, kRaster);
@@ -302,4 +319,16 @@ TEST_F(FontSelectDialogTest, FaceAndSizeCanBeChosenWithKeysAlone) {
     EXPECT_EQ(Window->FontSize, 8);
     EXPECT_TRUE(Alerts.empty());
     EXPECT_TRUE(Window->SettingsChanged);
+}
+
+TEST_F(FontSelectDialogTest, TwoHeightsOfTheSamePointsGiveTwoEqualEntries) {
+    // 33 and 34 pixels at 300 dpi are 7.92 and 8.16 points: both "  8".
+    StartMainWindow("Twin:1:50,34,33", 300);
+    std::vector<std::string> sizes;
+    OpenFontDialog([&](HWND dialog) {
+        ClickRow(dialog, FaceList, 0);
+        sizes = Entries(dialog, SizeList);
+        Click(dialog, plat::IDOK);
+    });
+    EXPECT_EQ(sizes, (std::vector<std::string>{"  8", "  8", " 12"}));
 }

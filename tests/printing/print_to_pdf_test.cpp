@@ -1,0 +1,253 @@
+// The print job through the PDF printer, as the user sets it up: margins, header and footer
+// typed into the real Page Layout dialog, OK in the Print Control box; then where each line
+// landed on the sheet, read back with pdftotext -bbox. The places expected come from what the
+// driver reports (printable area and resolution), never from fixed numbers.
+#include "dialogs/main_window_fixture.h"
+#include "document/open_document.h"
+#include "platform/gdi.h"
+#include "platform/printers/printer_test_support.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using plat::HWND;
+
+constexpr const char* kDevice = "PDF File";
+constexpr const char* kFace = "DejaVu Sans Mono";
+constexpr int kPoints = 10;
+/// pdftotext's boxes are in points, with fractions; glyph boxes stand a little inside a cell.
+constexpr double kTolerance = 1.5;
+
+struct Word {
+    int page;
+    double xMin, yMin, xMax, yMax;
+    std::string text;
+};
+
+struct Sheet {
+    double width = 0, height = 0;  // points
+    std::vector<Word> words;
+};
+
+/// The words of every page, with the first page's size. pdftotext writes one element a line.
+Sheet ReadBoxes(const fs::path& pdf) {
+    const std::string html =
+        printer_test::RunTool("pdftotext", {"-bbox", QString::fromStdString(pdf.string()), "-"}).output;
+    const std::regex page(R"re(<page width="([0-9.]+)" height="([0-9.]+)">)re");
+    const std::regex word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
+    Sheet sheet;
+    int pageNumber = 0;
+    for (const std::string& line : printer_test::SplitLines(html)) {
+        std::smatch match;
+        if (std::regex_search(line, match, page)) {
+            if (++pageNumber == 1) {
+                sheet.width = std::stod(match[1]);
+                sheet.height = std::stod(match[2]);
+            }
+        } else if (std::regex_search(line, match, word)) {
+            sheet.words.push_back({pageNumber, std::stod(match[1]), std::stod(match[2]), std::stod(match[3]),
+                                   std::stod(match[4]), match[5]});
+        }
+    }
+    return sheet;
+}
+
+/// What the PDF printer reports for its page and for the job's font.
+struct DriverPage {
+    int horzRes = 0, vertRes = 0, pixelsX = 0, pixelsY = 0;
+    int lineHeight = 0, charWidth = 0;  // device units
+};
+
+DriverPage AskDriver(const std::string& port) {
+    DriverPage page;
+    const plat::HDC ic = plat::CreateIC("PDF", kDevice, port.c_str(), nullptr);
+    EXPECT_TRUE(ic);
+    page.horzRes = plat::GetDeviceCaps(ic, plat::HORZRES);
+    page.vertRes = plat::GetDeviceCaps(ic, plat::VERTRES);
+    page.pixelsX = plat::GetDeviceCaps(ic, plat::LOGPIXELSX);
+    page.pixelsY = plat::GetDeviceCaps(ic, plat::LOGPIXELSY);
+    plat::LOGFONT logFont;
+    logFont.lfHeight = static_cast<std::int16_t>(std::lround(kPoints * page.pixelsY / 72.0));
+    std::strcpy(logFont.lfFaceName, kFace);
+    const plat::HFONT font = plat::CreateFontIndirect(&logFont);
+    const plat::HFONT previous = plat::SelectObject(ic, font);
+    plat::TEXTMETRIC metrics;
+    plat::GetTextMetrics(ic, &metrics);
+    page.lineHeight = metrics.tmHeight + metrics.tmExternalLeading;
+    page.charWidth = metrics.tmAveCharWidth;
+    plat::SelectObject(ic, previous);
+    plat::DeleteObject(font);
+    plat::DeleteDC(ic);
+    return page;
+}
+
+class PrintToPdfTest : public MainWindowFixture {
+protected:
+    void SetUp() override {
+        printer_test::UseNoCupsServer();
+        // The port is the PDF's path and must fit the device entry's 79 characters.
+        std::string folder = (fs::temp_directory_path() / "orb-pdf-XXXXXX").string();
+        ASSERT_NE(mkdtemp(folder.data()), nullptr);
+        Folder = folder;
+        Pdf = Folder / "listing.pdf";
+        Port = Pdf.string();
+        const std::string section = std::string(kDevice) + "," + Port;
+        plat::WriteProfileString(section.c_str(), "PaperSize", "A4");
+        plat::WriteProfileString(section.c_str(), "Orientation", "Portrait");
+        plat::WriteProfileString("windows", "device", (std::string(kDevice) + ",PDF," + Port).c_str());
+        plat::WriteProfileString("devices", kDevice, ("PDF," + Port).c_str());
+        std::filesystem::remove(plat::WindowsDirectoryPath() + "/ORB.INI");
+
+        Window = std::make_unique<OrbWindow>();
+        AppMainWindow = Window.get();
+        ASSERT_TRUE(Window->Create());
+        plat::ShowWindow(Window->Handle(), plat::SW_SHOWNORMAL);
+        QApplication::processEvents();
+        plat::SetMessageBoxResponder([this](plat::HWND, const std::string& text, const std::string& caption,
+                                            plat::UINT) {
+            Alerts.push_back(caption + ": " + text);
+            return plat::IDOK;
+        });
+        for (int i = 0; i < Window->FontList->Count(); ++i) {
+            if (std::strcmp(Window->FontList->At(i)->LogFont.lfFaceName, kFace) == 0) {
+                Window->SetFaceIndex(static_cast<std::int16_t>(i));
+            }
+        }
+        ASSERT_NE(Window->FaceIndex, NoFaceChosen) << kFace << " is not among the PDF printer's " << Window->FontList->Count() << " faces";
+        Window->FontSize = kPoints;
+        Window->ShowRuler = Window->ShowFName = Window->ShowDTStamp = Window->ShowPageNum = 0;
+        Window->ShowLineNum = 0;
+    }
+
+    void TearDown() override {
+        MainWindowFixture::TearDown();
+        std::error_code ignored;
+        fs::remove_all(Folder, ignored);
+    }
+
+    void Load(const std::string& text) {
+        const fs::path file = printer_test::TestFolder("documents") / "report.txt";
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+        std::strcpy(Window->FileName, file.c_str());
+        LoadDocument(*Window);
+    }
+
+    /// Print, OK in the Print Control box.
+    void PrintThroughTheControlBox() {
+        EXPECT_EQ(ClickToolbar(Window->PrintButton, [](HWND dialog) { Click(dialog, 521); }), 1);
+    }
+
+    fs::path Folder;
+    fs::path Pdf;
+    std::string Port;
+};
+
+/// Clicks into an edit, clears it and types text; the caller moves the focus on afterwards.
+void Type(HWND dialog, int id, const std::string& text) {
+    QWidget* edit = MainWindowFixture::Item(dialog, id);
+    ASSERT_NE(edit, nullptr);
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, QString::fromStdString(text));
+    QApplication::processEvents();
+}
+
+const Word* Find(const Sheet& sheet, const std::string& text, int page) {
+    for (const Word& word : sheet.words) {
+        if (word.text == text && word.page == page) {
+            return &word;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+TEST_F(PrintToPdfTest, HeaderBodyAndFooterStandWhereMarginsAndDriverPutThem) {
+    // Typed as a user does: margins in inches, the header and the footer, then Ok.
+    const int shown = ClickToolbar(Window->PageSetupButton, [](HWND dialog) {
+        Type(dialog, 603, "1.5");  // left
+        Type(dialog, 607, "2");    // top
+        Type(dialog, 609, "1");    // bottom
+        Type(dialog, 621, "Quarterly");
+        Type(dialog, 622, "Confidential");
+        Click(dialog, 601);  // the click takes the footer edit's text first
+    });
+    ASSERT_EQ(shown, 1);
+    ASSERT_EQ(Window->MarginL, 150);
+    ASSERT_STREQ(Window->Header, "Quarterly");
+    ASSERT_STREQ(Window->Footer, "Confidential");
+
+    Load("alpha\r\nbeta\r\n");
+    PrintThroughTheControlBox();
+    EXPECT_TRUE(Alerts.empty()) << Alerts.front();
+    ASSERT_TRUE(fs::exists(Pdf));
+
+    const DriverPage driver = AskDriver(Port);
+    ASSERT_GT(driver.pixelsX, 0);
+    ASSERT_GT(driver.lineHeight, 0);
+    const Sheet sheet = ReadBoxes(Pdf);
+    ASSERT_GT(sheet.width, 0);
+    // The printable area is centred on the sheet; device units become points.
+    const double toPointsX = 72.0 / driver.pixelsX;
+    const double toPointsY = 72.0 / driver.pixelsY;
+    const double originX = (sheet.width - driver.horzRes * toPointsX) / 2;
+    const double originY = (sheet.height - driver.vertRes * toPointsY) / 2;
+    const double left = originX + std::lround(150 * driver.pixelsX / 100.0) * toPointsX;
+    const double top = originY + std::lround(200 * driver.pixelsY / 100.0) * toPointsY;
+    const double bottom = std::lround(100 * driver.pixelsY / 100.0);
+    const double line = driver.lineHeight * toPointsY;
+    const double footerTop = originY + (driver.vertRes - bottom - 2 * driver.lineHeight) * toPointsY;
+
+    struct Expected {
+        const char* text;
+        double x;    // points from the sheet's left edge
+        double top;  // of the line's cell
+    };
+    // Body lines begin with a space: their first word stands one character in.
+    const double space = driver.charWidth * toPointsX;
+    const Expected expected[] = {
+        {"Quarterly", left, top},
+        {"alpha", left + space, top + line},
+        {"beta", left + space, top + 2 * line},
+        {"Confidential", left, footerTop},
+    };
+    for (const Expected& want : expected) {
+        SCOPED_TRACE(want.text);
+        const Word* word = Find(sheet, want.text, 1);
+        ASSERT_NE(word, nullptr);
+        EXPECT_NEAR(word->xMin, want.x, kTolerance);
+        // The glyphs' box lies within the line's cell.
+        EXPECT_GE(word->yMin, want.top - kTolerance);
+        EXPECT_LE(word->yMax, want.top + line + kTolerance);
+        EXPECT_GT(word->yMax - word->yMin, line / 2) << "the font is the size chosen";
+    }
+}
+
+TEST_F(PrintToPdfTest, MarginsOfZeroPutTheFirstLineAtThePrintableAreasCorner) {
+    Window->Header[0] = '\0';
+    Window->Footer[0] = '\0';
+    Load("first\r\n");
+    PrintThroughTheControlBox();
+    ASSERT_TRUE(fs::exists(Pdf));
+    const DriverPage driver = AskDriver(Port);
+    const Sheet sheet = ReadBoxes(Pdf);
+    const double toPointsX = 72.0 / driver.pixelsX;
+    const double toPointsY = 72.0 / driver.pixelsY;
+    const double originX = (sheet.width - driver.horzRes * toPointsX) / 2;
+    const double originY = (sheet.height - driver.vertRes * toPointsY) / 2;
+    const Word* word = Find(sheet, "first", 1);
+    ASSERT_NE(word, nullptr);
+    EXPECT_NEAR(word->xMin, originX + driver.charWidth * toPointsX, kTolerance);
+    EXPECT_GE(word->yMin, originY - kTolerance);
+    EXPECT_LE(word->yMax, originY + driver.lineHeight * toPointsY + kTolerance);
+}
