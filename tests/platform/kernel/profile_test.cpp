@@ -273,6 +273,92 @@ TEST_F(ProfileFile, WriteNameWithADirectoryIsUsedAsGiven) {
     EXPECT_FALSE(std::filesystem::exists(ProfilePath("ELSEWHERE.INI")));
 }
 
+// A held profile: writes and reads meet in memory, the file changes once, at the flush.
+TEST_F(ProfileFile, HeldWritesAreReadBackAndReachTheFileInOneReplace) {
+    WriteText(Sample);
+    ASSERT_EQ(plat::HoldPrivateProfile(FileName), 0);
+    EXPECT_TRUE(plat::IsPrivateProfileHeld(FileName));
+    EXPECT_TRUE(plat::WritePrivateProfileString("ORB", "ShowRuler", "1", FileName));
+    EXPECT_TRUE(plat::WritePrivateProfileString("ORB", "TabSize", "8", FileName));
+    EXPECT_TRUE(plat::WritePrivateProfileString("Other", nullptr, nullptr, FileName));
+
+    EXPECT_EQ(plat::GetPrivateProfileInt("ORB", "ShowRuler", -1, FileName), 1) << "the held value is read";
+    EXPECT_EQ(plat::GetPrivateProfileInt("ORB", "TabSize", -1, FileName), 8);
+    EXPECT_EQ(ReadString("Other", "Key", "gone"), "gone");
+    EXPECT_EQ(ReadText(), Sample) << "nothing reaches the file before the flush";
+
+    EXPECT_EQ(plat::FlushPrivateProfile(FileName), 0);
+    EXPECT_FALSE(plat::IsPrivateProfileHeld(FileName));
+    EXPECT_EQ(ReadText(),
+              "; settings of the test\n[ORB]\nShowRuler=1\n; margins follow\nMarginL = 150 \nTabSize=8\n\n");
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{FileName});
+}
+
+TEST_F(ProfileFile, HeldWritesOfABatchThatIsNotCommittedAreDropped) {
+    WriteText(Sample);
+    {
+        plat::ProfileWriteBatch batch(FileName);
+        EXPECT_TRUE(plat::WritePrivateProfileString("ORB", "ShowRuler", "7", FileName));
+        EXPECT_EQ(plat::GetPrivateProfileInt("ORB", "ShowRuler", -1, FileName), 7);
+    }
+    EXPECT_FALSE(plat::IsPrivateProfileHeld(FileName));
+    EXPECT_EQ(plat::GetPrivateProfileInt("ORB", "ShowRuler", -1, FileName), 0);
+    EXPECT_EQ(ReadText(), Sample);
+}
+
+TEST_F(ProfileFile, HeldFlushThatFailsLeavesTheOldFileAndSaysWhy) {
+    WriteText(Sample);
+    plat::ProfileWriteBatch batch(FileName);
+    EXPECT_TRUE(plat::WritePrivateProfileString("ORB", "ShowRuler", "1", FileName));
+    plat::SetProfileWriteFailsBeforeRename(true);
+    const int error = batch.Commit();
+    plat::SetProfileWriteFailsBeforeRename(false);
+    EXPECT_NE(error, 0);
+    EXPECT_EQ(ReadText(), Sample);
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{FileName}) << "no temporary file is left";
+    EXPECT_FALSE(plat::IsPrivateProfileHeld(FileName)) << "the hold ends with the flush";
+    EXPECT_EQ(plat::GetPrivateProfileInt("ORB", "ShowRuler", -1, FileName), 0);
+}
+
+TEST_F(ProfileFile, HeldProfileThatIsUnchangedIsNotWrittenAgain) {
+    WriteText(Sample);
+    const auto before = std::filesystem::last_write_time(ProfilePath());
+    plat::ProfileWriteBatch batch(FileName);
+    EXPECT_TRUE(plat::WritePrivateProfileString("ORB", "ShowRuler", "0", FileName));  // the value it has
+    plat::SetProfileWriteFailsBeforeRename(true);  // any write would fail now
+    EXPECT_EQ(batch.Commit(), 0);
+    plat::SetProfileWriteFailsBeforeRename(false);
+    EXPECT_EQ(std::filesystem::last_write_time(ProfilePath()), before);
+}
+
+TEST_F(ProfileFile, HeldProfileNeedsNoFolderAndABatchJoinsAnEarlierHold) {
+    // A profile kept in memory for the whole run works where no file can be written.
+    ASSERT_EQ(plat::HoldPrivateProfile("MEMORY.INI"), 0);
+    EXPECT_TRUE(plat::WritePrivateProfileString("windows", "device", "PDF File,PDF,PDF:", "MEMORY.INI"));
+    {
+        plat::ProfileWriteBatch batch("MEMORY.INI");
+        EXPECT_TRUE(plat::WritePrivateProfileString("devices", "PDF File", "PDF,PDF:", "MEMORY.INI"));
+        EXPECT_EQ(batch.Commit(), 0);
+    }
+    EXPECT_TRUE(plat::IsPrivateProfileHeld("MEMORY.INI")) << "the earlier hold stays";
+    EXPECT_FALSE(std::filesystem::exists(ProfilePath("MEMORY.INI")));
+    char value[64] = {};
+    plat::GetPrivateProfileString("devices", "PDF File", "", value, sizeof value, "MEMORY.INI");
+    EXPECT_STREQ(value, "PDF,PDF:");
+    plat::DropPrivateProfile("MEMORY.INI");
+    EXPECT_EQ(plat::GetPrivateProfileString("devices", "PDF File", "", value, sizeof value, "MEMORY.INI"), 0);
+}
+
+TEST_F(ProfileFile, HoldOfAFileThatCannotBeReadIsRefused) {
+    std::filesystem::create_directory(ProfilePath());
+    EXPECT_NE(plat::HoldPrivateProfile(FileName), 0);
+    EXPECT_FALSE(plat::IsPrivateProfileHeld(FileName));
+    plat::ProfileWriteBatch batch(FileName);
+    EXPECT_FALSE(plat::WritePrivateProfileString("S", "Key", "1", FileName));
+    EXPECT_NE(batch.Commit(), 0);
+    EXPECT_TRUE(std::filesystem::is_directory(ProfilePath()));
+}
+
 }  // namespace
 
 namespace {
