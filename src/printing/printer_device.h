@@ -71,6 +71,8 @@ public:
 
     /// Fills Device, Driver and Port from WIN.INI's [windows] device= entry.
     void ReadDeviceEntry();
+    /// Ends the job; one that failed in the driver or the spooler (not cancelled) is then
+    /// reported in a message box with the system's reason.
     void EndDocument();
 
     // Fields, in declaration order.
@@ -90,6 +92,7 @@ public:
 
 private:
     void CloseAbortDialog();
+    void ReportJobFailure(const char* reason);
     void DisableMainWindow();
     void RestoreMainWindow();
 
