@@ -1,5 +1,7 @@
 #include "platform/printers/pdf_job_file.h"
 
+#include "platform/printers/job_leftovers.h"
+
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryFile>
@@ -26,7 +28,10 @@ bool PdfJobFile::Open(const QString& folder, const QPageLayout& layout, int reso
     Discard();
     failure_.clear();
     folder_ = folder;
-    auto file = std::make_unique<QTemporaryFile>(folder + QStringLiteral("/.orb-job-XXXXXX.part"));
+    // What a killed job left here goes first.
+    SweepJobLeftovers(QFile::encodeName(folder).toStdString());
+    auto file = std::make_unique<QTemporaryFile>(folder + QLatin1Char('/') +
+                                                 QString::fromStdString(JobFilePattern()));
     errno = 0;
     if (!file->open()) {
         failure_ = errno != 0 ? SystemReason(folder, errno) : folder + QStringLiteral(": ") + file->errorString();
