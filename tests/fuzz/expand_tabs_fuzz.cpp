@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::int16_t tabSize = static_cast<std::int16_t>(data[0] | (data[1] << 8));
     const std::size_t room = 1 + (static_cast<std::size_t>(data[2] | (data[3] << 8)) % 20000);
-    const std::string source(reinterpret_cast<const char*>(data) + 4, size - 4);  // cut at a NUL
+    const char* text = reinterpret_cast<const char*>(data) + 4;
+    const std::string source(text, strnlen(text, size - 4));  // what the C string holds
     std::vector<char> destination(room + 16, '#');
 
     FUZZ_CHECK(ExpandTabs(source.c_str(), destination.data(), room, tabSize));
@@ -52,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::string expected = Expected(source, tabSize);
     if (ascii && expected.size() < room) {
-        FUZZ_CHECK(std::string(destination.data(), length) == expected);
+        FUZZ_CHECK_EQUAL(std::string(destination.data(), length), expected);
     }
     return 0;
 }

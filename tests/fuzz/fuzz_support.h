@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #define FUZZ_CHECK(condition)                                                              \
     do {                                                                                   \
@@ -12,3 +13,24 @@
             std::abort();                                                                  \
         }                                                                                  \
     } while (false)
+
+/// Stops with both texts shown (bytes outside printable ASCII as \xNN).
+inline void FuzzCheckEqual(const std::string& actual, const std::string& expected, const char* where, int line) {
+    if (actual == expected) {
+        return;
+    }
+    const auto show = [](const std::string& text) {
+        std::string shown;
+        for (unsigned char c : text) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, c >= 32 && c < 127 ? "%c" : "\\x%02x", c);
+            shown += hex;
+        }
+        return shown;
+    };
+    std::fprintf(stderr, "%s:%d: got \"%s\", expected \"%s\"\n", where, line, show(actual).c_str(),
+                 show(expected).c_str());
+    std::abort();
+}
+
+#define FUZZ_CHECK_EQUAL(actual, expected) FuzzCheckEqual((actual), (expected), __FILE__, __LINE__)

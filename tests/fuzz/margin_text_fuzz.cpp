@@ -10,7 +10,8 @@
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string text(reinterpret_cast<const char*>(data), size);  // cut at a NUL, as an edit's text is
+    // An edit's text ends at its first NUL.
+    const std::string text(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), size));
     const std::int16_t hundredths = ReadHundredths(text.c_str());
     (void)ReadTabSize(text.c_str());
 

@@ -14,21 +14,25 @@
 
 namespace {
 
-void RemoveFolder();
+/// The fuzzer's own folder for the profile files, removed when the run ends.
+class FuzzFolder {
+public:
+    FuzzFolder() { FUZZ_CHECK(mkdtemp(path_.data()) != nullptr); }
+    ~FuzzFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    FuzzFolder(const FuzzFolder&) = delete;
+    FuzzFolder& operator=(const FuzzFolder&) = delete;
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_ = "/tmp/orb-profile-fuzz-XXXXXX";
+};
 
 const std::string& Folder() {
-    static const std::string folder = [] {
-        std::string pattern = "/tmp/orb-profile-fuzz-XXXXXX";
-        FUZZ_CHECK(mkdtemp(pattern.data()) != nullptr);
-        std::atexit(RemoveFolder);
-        return pattern;
-    }();
-    return folder;
-}
-
-void RemoveFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(Folder(), ignored);
+    static const FuzzFolder folder;
+    return folder.Path();
 }
 
 /// A NUL-separated name list, double-NUL terminated.
@@ -87,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                         original.c_str());
     }
     for (const Entry& entry : entries) {
-        FUZZ_CHECK(Value(entry.Section.c_str(), entry.Key.c_str(), original, room) == entry.Value);
+        FUZZ_CHECK_EQUAL(Value(entry.Section.c_str(), entry.Key.c_str(), original, room), entry.Value);
     }
 
     // Into a fresh file, in one batch: every value written reads back the same. Text that would
@@ -103,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (written[i]) {
-            FUZZ_CHECK(Value(entries[i].Section.c_str(), entries[i].Key.c_str(), copy, room) == entries[i].Value);
+            FUZZ_CHECK_EQUAL(Value(entries[i].Section.c_str(), entries[i].Key.c_str(), copy, room), entries[i].Value);
         }
     }
     return 0;

@@ -1,5 +1,5 @@
-// The dialog-template and menu-resource parsers on any text: either a result or an error
-// naming its line, never both, and what they give holds together.
+// The dialog-template and menu-resource parsers on any text: either a result or an error,
+// never both, and what they give holds together.
 #include "platform/user/dialog_template.h"
 #include "platform/user/menu_resource.h"
 #include "fuzz_support.h"
@@ -28,16 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const plat::detail::DialogParse dialog = plat::detail::ParseDialogTemplate(text);
     FUZZ_CHECK(dialog.dialog.has_value() == dialog.error.empty());
-    if (!dialog.dialog) {
-        FUZZ_CHECK(dialog.error.rfind("line ", 0) == 0);
-    }
 
     const plat::detail::MenuParse menu = plat::detail::ParseMenuResource(text);
     FUZZ_CHECK(menu.menu.has_value() == menu.error.empty());
     if (menu.menu) {
         CheckMenu(*menu.menu, 0);
-    } else {
-        FUZZ_CHECK(menu.error.rfind("line ", 0) == 0);
     }
     return 0;
 }

@@ -96,7 +96,9 @@ struct ParsedLine {
 };
 
 ParsedLine ParseLine(std::string_view line) {
-    const std::string_view text = Trim(line);
+    // A NUL ends a line's text, as it ends every name and value handed out: a key holding one
+    // would split in a key list.
+    const std::string_view text = Trim(line.substr(0, line.find('\0')));
     ParsedLine parsed;
     if (text.empty() || text.front() == ';') {
         return parsed;
@@ -210,9 +212,10 @@ LoadResult LoadProfileFile(const std::string& path, ProfileText* text) {
             end = content.size();
         }
         std::string line = content.substr(start, end - start);
-        if (terminated && !line.empty() && line.back() == '\r') {
+        // A CR before the end is part of the line end, also on a last line without its LF.
+        if (!line.empty() && line.back() == '\r') {
             line.pop_back();
-            if (firstLine) {
+            if (firstLine && terminated) {
                 text->LineEnd = "\r\n";
             }
         }

@@ -128,6 +128,17 @@ TEST_F(ProfileFile, ReadStringIsCutToTheBuffer) {
     EXPECT_EQ(untouched[0], '#') << "a buffer of size 0 is never written";
 }
 
+TEST_F(ProfileFile, ReadNulEndsALineAndACrAtTheEndIsPartOfTheLineEnd) {
+    // Bytes a binary or hand-edited file may hold; every name and value handed out is whole.
+    WriteText(std::string("[S]\nkey=before\0after\nsplit\0name=1\nlast=value\r", 45));
+    EXPECT_EQ(ReadString("S", "key", "-"), "before");
+    EXPECT_EQ(ReadString("S", "split", "-"), "-") << "a key cut by a NUL has no '=' left";
+    EXPECT_EQ(ReadString("S", "last", "-"), "value");
+    std::vector<char> keys(64, '#');
+    plat::GetPrivateProfileString("S", nullptr, "", keys.data(), 64, FileName);
+    EXPECT_EQ(std::string(keys.data(), 10), std::string("key\0last\0\0", 10));
+}
+
 TEST_F(ProfileFile, ReadNullKeyListsKeyNamesDoubleNulTerminated) {
     WriteText("[devices]\nPDF=PDF,PDF:\n; a comment\nnot an entry\nLaser=CUPS,CUPS:\npdf=again\n\n[Next]\nX=1\n");
     struct Case {
