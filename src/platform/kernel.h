@@ -35,7 +35,8 @@ int GetPrivateProfileInt(const char* section, const char* key, int defaultValue,
 /// Copies the value (or defaultValue, or "" for a null default) cut to size - 1 characters
 /// and returns the count copied. A null key lists the section's key names, a null section
 /// the file's section names: each NUL-terminated, the list ended by one more NUL; a name that
-/// does not fit whole is left out, so the list stays double-NUL terminated.
+/// does not fit whole is left out, so the list stays double-NUL terminated, and the count is
+/// then size - 2.
 int GetPrivateProfileString(const char* section, const char* key, const char* defaultValue,
                             char* buffer, int size, const char* fileName);
 /// Changes a key in place or appends it at the end of its section (a new section goes at the

@@ -21,8 +21,8 @@ char* NextTokenStart = nullptr;
 
 namespace {
 
-/// The device entry read: at most 80 characters and the NUL.
-constexpr int DeviceEntrySize = 81;
+/// The device entry read: room for every field whole, their commas and the NUL.
+constexpr int DeviceEntrySize = 2 * DeviceFieldSize + PortFieldSize + 3;
 constexpr std::size_t DriverFileNameSize = MaxDriverNameLength + sizeof(".DRV");
 /// A failed job's reason: a path and the system's words.
 constexpr std::size_t JobFailureSize = 4200;
@@ -227,7 +227,7 @@ void PrinterDevice::ReadDeviceEntry() {
     plat::GetProfileString("Windows", "device", ",,", entry, DeviceEntrySize);
     fw::CopyCut(Device, DeviceFieldSize, NextToken(entry, ','));
     fw::CopyCut(Driver, DeviceFieldSize, NextToken(nullptr, ','));
-    fw::CopyCut(Port, DeviceFieldSize, NextToken(nullptr, ','));
+    fw::CopyCut(Port, PortFieldSize, NextToken(nullptr, ','));
     // The entry lives on this stack frame only.
     NextTokenStart = nullptr;
 }

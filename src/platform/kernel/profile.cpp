@@ -345,15 +345,18 @@ int CopyBounded(char* buffer, int size, std::string_view text) {
 }
 
 // Each name NUL-terminated, then one more NUL. A name that does not fit whole is left out
-// with all after it: a cut name would name a key that is not there.
+// with all after it: a cut name would name a key that is not there. A list cut short counts
+// size - 2, as the classic functions do, so a caller knows to ask again with more room.
 int CopyNameList(char* buffer, int size, const std::vector<std::string_view>& names) {
     if (buffer == nullptr || size <= 0) {
         return 0;
     }
     const std::size_t room = static_cast<std::size_t>(size);
     std::size_t used = 0;
+    bool cut = false;
     for (std::string_view name : names) {
         if (used + name.size() + 2 > room) {
+            cut = true;
             break;
         }
         std::memcpy(buffer + used, name.data(), name.size());
@@ -364,7 +367,7 @@ int CopyNameList(char* buffer, int size, const std::vector<std::string_view>& na
     if (used + 1 < room) {
         buffer[used + 1] = '\0';
     }
-    return static_cast<int>(used);
+    return cut && size >= 2 ? size - 2 : static_cast<int>(used);
 }
 
 void AddNameOnce(std::vector<std::string_view>* names, std::string_view name) {

@@ -149,9 +149,10 @@ TEST_F(ProfileFile, ReadNullKeyListsKeyNamesDoubleNulTerminated) {
     const Case cases[] = {
         {64, 10, std::string("PDF\0Laser\0\0", 11)},
         {11, 10, std::string("PDF\0Laser\0\0", 11)},  // exactly enough
-        {10, 4, std::string("PDF\0\0", 5)},           // "Laser" does not fit whole and is left out
-        {5, 4, std::string("PDF\0\0", 5)},
-        {4, 0, std::string("\0\0", 2)},
+        // "Laser" does not fit whole and is left out; size - 2 says the list was cut.
+        {10, 8, std::string("PDF\0\0", 5)},
+        {5, 3, std::string("PDF\0\0", 5)},
+        {4, 2, std::string("\0\0", 2)},
         {1, 0, std::string("\0", 1)},
     };
     for (const Case& c : cases) {
