@@ -296,7 +296,12 @@ void OrbWindow::SystemCommand(fw::Message& msg) {
             return;
         case IDM_CONTROLPANEL:
             // Started, not waited for: the printer may change at any time from now on.
-            plat::WinExec("Control", plat::SW_SHOWNORMAL);
+            if (plat::WinExec("Control", plat::SW_SHOWNORMAL) < 32) {
+                plat::MessageBox(Handle(),
+                                 "No printer settings tool was found. Install the package "
+                                 "system-config-printer to set up printers.",
+                                 "Alert", plat::MB_ICONEXCLAMATION | plat::MB_OK);
+            }
             ResetFontChoice();
             return;
         default:
