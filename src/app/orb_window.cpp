@@ -14,10 +14,12 @@
 #include "framework/control.h"
 #include "framework/dialog.h"
 #include "platform/gdi.h"
+#include "platform/kernel.h"
 #include "platform/user.h"
 #include "printing/listing_printer.h"
 #include "printing/print_control_dialog.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -39,6 +41,16 @@ plat::HBRUSH MakePatternBrush(const char* bitmapName) {
         plat::DeleteObject(bitmap);
     }
     return brush;
+}
+
+/// The window is already gone when its settings are saved, so the box has no owner.
+void ReportSettingsNotSaved(int error) {
+    std::string folder;
+    plat::PrepareWindowsDirectory(&folder);
+    char text[PATH_MAX + 160];
+    std::snprintf(text, sizeof text, "The settings could not be saved to ORB.INI in %s: %s", folder.c_str(),
+                  std::strerror(error));
+    plat::MessageBox(plat::HWND(), text, "Error", plat::MB_ICONEXCLAMATION | plat::MB_OK);
 }
 
 }  // namespace
@@ -120,7 +132,9 @@ OrbWindow::OrbWindow(fw::WindowObject* parent, const char* title) : fw::Window(p
 
 OrbWindow::~OrbWindow() {
     if (FaceIndex != NoFaceChosen && SettingsChanged) {
-        SaveSettings();
+        if (const int error = SaveSettings()) {
+            ReportSettingsNotSaved(error);
+        }
     }
     FontList.reset();
     Lines.reset();
@@ -282,7 +296,12 @@ void OrbWindow::SystemCommand(fw::Message& msg) {
             return;
         case IDM_CONTROLPANEL:
             // Started, not waited for: the printer may change at any time from now on.
-            plat::WinExec("Control", plat::SW_SHOWNORMAL);
+            if (plat::WinExec("Control", plat::SW_SHOWNORMAL) < 32) {
+                plat::MessageBox(Handle(),
+                                 "No printer settings tool was found. Install the package "
+                                 "system-config-printer to set up printers.",
+                                 "Alert", plat::MB_ICONEXCLAMATION | plat::MB_OK);
+            }
             ResetFontChoice();
             return;
         default:

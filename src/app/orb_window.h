@@ -57,7 +57,9 @@ public:
     virtual std::int16_t GetTabSize();
     virtual void SetTabSize(std::int16_t size);
     virtual void LoadSettings();
-    virtual void SaveSettings();
+    /// Writes every key to ORB.INI in one replace: 0, or the errno-style reason the old file
+    /// was left as it was.
+    virtual int SaveSettings();
     virtual void SetFontStyle(std::int16_t normal, std::int16_t bold, std::int16_t italic);
     void SetFaceIndex(std::int16_t index);
 

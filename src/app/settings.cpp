@@ -72,10 +72,12 @@ void OrbWindow::LoadSettings() {
     }
 }
 
-void OrbWindow::SaveSettings() {
+int OrbWindow::SaveSettings() {
     if (FaceIndex < 0 || FaceIndex >= FontList->Count()) {
-        return;  // no face chosen: nothing to name
+        return 0;  // no face chosen: nothing to name
     }
+    // Every key reaches the file in one replace, so a crash mid-save never mixes old and new.
+    plat::ProfileWriteBatch batch(ProfileFile);
     plat::WritePrivateProfileString(Section, "FaceName", FontList->At(FaceIndex)->LogFont.lfFaceName,
                                     ProfileFile);
     WriteInt("FontSize", FontSize);
@@ -93,6 +95,7 @@ void OrbWindow::SaveSettings() {
     WriteInt("MarginT", MarginT);
     WriteInt("MarginB", MarginB);
     WriteInt("TabSize", TabSize);
+    return batch.Commit();
 }
 
 void OrbWindow::ResetFontChoice() {

@@ -72,5 +72,9 @@ int EnumFonts(HDC dc, const char* face, FONTENUMPROC proc, LPARAM data);
 HDC CreateDC(const char* driver, const char* device, const char* port, const void* initData);
 HDC CreateIC(const char* driver, const char* device, const char* port, const void* initData);
 int Escape(HDC dc, int escape, int inCount, const void* in, void* out);
+/// Why the job on dc failed, in the system's words ("/home/ann/Documents: No space left on
+/// device", the spooler's own message), cut to size - 1 characters; "" and 0 while nothing
+/// failed or no reason is known. Asked before DeleteDC, which forgets it.
+int GetJobFailure(HDC dc, char* buffer, int size);
 
 }  // namespace plat

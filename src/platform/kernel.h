@@ -20,6 +20,9 @@ namespace plat {
 UINT GetWindowsDirectory(char* buffer, UINT size);
 /// The same path for the platform's own use; empty when the folder cannot be made.
 std::string WindowsDirectoryPath();
+/// Makes the Windows directory when it is missing. path gets the folder's path whether or not
+/// it could be made (empty only when no home folder is known). 0, or the errno-style reason.
+int PrepareWindowsDirectory(std::string* path);
 
 // ---- Profile files ----
 // A file name without a '/' lives in the Windows directory. Sections and keys compare
@@ -32,7 +35,8 @@ int GetPrivateProfileInt(const char* section, const char* key, int defaultValue,
 /// Copies the value (or defaultValue, or "" for a null default) cut to size - 1 characters
 /// and returns the count copied. A null key lists the section's key names, a null section
 /// the file's section names: each NUL-terminated, the list ended by one more NUL; a name that
-/// does not fit whole is left out, so the list stays double-NUL terminated.
+/// does not fit whole is left out, so the list stays double-NUL terminated, and the count is
+/// then size - 2.
 int GetPrivateProfileString(const char* section, const char* key, const char* defaultValue,
                             char* buffer, int size, const char* fileName);
 /// Changes a key in place or appends it at the end of its section (a new section goes at the
@@ -42,6 +46,39 @@ int GetPrivateProfileString(const char* section, const char* key, const char* de
 /// LF anywhere, '=' in a key, ']' in a section name).
 BOOL WritePrivateProfileString(const char* section, const char* key, const char* value,
                                const char* fileName);
+
+/// Keeps a private profile in memory from now on: writes change only the copy, which every
+/// read in this process sees, until FlushPrivateProfile or DropPrivateProfile. Holding a
+/// profile already held does nothing. 0, or an errno-style code when the file exists but
+/// cannot be read.
+int HoldPrivateProfile(const char* fileName);
+/// Writes a held profile back in one replace (nothing when it is unchanged) and ends the
+/// hold, whether or not the write succeeded. 0, or the errno-style reason it was not written;
+/// the file is then as it was.
+int FlushPrivateProfile(const char* fileName);
+/// Ends a hold without writing: the held writes are forgotten.
+void DropPrivateProfile(const char* fileName);
+bool IsPrivateProfileHeld(const char* fileName);
+
+/// The writes of one scope to a private profile reach the file together in one replace, or
+/// not at all: Commit flushes them, an uncommitted batch drops them. A profile already held
+/// stays held; the batch's writes join that copy.
+class ProfileWriteBatch {
+public:
+    explicit ProfileWriteBatch(const char* fileName);
+    ~ProfileWriteBatch();
+    ProfileWriteBatch(const ProfileWriteBatch&) = delete;
+    ProfileWriteBatch& operator=(const ProfileWriteBatch&) = delete;
+
+    /// 0, or the errno-style reason the file was left as it was.
+    int Commit();
+
+private:
+    std::string fileName_;
+    bool joined_ = false;
+    bool done_ = false;
+    int holdError_ = 0;
+};
 
 /// The same on WIN.INI.
 int GetProfileInt(const char* section, const char* key, int defaultValue);

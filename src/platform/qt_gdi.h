@@ -53,6 +53,9 @@ public:
 
     /// Called by DeleteDC before destruction: a printer discards an unfinished job here.
     virtual void Close() {}
+
+    /// Why the job failed, 8-bit text; empty while nothing failed.
+    virtual std::string JobFailure() const { return {}; }
 };
 
 /// Makes a device context (default state: black pen, white brush, system font, black text,

@@ -7,7 +7,7 @@
 
 namespace plat {
 
-/// True when a display server can be reached (DISPLAY or WAYLAND_DISPLAY is set).
+/// True when a display server is named (DISPLAY or WAYLAND_DISPLAY is set).
 bool HasDisplay();
 
 /// A run from a script or a terminal: no display is needed and no window reaches a screen
@@ -16,6 +16,11 @@ bool HasDisplay();
 struct BatchMode {
     std::string ProgramName;
 };
+
+/// The X display the program would use when it cannot be reached there, so the entry can say
+/// so instead of letting the window system abort; "" when it answers, when no X display is
+/// named, or when the platform needs none (QT_QPA_PLATFORM=offscreen).
+std::string UnreachableDisplay();
 
 class PlatformSession {
 public:

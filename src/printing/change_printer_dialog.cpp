@@ -5,13 +5,27 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr int PrinterList = 2598;
 constexpr int ChooseButton = 2599;
-/// A [devices] value read: at most 64 characters and the NUL.
-constexpr int DeviceValueSize = 65;
+constexpr int FirstReadSize = 4097;
+
+/// A profile read into a buffer that grows until the text fits whole: a key list ends with
+/// two NULs inside the buffer, a value leaves room after its last character.
+std::vector<char> ReadWhole(const char* key) {
+    std::vector<char> buffer(FirstReadSize);
+    for (;;) {
+        const int size = static_cast<int>(buffer.size());
+        const int count = plat::GetProfileString("devices", key, "", buffer.data(), size);
+        if (count < size - 2) {
+            return buffer;
+        }
+        buffer.assign(buffer.size() * 2, '\0');
+    }
+}
 
 }  // namespace
 
@@ -25,19 +39,13 @@ ChangePrinterDialog::ChangePrinterDialog(fw::WindowObject* parent, const char* r
     : fw::Dialog(parent, resourceName) {}
 
 void ChangePrinterDialog::SetupWindow() {
-    plat::GetProfileString("devices", nullptr, "", DeviceKeys, static_cast<int>(DeviceKeysSize));
+    DeviceKeys = ReadWhole(nullptr);
     fw::Dialog::SetupWindow();
-    // The list is double-NUL terminated; the last byte stays NUL, so the walk ends in bounds.
-    DeviceKeys[DeviceKeysSize - 1] = '\0';
-    for (const char* key = DeviceKeys; *key != '\0'; key += std::strlen(key) + 1) {
-        char value[DeviceValueSize] = {};
-        plat::GetProfileString("devices", key, "", value, DeviceValueSize);
-        // Built whole, however long the key: no fixed buffer to overrun.
-        const std::string entry = std::string(key) + "," + value;
+    // The list ends with an empty name well inside the buffer, so the walk ends in bounds.
+    for (const char* key = DeviceKeys.data(); *key != '\0'; key += std::strlen(key) + 1) {
+        // Key and value whole, however long: a port that is a long path stays that path.
+        const std::string entry = std::string(key) + "," + ReadWhole(key).data();
         SendItemMessage(PrinterList, plat::LB_ADDSTRING, 0, reinterpret_cast<plat::LPARAM>(entry.c_str()));
-        if (key + std::strlen(key) + 1 >= DeviceKeys + DeviceKeysSize) {
-            break;
-        }
     }
 }
 

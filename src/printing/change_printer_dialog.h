@@ -4,10 +4,7 @@
 
 #include "framework/dialog.h"
 
-#include <cstddef>
-
-/// Room for the key names of [devices], each NUL-terminated, the list ended by an empty name.
-inline constexpr std::size_t DeviceKeysSize = 4097;
+#include <vector>
 
 class ChangePrinterDialog : public fw::Dialog {
 public:
@@ -17,7 +14,9 @@ public:
     /// Control 2599: writes the selected entry as the current printer and ends with 1.
     void ChoosePrinter(fw::Message& message);
 
-    char DeviceKeys[DeviceKeysSize] = {};
+    /// The key names of [devices], each NUL-terminated, the list ended by an empty name; as
+    /// large as the section needs, so every printer is listed.
+    std::vector<char> DeviceKeys;
 
     static const fw::ResponseTable Responses;
 

@@ -11,6 +11,7 @@
 #include "printing/abort_dialog.h"
 #include "printing/change_printer_dialog.h"
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -20,9 +21,11 @@ char* NextTokenStart = nullptr;
 
 namespace {
 
-/// The device entry read: at most 80 characters and the NUL.
-constexpr int DeviceEntrySize = 81;
+/// The device entry read: room for every field whole, their commas and the NUL.
+constexpr int DeviceEntrySize = 2 * DeviceFieldSize + PortFieldSize + 3;
 constexpr std::size_t DriverFileNameSize = MaxDriverNameLength + sizeof(".DRV");
+/// A failed job's reason: a path and the system's words.
+constexpr std::size_t JobFailureSize = 4200;
 
 plat::HWND MainWindowHandle() {
     return AppMainWindow != nullptr ? AppMainWindow->Handle() : plat::HWND();
@@ -224,7 +227,7 @@ void PrinterDevice::ReadDeviceEntry() {
     plat::GetProfileString("Windows", "device", ",,", entry, DeviceEntrySize);
     fw::CopyCut(Device, DeviceFieldSize, NextToken(entry, ','));
     fw::CopyCut(Driver, DeviceFieldSize, NextToken(nullptr, ','));
-    fw::CopyCut(Port, DeviceFieldSize, NextToken(nullptr, ','));
+    fw::CopyCut(Port, PortFieldSize, NextToken(nullptr, ','));
     // The entry lives on this stack frame only.
     NextTokenStart = nullptr;
 }
@@ -238,10 +241,28 @@ void PrinterDevice::EndDocument() {
         // Kept, so the job can tell a finished document from one the driver failed to finish.
         EscapeStatus = static_cast<std::int16_t>(plat::Escape(DC, plat::ENDDOC, 0, nullptr, nullptr));
     }
+    // A job that died without the user's cancel failed in the driver or the spooler; the
+    // reason is the context's, so it is read before the context goes.
+    const bool cancelled = AbortFlag || EscapeStatus == plat::SP_APPABORT || EscapeStatus == plat::SP_USERABORT;
+    const bool failed = EscapeStatus <= 0 && !cancelled;
+    char reason[JobFailureSize] = {};
+    if (failed) {
+        plat::GetJobFailure(DC, reason, sizeof reason);
+    }
     plat::DeleteDC(DC);
     DC = plat::HDC();
     JobActive = false;
     RestoreMainWindow();
+    if (failed) {
+        ReportJobFailure(reason);
+    }
+}
+
+void PrinterDevice::ReportJobFailure(const char* reason) {
+    char text[JobFailureSize + 64];
+    std::snprintf(text, sizeof text, "The job could not be printed: %s",
+                  reason[0] != '\0' ? reason : "the printer driver reported an error");
+    plat::MessageBox(MainWindowHandle(), text, "Error", plat::MB_ICONEXCLAMATION | plat::MB_OK);
 }
 
 void PrinterDevice::CloseAbortDialog() {

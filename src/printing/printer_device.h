@@ -32,8 +32,10 @@ char* NextToken(char* text, char separator);
 /// Print Status box can be used, then answers whether the job may go on.
 plat::BOOL AbortProc(plat::HDC dc, int code);
 
-/// Size of the Device, Driver and Port buffers (at most 79 characters and the NUL).
+/// Size of the Device and Driver buffers (at most 79 characters and the NUL).
 inline constexpr std::size_t DeviceFieldSize = 80;
+/// The Port buffer holds a whole path, since a port may be the absolute path of a file.
+inline constexpr std::size_t PortFieldSize = 4096;
 /// Longest driver module name; the file name adds ".DRV".
 inline constexpr std::size_t MaxDriverNameLength = 8;
 
@@ -71,6 +73,8 @@ public:
 
     /// Fills Device, Driver and Port from WIN.INI's [windows] device= entry.
     void ReadDeviceEntry();
+    /// Ends the job; one that failed in the driver or the spooler (not cancelled) is then
+    /// reported in a message box with the system's reason.
     void EndDocument();
 
     // Fields, in declaration order.
@@ -81,7 +85,7 @@ public:
     plat::TEXTMETRIC Metrics;
     char Device[DeviceFieldSize] = {};
     char Driver[DeviceFieldSize] = {};
-    char Port[DeviceFieldSize] = {};
+    char Port[PortFieldSize] = {};
     std::int16_t EscapeStatus = 0;
     std::int16_t X = 0;
     std::int16_t Y = 0;
@@ -90,6 +94,7 @@ public:
 
 private:
     void CloseAbortDialog();
+    void ReportJobFailure(const char* reason);
     void DisableMainWindow();
     void RestoreMainWindow();
 

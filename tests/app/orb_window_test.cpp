@@ -515,14 +515,19 @@ TEST_F(OrbWindowTest, SystemMenuGainsControlPanelAndAbout) {
 }
 
 TEST_F(OrbWindowTest, PrinterChangesResetTheFontChoice) {
-    // Nothing to start from the search path: the tool is not there, which changes nothing.
+    // Nothing to start from the search path: the user is told which package brings the tool.
+    const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
     setenv("PATH", "/nonexistent", 1);
     Observers observers;
     struct Case {
         const char* what;
         std::vector<std::string> seen;
     };
-    const Case cases[] = {{"Run Control Panel", {}}, {"printer change", {"ChgPrnDlg"}}};
+    const Case cases[] = {
+        {"Run Control Panel",
+         {"Alert: No printer settings tool was found. Install the package system-config-printer to set up "
+          "printers."}},
+        {"printer change", {"ChgPrnDlg"}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Window->SetFaceIndex(0);
@@ -538,6 +543,8 @@ TEST_F(OrbWindowTest, PrinterChangesResetTheFontChoice) {
         EXPECT_EQ(Window->FontList->Count(), 0);
         Window->LoadPrinterFonts();
     }
+    EXPECT_EQ(observers.Types, (std::vector<plat::UINT>{plat::MB_ICONEXCLAMATION | plat::MB_OK}));
+    setenv("PATH", path.c_str(), 1);
 }
 
 TEST_F(OrbWindowTest, OtherSystemCommandsKeepTheirDefault) {

@@ -3,9 +3,12 @@
 
 #include "dialogs/printer_font_list.h"
 #include "platform/kernel.h"
+#include "platform/testing.h"
+#include "platform/types.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -253,6 +256,50 @@ TEST_F(SettingsTest, ResetFontChoiceEmptiesTheCatalogue) {
     EXPECT_EQ(window->FontList->Count(), 0);
     window->LoadPrinterFonts();
     EXPECT_EQ(window->FontList->Count(), 3) << "the next Font command rebuilds it";
+}
+
+TEST_F(SettingsTest, SaveThatFailsAtExitSaysSoOnceAndKeepsTheOldFileWhole) {
+    WriteKey("FaceName", "Courier");
+    WriteKey("TabSize", "4");
+    const std::string before = ProfileText();
+    std::vector<std::string> shown;
+    plat::SetMessageBoxResponder([&shown](plat::HWND, const std::string& text, const std::string& caption,
+                                          plat::UINT type) {
+        shown.push_back(caption + "|" + text + "|" + std::to_string(type));
+        return plat::IDOK;
+    });
+    {
+        auto window = Start();
+        ASSERT_NE(window->FaceIndex, NoFaceChosen);
+        window->SetTabSize(8);
+        window->SetMargins(PageMargins{50, 50, 50, 50});
+        window->SettingsChanged = true;
+        plat::SetProfileWriteFailsBeforeRename(true);
+    }
+    plat::SetProfileWriteFailsBeforeRename(false);
+    plat::SetMessageBoxResponder({});
+
+    ASSERT_EQ(shown.size(), 1u);
+    const std::string expected = "Error|The settings could not be saved to ORB.INI in " +
+                                 plat::WindowsDirectoryPath() + ": " + std::strerror(EIO) + "|" +
+                                 std::to_string(plat::MB_ICONEXCLAMATION | plat::MB_OK);
+    EXPECT_EQ(shown.front(), expected);
+    EXPECT_EQ(ProfileText(), before) << "not one key of the failed save reached the file";
+}
+
+TEST_F(SettingsTest, SaveReplacesTheFileOnceWithEveryKey) {
+    // Whatever the file held before, the save's keys arrive together: a reader of the file
+    // sees none of them until all are there.
+    WriteKey("FaceName", "Courier");
+    auto window = Start();
+    window->SetTabSize(6);
+    window->SetFontSize(11);
+    plat::ProfileWriteBatch outer("ORB.INI");  // a hold the save joins, so nothing is flushed yet
+    EXPECT_EQ(window->SaveSettings(), 0);
+    EXPECT_EQ(ProfileEntries().size(), 1u) << "the file still holds only the old key";
+    EXPECT_EQ(plat::GetPrivateProfileInt("ORB", "TabSize", 0, "ORB.INI"), 6) << "readers in the process see it";
+    EXPECT_EQ(outer.Commit(), 0);
+    EXPECT_EQ(ProfileEntries().size(), 16u);
 }
 
 }  // namespace

@@ -21,6 +21,15 @@ set -e
 [[ $status -eq 1 ]] || { echo "expected exit 1 without a display, got $status"; exit 1; }
 grep -q "display is needed" "$work/err" || { echo "no display message: $(cat "$work/err")"; exit 1; }
 
+# A display that does not answer: one line and exit code 1, not the window system's abort.
+set +e
+env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:999 "$orb" 2>"$work/err"
+status=$?
+set -e
+[[ $status -eq 1 ]] || { echo "expected exit 1 with an unreachable display, got $status: $(cat "$work/err")"; exit 1; }
+[[ $(cat "$work/err") == "orb: cannot open the display :999" ]] ||
+  { echo "unreachable display said: $(cat "$work/err")"; exit 1; }
+
 # With a display: the window comes up; take a picture of the whole screen.
 shot=${ORB_SCREENSHOT:-$PWD/app_start_screen.png}
 xvfb-run -a -s "-screen 0 800x400x24" bash -c '

@@ -24,7 +24,7 @@ constexpr int PrinterList = 2598;
 constexpr const char* kCurrent = "Current,TEST,LPT9:";
 
 std::string DeviceEntry() {
-    char entry[128] = {};
+    char entry[8192] = {};
     plat::GetProfileString("windows", "device", "<none>", entry, sizeof entry);
     return entry;
 }
@@ -33,10 +33,12 @@ std::vector<std::string> ListEntries(plat::HWND dialog) {
     std::vector<std::string> entries;
     const plat::LRESULT count = plat::SendDlgItemMessage(dialog, PrinterList, plat::LB_GETCOUNT, 0, 0);
     for (plat::LRESULT i = 0; i < count; ++i) {
-        char text[256] = {};
+        const plat::LRESULT length =
+            plat::SendDlgItemMessage(dialog, PrinterList, plat::LB_GETTEXTLEN, static_cast<plat::WPARAM>(i), 0);
+        std::string text(static_cast<std::size_t>(length) + 1, '\0');
         plat::SendDlgItemMessage(dialog, PrinterList, plat::LB_GETTEXT, static_cast<plat::WPARAM>(i),
-                                 reinterpret_cast<plat::LPARAM>(text));
-        entries.emplace_back(text);
+                                 reinterpret_cast<plat::LPARAM>(text.data()));
+        entries.emplace_back(text.c_str());
     }
     return entries;
 }
@@ -99,7 +101,8 @@ TEST_F(ChangePrinterTest, ListsThePrintersInFileOrderAndWritesTheChoice) {
         EXPECT_EQ(shown, 1);
         EXPECT_EQ(listed, (std::vector<std::string>{"Zed,TEST,COM1:", "Alpha,PDF,PDF:",
                                                     "Test Printer,TEST,LPT1:,LPT2:",
-                                                    "Long," + std::string(64, 'v')}));
+                                                    "Long," + std::string(100, 'v')}))
+            << "every entry whole";
         EXPECT_EQ(DeviceEntry(), test.device);
     }
     // The printer that reads the entry next takes the first of two ports.
@@ -121,3 +124,38 @@ TEST_F(ChangePrinterTest, AnEmptyDevicesSectionListsNothingAndWritesNothing) {
     EXPECT_TRUE(listed.empty());
     EXPECT_EQ(DeviceEntry(), kCurrent);
 }
+
+TEST_F(ChangePrinterTest, EveryPrinterIsListedAndALongPortPathIsChosenWhole) {
+    // Far more printers than a 4 KB key list holds, and a port that is a long path.
+    plat::WriteProfileString("devices", nullptr, nullptr);
+    std::vector<std::string> expected;
+    {
+        plat::ProfileWriteBatch batch("WIN.INI");
+        for (int i = 0; i < 300; ++i) {
+            const std::string key = "Queue number " + std::to_string(i) + " on the third floor";
+            plat::WriteProfileString("devices", key.c_str(), "CUPS,CUPS:");
+            expected.push_back(key + ",CUPS,CUPS:");
+        }
+        ASSERT_EQ(batch.Commit(), 0);
+    }
+    const std::string port = "/srv/listings/" + std::string(180, 'p') + "/nightly report.pdf";
+    plat::WriteProfileString("devices", "Archive", ("PDF," + port).c_str());
+    expected.push_back("Archive,PDF," + port);
+
+    std::vector<std::string> listed;
+    plat::SetModalObserver([&](plat::HWND dialog) {
+        listed = ListEntries(dialog);
+        plat::SendDlgItemMessage(dialog, PrinterList, plat::LB_SETCURSEL, 300, 0);
+        ClickButton(dialog, "OK");
+    });
+    ListingPrinter printer;
+    printer.SelectPrinter(nullptr);
+    EXPECT_EQ(listed.size(), expected.size());
+    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(DeviceEntry(), "Archive,PDF," + port);
+    printer.ReadDeviceEntry();
+    EXPECT_STREQ(printer.Device, "Archive");
+    EXPECT_STREQ(printer.Driver, "PDF");
+    EXPECT_EQ(std::string(printer.Port), port) << "the port is not cut";
+}
+

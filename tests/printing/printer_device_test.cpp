@@ -244,6 +244,54 @@ TEST_F(PrintJobTest, UserCancelBetweenPagesEndsTheJobSilently) {
     }
 }
 
+TEST_F(PrintJobTest, JobThatFailsInTheDriverSaysSoOnceAfterItHasEnded) {
+    struct Case {
+        const char* fail;
+        const char* lastEscape;
+    };
+    const Case cases[] = {
+        {"NEWFRAME", "ESCAPE NEWFRAME -> -1"},
+        {"ENDDOC", "ESCAPE ENDDOC -> -1"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.fail);
+        plat::WriteProfileString(kSection, "Fail", test.fail);
+        ClearLog();
+        Messages.clear();
+        bool endedWhenShown = false;
+        plat::SetMessageBoxResponder([&](plat::HWND owner, const std::string& text, const std::string& caption,
+                                         plat::UINT type) {
+            // The box comes once the job is over: no Print Status box, the window usable.
+            endedWhenShown = ActiveAbortDialog == nullptr && VisiblePrintStatusBox() == nullptr && MainEnabled();
+            Messages.push_back({owner, text, caption, type});
+            return plat::IDOK;
+        });
+        {
+            ListingPrinter printer;
+            ASSERT_TRUE(printer.BeginJob("ORB"));
+            printer.EjectPage();
+            printer.EjectPage();
+            EXPECT_TRUE(Messages.empty()) << "nothing is said while the job runs";
+            printer.EndJob();
+            EXPECT_FALSE(printer.DC);
+        }
+        ASSERT_EQ(Messages.size(), 1u);
+        EXPECT_EQ(Messages[0].Text,
+                  std::string("The job could not be printed: ") + test.fail + " failed as the printer's settings ask");
+        EXPECT_EQ(Messages[0].Caption, "Error");
+        EXPECT_EQ(Messages[0].Type, plat::MB_ICONEXCLAMATION | plat::MB_OK);
+        EXPECT_EQ(Messages[0].Owner, Main->Handle());
+        EXPECT_TRUE(endedWhenShown);
+        const std::vector<std::string> lines = JobLines({"ESCAPE ", "DISCARD", "DELETEDC"});
+        EXPECT_TRUE(Contains(lines, test.lastEscape));
+        EXPECT_FALSE(Contains(lines, "ESCAPE ENDDOC -> 1"));
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string("ESCAPE NEWFRAME -> -1")),
+                  std::string(test.fail) == "NEWFRAME" ? 1 : 0)
+            << "a dead job sends no further escape";
+    }
+    plat::WriteProfileString(kSection, "Fail", nullptr);
+}
+
 TEST_F(PrintJobTest, AbandonedJobIsDiscardedAndFreesTheMainWindow) {
     {
         ListingPrinter printer;

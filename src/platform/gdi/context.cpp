@@ -2,6 +2,7 @@
 
 #include "platform/gdi.h"
 #include "platform/gdi/record_lines.h"
+#include "platform/text_codec.h"
 
 #include <algorithm>
 
@@ -539,6 +540,15 @@ UINT GetTextAlign(HDC dc) {
 int Escape(HDC dc, int escape, int inCount, const void* in, void* out) {
     DeviceContext* context = ContextOf(dc);
     return context != nullptr ? context->Dev().Escape(dc, escape, inCount, in, out) : 0;
+}
+
+int GetJobFailure(HDC dc, char* buffer, int size) {
+    if (buffer == nullptr || size <= 0) {
+        return 0;
+    }
+    const DeviceContext* context = ContextOf(dc);
+    const std::string reason = context != nullptr ? context->Dev().JobFailure() : std::string();
+    return static_cast<int>(detail::CopyBounded(buffer, static_cast<std::size_t>(size), reason));
 }
 
 }  // namespace plat

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <stdlib.h>
 #include <string>
@@ -66,6 +67,26 @@ struct ProfileText {
     std::string LineEnd = "\n";
 };
 
+/// A profile kept in memory: what the process reads and writes instead of the file.
+struct HeldProfile {
+    ProfileText Text;
+    /// The lines as they were on disk when the hold began, to skip a flush that changes nothing.
+    std::vector<std::string> OnDisk;
+};
+
+// The process's held profiles by path, as the old system cached its profile files. Only
+// the GUI thread uses profiles.
+std::map<std::string, HeldProfile>& HeldProfiles() {
+    static std::map<std::string, HeldProfile> held;
+    return held;
+}
+
+HeldProfile* FindHeld(const std::string& path) {
+    std::map<std::string, HeldProfile>& held = HeldProfiles();
+    const auto found = held.find(path);
+    return found != held.end() ? &found->second : nullptr;
+}
+
 enum class LineKind { Other, Section, Entry };
 
 struct ParsedLine {
@@ -75,7 +96,9 @@ struct ParsedLine {
 };
 
 ParsedLine ParseLine(std::string_view line) {
-    const std::string_view text = Trim(line);
+    // A NUL ends a line's text, as it ends every name and value handed out: a key holding one
+    // would split in a key list.
+    const std::string_view text = Trim(line.substr(0, line.find('\0')));
     ParsedLine parsed;
     if (text.empty() || text.front() == ';') {
         return parsed;
@@ -135,7 +158,10 @@ std::optional<std::string> ProfilePath(const char* fileName) {
     if (std::strchr(fileName, '/') != nullptr) {
         return std::string(fileName);
     }
-    const std::string dir = WindowsDirectoryPath();
+    // A folder that cannot be made still names the profile: a held copy lives there, and
+    // writes to the file fail with the folder's own reason.
+    std::string dir;
+    PrepareWindowsDirectory(&dir);
     if (dir.empty()) {
         return std::nullopt;
     }
@@ -153,7 +179,7 @@ const RunEntry* FindRunEntry(const std::string& path, std::string_view section, 
 
 enum class LoadResult { Loaded, Missing, Unreadable };
 
-LoadResult LoadProfile(const std::string& path, ProfileText* text) {
+LoadResult LoadProfileFile(const std::string& path, ProfileText* text) {
     HFILE file = HFILE_ERROR;
     const int openError = DosOpenFile(path.c_str(), OF_READ, &file);
     if (openError == ENOENT) {
@@ -186,9 +212,10 @@ LoadResult LoadProfile(const std::string& path, ProfileText* text) {
             end = content.size();
         }
         std::string line = content.substr(start, end - start);
-        if (terminated && !line.empty() && line.back() == '\r') {
+        // A CR before the end is part of the line end, also on a last line without its LF.
+        if (!line.empty() && line.back() == '\r') {
             line.pop_back();
-            if (firstLine) {
+            if (firstLine && terminated) {
                 text->LineEnd = "\r\n";
             }
         }
@@ -197,6 +224,15 @@ LoadResult LoadProfile(const std::string& path, ProfileText* text) {
         start = end + 1;
     }
     return LoadResult::Loaded;
+}
+
+/// The profile as this process sees it: the held copy, else the file.
+LoadResult LoadProfile(const std::string& path, ProfileText* text) {
+    if (const HeldProfile* held = FindHeld(path)) {
+        *text = held->Text;
+        return LoadResult::Loaded;
+    }
+    return LoadProfileFile(path, text);
 }
 
 /// Closes and removes the temporary file unless it has been renamed into place.
@@ -241,15 +277,18 @@ void SyncDirectory(const std::string& dir) {
     }
 }
 
+int ErrorOr(int fallback) { return errno != 0 ? errno : fallback; }
+
 // The new text goes to a temporary file beside the old one and is renamed over it only once
 // it is on disk, so a crash at any point leaves either the old file or the new one whole.
-bool SaveProfile(const std::string& path, const ProfileText& text) {
+// 0, or the errno-style reason nothing was replaced.
+int SaveProfileFile(const std::string& path, const ProfileText& text) {
     std::string target = path;
     std::error_code error;
     if (std::filesystem::is_symlink(path, error)) {
         const std::filesystem::path resolved = std::filesystem::canonical(path, error);
         if (error) {
-            return false;
+            return error.value();
         }
         target = resolved.string();
     }
@@ -262,27 +301,43 @@ bool SaveProfile(const std::string& path, const ProfileText& text) {
         content += text.LineEnd;
     }
 
+    errno = 0;
     TemporaryFile temporary(dir + "/." + targetPath.filename().string() + ".XXXXXX");
     if (!temporary.IsOpen()) {
-        return false;
+        return ErrorOr(EIO);
     }
     struct stat old {};
     const mode_t mode = ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+    if (::fchmod(temporary.Descriptor(), mode) != 0) {
+        return ErrorOr(EIO);
+    }
     std::size_t written = 0;
-    if (::fchmod(temporary.Descriptor(), mode) != 0 ||
-        DosWriteFile(temporary.Descriptor(), content.data(), content.size(), &written) != 0 ||
-        ::fsync(temporary.Descriptor()) != 0 || !temporary.Close()) {
-        return false;
+    if (const int writeError = DosWriteFile(temporary.Descriptor(), content.data(), content.size(), &written)) {
+        return writeError;
+    }
+    errno = 0;
+    if (::fsync(temporary.Descriptor()) != 0 || !temporary.Close()) {
+        return ErrorOr(EIO);
     }
     if (failBeforeRename) {
-        return false;
+        return EIO;
     }
+    errno = 0;
     if (::rename(temporary.Path().c_str(), target.c_str()) != 0) {
-        return false;
+        return ErrorOr(EIO);
     }
     temporary.Keep();
     SyncDirectory(dir);
-    return true;
+    return 0;
+}
+
+/// Stores the text where the process keeps the profile: the held copy, else the file.
+int StoreProfile(const std::string& path, const ProfileText& text) {
+    if (HeldProfile* held = FindHeld(path)) {
+        held->Text = text;
+        return 0;
+    }
+    return SaveProfileFile(path, text);
 }
 
 int CopyBounded(char* buffer, int size, std::string_view text) {
@@ -290,15 +345,18 @@ int CopyBounded(char* buffer, int size, std::string_view text) {
 }
 
 // Each name NUL-terminated, then one more NUL. A name that does not fit whole is left out
-// with all after it: a cut name would name a key that is not there.
+// with all after it: a cut name would name a key that is not there. A list cut short counts
+// size - 2, as the classic functions do, so a caller knows to ask again with more room.
 int CopyNameList(char* buffer, int size, const std::vector<std::string_view>& names) {
     if (buffer == nullptr || size <= 0) {
         return 0;
     }
     const std::size_t room = static_cast<std::size_t>(size);
     std::size_t used = 0;
+    bool cut = false;
     for (std::string_view name : names) {
         if (used + name.size() + 2 > room) {
+            cut = true;
             break;
         }
         std::memcpy(buffer + used, name.data(), name.size());
@@ -309,7 +367,7 @@ int CopyNameList(char* buffer, int size, const std::vector<std::string_view>& na
     if (used + 1 < room) {
         buffer[used + 1] = '\0';
     }
-    return static_cast<int>(used);
+    return cut && size >= 2 ? size - 2 : static_cast<int>(used);
 }
 
 void AddNameOnce(std::vector<std::string_view>* names, std::string_view name) {
@@ -514,7 +572,7 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
     if (text.Lines == before) {
         return TRUE;
     }
-    return SaveProfile(*path, text) ? TRUE : FALSE;
+    return StoreProfile(*path, text) == 0 ? TRUE : FALSE;
 }
 
 int GetProfileInt(const char* section, const char* key, int defaultValue) {
@@ -527,6 +585,71 @@ int GetProfileString(const char* section, const char* key, const char* defaultVa
 
 BOOL WriteProfileString(const char* section, const char* key, const char* value) {
     return WritePrivateProfileString(section, key, value, WinIni);
+}
+
+int HoldPrivateProfile(const char* fileName) {
+    const std::optional<std::string> path = ProfilePath(fileName);
+    if (!path) {
+        return ENOENT;
+    }
+    if (FindHeld(*path) != nullptr) {
+        return 0;
+    }
+    HeldProfile held;
+    if (LoadProfileFile(*path, &held.Text) == LoadResult::Unreadable) {
+        // A copy of nothing would later replace a file that could not be read.
+        return EACCES;
+    }
+    held.OnDisk = held.Text.Lines;
+    HeldProfiles().emplace(*path, std::move(held));
+    return 0;
+}
+
+int FlushPrivateProfile(const char* fileName) {
+    const std::optional<std::string> path = ProfilePath(fileName);
+    if (!path) {
+        return ENOENT;
+    }
+    const auto found = HeldProfiles().find(*path);
+    if (found == HeldProfiles().end()) {
+        return 0;
+    }
+    const HeldProfile held = std::move(found->second);
+    HeldProfiles().erase(found);
+    return held.Text.Lines == held.OnDisk ? 0 : SaveProfileFile(*path, held.Text);
+}
+
+void DropPrivateProfile(const char* fileName) {
+    if (const std::optional<std::string> path = ProfilePath(fileName)) {
+        HeldProfiles().erase(*path);
+    }
+}
+
+bool IsPrivateProfileHeld(const char* fileName) {
+    const std::optional<std::string> path = ProfilePath(fileName);
+    return path && FindHeld(*path) != nullptr;
+}
+
+ProfileWriteBatch::ProfileWriteBatch(const char* fileName) : fileName_(fileName != nullptr ? fileName : "") {
+    joined_ = IsPrivateProfileHeld(fileName_.c_str());
+    holdError_ = joined_ ? 0 : HoldPrivateProfile(fileName_.c_str());
+}
+
+ProfileWriteBatch::~ProfileWriteBatch() {
+    if (!done_ && !joined_) {
+        DropPrivateProfile(fileName_.c_str());
+    }
+}
+
+int ProfileWriteBatch::Commit() {
+    if (done_) {
+        return 0;
+    }
+    done_ = true;
+    if (holdError_ != 0) {
+        return holdError_;
+    }
+    return joined_ ? 0 : FlushPrivateProfile(fileName_.c_str());
 }
 
 void SetProfileWriteFailsBeforeRename(bool fails) { failBeforeRename = fails; }

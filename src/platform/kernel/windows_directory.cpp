@@ -1,5 +1,6 @@
 #include "platform/kernel.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -57,17 +58,28 @@ std::string ChooseWindowsDirectory() {
 
 }  // namespace
 
-std::string WindowsDirectoryPath() {
+int PrepareWindowsDirectory(std::string* path) {
     const std::string dir = ChooseWindowsDirectory();
+    if (path != nullptr) {
+        *path = dir;
+    }
     if (dir.empty()) {
-        return {};
+        return ENOENT;
     }
     std::error_code error;
-    std::filesystem::create_directories(dir, error);
-    if (!std::filesystem::is_directory(dir, error)) {
-        return {};
+    if (std::filesystem::is_directory(dir, error)) {
+        return 0;
     }
-    return dir;
+    std::filesystem::create_directories(dir, error);
+    if (error) {
+        return error.value();
+    }
+    return std::filesystem::is_directory(dir, error) ? 0 : ENOTDIR;
+}
+
+std::string WindowsDirectoryPath() {
+    std::string dir;
+    return PrepareWindowsDirectory(&dir) == 0 ? dir : std::string();
 }
 
 UINT GetWindowsDirectory(char* buffer, UINT size) {

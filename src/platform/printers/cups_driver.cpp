@@ -140,9 +140,11 @@ int CupsDevice::Caps(int index) const {
 
 bool CupsDevice::OpenJob(const QString& title) {
     if (!QueueExists(printer_->printerName())) {
+        SetFailure(printer_->printerName() + QStringLiteral(": the queue is gone"));
         return false;  // the queue went away since the context was made
     }
     if (!job_.Open(QDir::tempPath(), printer_->pageLayout(), printer_->resolution(), title)) {
+        SetFailure(job_.Failure());
         return false;
     }
     title_ = title;
@@ -151,15 +153,26 @@ bool CupsDevice::OpenJob(const QString& title) {
 
 QPainter* CupsDevice::JobPainter() { return job_.Painter(); }
 
-void CupsDevice::EndPage() { job_.EndPage(); }
+bool CupsDevice::EndPage() {
+    if (!job_.EndPage()) {
+        SetFailure(job_.Failure());
+        return false;
+    }
+    return true;
+}
 
 bool CupsDevice::FinishJob() {
-    const bool submitted = job_.Finish() && Submit();
+    if (!job_.Finish()) {
+        SetFailure(job_.Failure());
+        job_.Discard();
+        return false;
+    }
+    const bool submitted = Submit();
     job_.Discard();
     return submitted;
 }
 
-bool CupsDevice::Submit() const {
+bool CupsDevice::Submit() {
     // An argument list, never a shell: the queue and the title cannot become options or commands.
     QStringList arguments = {QStringLiteral("-d"), printer_->printerName(), QStringLiteral("-t"), title_};
     if (printer_->copyCount() > 1) {
@@ -169,8 +182,27 @@ bool CupsDevice::Submit() const {
     QProcess spooler;
     spooler.setStandardOutputFile(QProcess::nullDevice());
     spooler.start(QStringLiteral("lp"), arguments);
-    return spooler.waitForStarted(kSpoolerStartMs) && spooler.waitForFinished(kSpoolerRunMs) &&
-           spooler.exitStatus() == QProcess::NormalExit && spooler.exitCode() == 0;
+    if (!spooler.waitForStarted(kSpoolerStartMs)) {
+        SetFailure(QStringLiteral("lp: ") + spooler.errorString());
+        return false;
+    }
+    if (!spooler.waitForFinished(kSpoolerRunMs)) {
+        spooler.kill();
+        spooler.waitForFinished();
+        SetFailure(QStringLiteral("lp did not finish within %1 seconds").arg(kSpoolerRunMs / 1000));
+        return false;
+    }
+    if (spooler.exitStatus() == QProcess::NormalExit && spooler.exitCode() == 0) {
+        return true;
+    }
+    // lp's own words say best why the spooler refused the job.
+    const QString said = QString::fromLocal8Bit(spooler.readAllStandardError()).trimmed();
+    const QString firstLine = said.section(QLatin1Char('\n'), 0, 0).trimmed();
+    SetFailure(!firstLine.isEmpty() ? firstLine
+               : spooler.exitStatus() == QProcess::NormalExit
+                   ? QStringLiteral("lp ended with status %1").arg(spooler.exitCode())
+                   : QStringLiteral("lp was stopped"));
+    return false;
 }
 
 void CupsDevice::DiscardJob() { job_.Discard(); }

@@ -34,12 +34,12 @@ public:
 protected:
     bool OpenJob(const QString& title) override;
     QPainter* JobPainter() override;
-    void EndPage() override;
+    bool EndPage() override;
     bool FinishJob() override;
     void DiscardJob() override;
 
 private:
-    bool Submit() const;
+    bool Submit();
 
     std::unique_ptr<QPrinter> printer_;
     QString title_;

@@ -212,6 +212,7 @@ bool PdfDevice::OpenJob(const QString& title) {
     const QString folder =
         target_.kind == PdfTarget::Kind::Folder ? target_.path : QFileInfo(target_.path).absolutePath();
     if (!job_.Open(folder, layout_, kPdfUnitsPerInch, title)) {
+        SetFailure(job_.Failure());
         return false;
     }
     title_ = title;
@@ -220,10 +221,21 @@ bool PdfDevice::OpenJob(const QString& title) {
 
 QPainter* PdfDevice::JobPainter() { return job_.Painter(); }
 
-void PdfDevice::EndPage() { job_.EndPage(); }
+bool PdfDevice::EndPage() {
+    if (!job_.EndPage()) {
+        SetFailure(job_.Failure());
+        return false;
+    }
+    return true;
+}
 
 bool PdfDevice::FinishJob() {
-    const bool published = job_.Finish() && Publish();
+    if (!job_.Finish()) {
+        SetFailure(job_.Failure());
+        job_.Discard();
+        return false;
+    }
+    const bool published = Publish();
     job_.Discard();
     if (published && WrittenObserver()) {
         WrittenObserver()(LocalPath(outputPath_).toStdString());
@@ -236,6 +248,7 @@ bool PdfDevice::Publish() {
     if (target_.kind == PdfTarget::Kind::File) {
         const QByteArray path = LocalPath(target_.path);
         if (std::rename(temporary.constData(), path.constData()) != 0) {
+            SetFailure(target_.path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
             return false;
         }
         job_.Release();
@@ -253,9 +266,11 @@ bool PdfDevice::Publish() {
             return true;  // the temporary name goes when the job file is dropped
         }
         if (errno != EEXIST) {
+            SetFailure(candidate + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
             return false;
         }
     }
+    SetFailure(target_.path + QStringLiteral(": every name for the job is taken"));
     return false;
 }
 

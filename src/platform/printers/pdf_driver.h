@@ -55,7 +55,7 @@ public:
 protected:
     bool OpenJob(const QString& title) override;
     QPainter* JobPainter() override;
-    void EndPage() override;
+    bool EndPage() override;
     bool FinishJob() override;
     void DiscardJob() override;
 

@@ -1,9 +1,13 @@
 #include "platform/printers/pdf_job_file.h"
 
+#include "platform/printers/job_leftovers.h"
+
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryFile>
 
+#include <cerrno>
+#include <cstring>
 #include <unistd.h>
 
 namespace plat::detail {
@@ -12,10 +16,25 @@ PdfJobFile::PdfJobFile() = default;
 
 PdfJobFile::~PdfJobFile() { Discard(); }
 
+namespace {
+
+QString SystemReason(const QString& where, int error) {
+    return where + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error));
+}
+
+}  // namespace
+
 bool PdfJobFile::Open(const QString& folder, const QPageLayout& layout, int resolution, const QString& title) {
     Discard();
-    auto file = std::make_unique<QTemporaryFile>(folder + QStringLiteral("/.orb-job-XXXXXX.part"));
+    failure_.clear();
+    folder_ = folder;
+    // What a killed job left here goes first.
+    SweepJobLeftovers(QFile::encodeName(folder).toStdString());
+    auto file = std::make_unique<QTemporaryFile>(folder + QLatin1Char('/') +
+                                                 QString::fromStdString(JobFilePattern()));
+    errno = 0;
     if (!file->open()) {
+        failure_ = errno != 0 ? SystemReason(folder, errno) : folder + QStringLiteral(": ") + file->errorString();
         return false;
     }
     file->setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
@@ -46,11 +65,12 @@ QPainter* PdfJobFile::Painter() {
     return painter_.get();
 }
 
-void PdfJobFile::EndPage() {
+bool PdfJobFile::EndPage() {
     if (pageEnded_ && writer_) {
         writer_->newPage();  // the page just ended was left blank
     }
     pageEnded_ = true;
+    return !WriteFailed();
 }
 
 bool PdfJobFile::Finish() {
@@ -60,7 +80,28 @@ bool PdfJobFile::Finish() {
     const bool written = painter_->end();
     painter_.reset();
     writer_.reset();
-    return written && file_->flush() && fsync(file_->handle()) == 0;
+    if (!written || !file_->flush() || WriteFailed()) {
+        if (failure_.isEmpty()) {
+            failure_ = folder_ + QStringLiteral(": the PDF could not be written");
+        }
+        return false;
+    }
+    if (fsync(file_->handle()) != 0) {
+        failure_ = SystemReason(folder_, errno);
+        return false;
+    }
+    return true;
+}
+
+// The PDF writer does not look at its device's errors; the file keeps the first one.
+bool PdfJobFile::WriteFailed() {
+    if (!file_ || file_->error() == QFileDevice::NoError) {
+        return false;
+    }
+    if (failure_.isEmpty()) {
+        failure_ = folder_ + QStringLiteral(": ") + file_->errorString();
+    }
+    return true;
 }
 
 void PdfJobFile::Release() {

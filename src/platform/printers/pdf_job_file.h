@@ -25,10 +25,13 @@ public:
     bool IsOpen() const { return painter_ != nullptr; }
     /// The painter of the page being drawn; the page after a NEWFRAME starts here.
     QPainter* Painter();
-    /// NEWFRAME: the page drawn so far is done (a page left blank stays a blank page).
-    void EndPage();
+    /// NEWFRAME: the page drawn so far is done (a page left blank stays a blank page). False
+    /// when writing the file has failed so far.
+    bool EndPage();
     /// Writes the rest and syncs it to disk; the file stays at TemporaryPath() until released.
     bool Finish();
+    /// Why Open, EndPage or Finish failed: the folder and the system's reason.
+    const QString& Failure() const { return failure_; }
     const QString& TemporaryPath() const { return temporaryPath_; }
     /// The temporary name is no longer ours to remove (it was renamed away).
     void Release();
@@ -36,7 +39,11 @@ public:
     void Discard();
 
 private:
+    bool WriteFailed();
+
+    QString folder_;
     QString temporaryPath_;
+    QString failure_;
     bool pageEnded_ = false;
     std::unique_ptr<QTemporaryFile> file_;
     std::unique_ptr<QPdfWriter> writer_;

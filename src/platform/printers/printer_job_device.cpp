@@ -58,8 +58,20 @@ int PrinterCaps(int index, int horzRes, int vertRes, int dpiX, int dpiY) {
 
 QPainter* PrinterJobDevice::Painter() { return state_ == JobState::Open ? JobPainter() : nullptr; }
 
+void PrinterJobDevice::SetFailure(const QString& reason) {
+    if (failure_.empty()) {
+        failure_ = EncodeText(reason);
+    }
+}
+
 int PrinterJobDevice::Escape(HDC dc, int escape, int inCount, const void* in, void* /*out*/) {
-    const int result = EscapeFails(escape) ? SP_ERROR : RunEscape(dc, escape, inCount, in);
+    int result = 0;
+    if (EscapeFails(escape)) {
+        SetFailure(QStringLiteral("%1 failed as the printer's settings ask").arg(QString::fromStdString(EscapeName(escape))));
+        result = SP_ERROR;
+    } else {
+        result = RunEscape(dc, escape, inCount, in);
+    }
     Log("ESCAPE " + EscapeName(escape) + " -> " + std::to_string(result));
     return result;
 }
@@ -89,7 +101,11 @@ int PrinterJobDevice::RunEscape(HDC dc, int escape, int inCount, const void* in)
             if (state_ != JobState::Open) {
                 return SP_ERROR;
             }
-            EndPage();
+            if (!EndPage()) {
+                // The output failed under this page: nothing more is written.
+                CancelJob();
+                return SP_ERROR;
+            }
             if (!ContinueJob(dc)) {
                 CancelJob();
                 return SP_APPABORT;

@@ -58,6 +58,7 @@ public:
     QPainter* Painter() final;
     int Escape(HDC dc, int escape, int inCount, const void* in, void* out) final;
     void Close() final;
+    std::string JobFailure() const final { return failure_; }
 
 protected:
     bool ForInformation() const { return use_ == ContextUse::Information; }
@@ -66,10 +67,12 @@ protected:
     virtual bool OpenJob(const QString& title) = 0;
     /// The painter of the open job.
     virtual QPainter* JobPainter() = 0;
-    /// NEWFRAME: the page drawn so far is done.
-    virtual void EndPage() = 0;
+    /// NEWFRAME: the page drawn so far is done; false when the output already failed.
+    virtual bool EndPage() = 0;
     /// ENDDOC: writes or submits the whole job.
     virtual bool FinishJob() = 0;
+    /// Says why the job failed, in the system's words; the first reason given is kept.
+    void SetFailure(const QString& reason);
     /// The job goes without a trace: no file left, nothing submitted.
     virtual void DiscardJob() = 0;
 
@@ -90,6 +93,7 @@ private:
     LoadedModule module_;
     JobState state_ = JobState::None;
     ABORTPROC abortProc_ = nullptr;
+    std::string failure_;
 };
 
 }  // namespace plat::detail

@@ -36,7 +36,7 @@ public:
 protected:
     bool OpenJob(const QString& title) override;
     QPainter* JobPainter() override { return nullptr; }
-    void EndPage() override {}
+    bool EndPage() override { return true; }
     bool FinishJob() override { return true; }
     void DiscardJob() override {}
     bool EscapeFails(int escape) const override;

@@ -5,8 +5,11 @@
 
 #include <QApplication>
 
+#include <xcb/xcb.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 namespace plat {
 
@@ -27,6 +30,25 @@ void KeepQtQuiet(QtMsgType type, const QMessageLogContext& /*context*/, const QS
 }
 
 }  // namespace
+
+std::string UnreachableDisplay() {
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (platform != nullptr && *platform != '\0') {
+        const std::string_view first = std::string_view(platform).substr(0, std::string_view(platform).find(';'));
+        if (first.substr(0, first.find(':')) != "xcb") {
+            return {};
+        }
+    }
+    const char* x11 = std::getenv("DISPLAY");
+    if (x11 == nullptr || *x11 == '\0') {
+        return {};
+    }
+    // The same connection Qt would make; failing it here costs one round trip, not an abort.
+    xcb_connection_t* connection = xcb_connect(x11, nullptr);
+    const bool reached = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    return reached ? std::string() : std::string(x11);
+}
 
 struct PlatformSession::State {
     State(int& argc, char** argv) : application(argc, argv) {}

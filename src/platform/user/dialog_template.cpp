@@ -169,6 +169,9 @@ private:
             Fail(split.error);
             return;
         }
+        if (split.words.empty()) {
+            return;  // nothing but separators, such as a lone '|'
+        }
         const std::vector<std::string>& words = split.words;
         const std::string& keyword = words[0];
         if (keyword == "dialog") {

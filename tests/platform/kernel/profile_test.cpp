@@ -128,6 +128,17 @@ TEST_F(ProfileFile, ReadStringIsCutToTheBuffer) {
     EXPECT_EQ(untouched[0], '#') << "a buffer of size 0 is never written";
 }
 
+TEST_F(ProfileFile, ReadNulEndsALineAndACrAtTheEndIsPartOfTheLineEnd) {
+    // Bytes a binary or hand-edited file may hold; every name and value handed out is whole.
+    WriteText(std::string("[S]\nkey=before\0after\nsplit\0name=1\nlast=value\r", 45));
+    EXPECT_EQ(ReadString("S", "key", "-"), "before");
+    EXPECT_EQ(ReadString("S", "split", "-"), "-") << "a key cut by a NUL has no '=' left";
+    EXPECT_EQ(ReadString("S", "last", "-"), "value");
+    std::vector<char> keys(64, '#');
+    plat::GetPrivateProfileString("S", nullptr, "", keys.data(), 64, FileName);
+    EXPECT_EQ(std::string(keys.data(), 10), std::string("key\0last\0\0", 10));
+}
+
 TEST_F(ProfileFile, ReadNullKeyListsKeyNamesDoubleNulTerminated) {
     WriteText("[devices]\nPDF=PDF,PDF:\n; a comment\nnot an entry\nLaser=CUPS,CUPS:\npdf=again\n\n[Next]\nX=1\n");
     struct Case {
@@ -138,9 +149,10 @@ TEST_F(ProfileFile, ReadNullKeyListsKeyNamesDoubleNulTerminated) {
     const Case cases[] = {
         {64, 10, std::string("PDF\0Laser\0\0", 11)},
         {11, 10, std::string("PDF\0Laser\0\0", 11)},  // exactly enough
-        {10, 4, std::string("PDF\0\0", 5)},           // "Laser" does not fit whole and is left out
-        {5, 4, std::string("PDF\0\0", 5)},
-        {4, 0, std::string("\0\0", 2)},
+        // "Laser" does not fit whole and is left out; size - 2 says the list was cut.
+        {10, 8, std::string("PDF\0\0", 5)},
+        {5, 3, std::string("PDF\0\0", 5)},
+        {4, 2, std::string("\0\0", 2)},
         {1, 0, std::string("\0", 1)},
     };
     for (const Case& c : cases) {
@@ -271,6 +283,92 @@ TEST_F(ProfileFile, WriteNameWithADirectoryIsUsedAsGiven) {
     EXPECT_TRUE(plat::WritePrivateProfileString("S", "Key", "9", path.c_str()));
     EXPECT_EQ(plat::GetPrivateProfileInt("S", "Key", 0, path.c_str()), 9);
     EXPECT_FALSE(std::filesystem::exists(ProfilePath("ELSEWHERE.INI")));
+}
+
+// A held profile: writes and reads meet in memory, the file changes once, at the flush.
+TEST_F(ProfileFile, HeldWritesAreReadBackAndReachTheFileInOneReplace) {
+    WriteText(Sample);
+    ASSERT_EQ(plat::HoldPrivateProfile(FileName), 0);
+    EXPECT_TRUE(plat::IsPrivateProfileHeld(FileName));
+    EXPECT_TRUE(plat::WritePrivateProfileString("ORB", "ShowRuler", "1", FileName));
+    EXPECT_TRUE(plat::WritePrivateProfileString("ORB", "TabSize", "8", FileName));
+    EXPECT_TRUE(plat::WritePrivateProfileString("Other", nullptr, nullptr, FileName));
+
+    EXPECT_EQ(plat::GetPrivateProfileInt("ORB", "ShowRuler", -1, FileName), 1) << "the held value is read";
+    EXPECT_EQ(plat::GetPrivateProfileInt("ORB", "TabSize", -1, FileName), 8);
+    EXPECT_EQ(ReadString("Other", "Key", "gone"), "gone");
+    EXPECT_EQ(ReadText(), Sample) << "nothing reaches the file before the flush";
+
+    EXPECT_EQ(plat::FlushPrivateProfile(FileName), 0);
+    EXPECT_FALSE(plat::IsPrivateProfileHeld(FileName));
+    EXPECT_EQ(ReadText(),
+              "; settings of the test\n[ORB]\nShowRuler=1\n; margins follow\nMarginL = 150 \nTabSize=8\n\n");
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{FileName});
+}
+
+TEST_F(ProfileFile, HeldWritesOfABatchThatIsNotCommittedAreDropped) {
+    WriteText(Sample);
+    {
+        plat::ProfileWriteBatch batch(FileName);
+        EXPECT_TRUE(plat::WritePrivateProfileString("ORB", "ShowRuler", "7", FileName));
+        EXPECT_EQ(plat::GetPrivateProfileInt("ORB", "ShowRuler", -1, FileName), 7);
+    }
+    EXPECT_FALSE(plat::IsPrivateProfileHeld(FileName));
+    EXPECT_EQ(plat::GetPrivateProfileInt("ORB", "ShowRuler", -1, FileName), 0);
+    EXPECT_EQ(ReadText(), Sample);
+}
+
+TEST_F(ProfileFile, HeldFlushThatFailsLeavesTheOldFileAndSaysWhy) {
+    WriteText(Sample);
+    plat::ProfileWriteBatch batch(FileName);
+    EXPECT_TRUE(plat::WritePrivateProfileString("ORB", "ShowRuler", "1", FileName));
+    plat::SetProfileWriteFailsBeforeRename(true);
+    const int error = batch.Commit();
+    plat::SetProfileWriteFailsBeforeRename(false);
+    EXPECT_NE(error, 0);
+    EXPECT_EQ(ReadText(), Sample);
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{FileName}) << "no temporary file is left";
+    EXPECT_FALSE(plat::IsPrivateProfileHeld(FileName)) << "the hold ends with the flush";
+    EXPECT_EQ(plat::GetPrivateProfileInt("ORB", "ShowRuler", -1, FileName), 0);
+}
+
+TEST_F(ProfileFile, HeldProfileThatIsUnchangedIsNotWrittenAgain) {
+    WriteText(Sample);
+    const auto before = std::filesystem::last_write_time(ProfilePath());
+    plat::ProfileWriteBatch batch(FileName);
+    EXPECT_TRUE(plat::WritePrivateProfileString("ORB", "ShowRuler", "0", FileName));  // the value it has
+    plat::SetProfileWriteFailsBeforeRename(true);  // any write would fail now
+    EXPECT_EQ(batch.Commit(), 0);
+    plat::SetProfileWriteFailsBeforeRename(false);
+    EXPECT_EQ(std::filesystem::last_write_time(ProfilePath()), before);
+}
+
+TEST_F(ProfileFile, HeldProfileNeedsNoFolderAndABatchJoinsAnEarlierHold) {
+    // A profile kept in memory for the whole run works where no file can be written.
+    ASSERT_EQ(plat::HoldPrivateProfile("MEMORY.INI"), 0);
+    EXPECT_TRUE(plat::WritePrivateProfileString("windows", "device", "PDF File,PDF,PDF:", "MEMORY.INI"));
+    {
+        plat::ProfileWriteBatch batch("MEMORY.INI");
+        EXPECT_TRUE(plat::WritePrivateProfileString("devices", "PDF File", "PDF,PDF:", "MEMORY.INI"));
+        EXPECT_EQ(batch.Commit(), 0);
+    }
+    EXPECT_TRUE(plat::IsPrivateProfileHeld("MEMORY.INI")) << "the earlier hold stays";
+    EXPECT_FALSE(std::filesystem::exists(ProfilePath("MEMORY.INI")));
+    char value[64] = {};
+    plat::GetPrivateProfileString("devices", "PDF File", "", value, sizeof value, "MEMORY.INI");
+    EXPECT_STREQ(value, "PDF,PDF:");
+    plat::DropPrivateProfile("MEMORY.INI");
+    EXPECT_EQ(plat::GetPrivateProfileString("devices", "PDF File", "", value, sizeof value, "MEMORY.INI"), 0);
+}
+
+TEST_F(ProfileFile, HoldOfAFileThatCannotBeReadIsRefused) {
+    std::filesystem::create_directory(ProfilePath());
+    EXPECT_NE(plat::HoldPrivateProfile(FileName), 0);
+    EXPECT_FALSE(plat::IsPrivateProfileHeld(FileName));
+    plat::ProfileWriteBatch batch(FileName);
+    EXPECT_FALSE(plat::WritePrivateProfileString("S", "Key", "1", FileName));
+    EXPECT_NE(batch.Commit(), 0);
+    EXPECT_TRUE(std::filesystem::is_directory(ProfilePath()));
 }
 
 }  // namespace

@@ -67,6 +67,18 @@ TEST(UserDialogTemplate, ABadTemplateIsRefusedWithItsLineAndReason) {
     }
 }
 
+TEST(UserDialogTemplate, ALineOfSeparatorsAloneIsBlank) {
+    for (const char* text : {"dialog 1 2 3 4\n|\n", "|\r", "dialog 1 2 3 4\n | \t|\r\n"}) {
+        SCOPED_TRACE(text);
+        const DialogParse parse = ParseDialogTemplate(text);
+        if (std::string(text).rfind("dialog", 0) == 0) {
+            EXPECT_TRUE(parse.dialog) << parse.error;
+        } else {
+            EXPECT_EQ(parse.error, "no dialog line");
+        }
+    }
+}
+
 TEST(UserDialogTemplate, StyleNamesResolveToTheirConstants) {
     EXPECT_EQ(StyleNamed("WS_TABSTOP"), WS_TABSTOP);
     EXPECT_EQ(StyleNamed("LBS_SORT"), LBS_SORT);
