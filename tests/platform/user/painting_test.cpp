@@ -300,5 +300,40 @@ TEST_F(PaintModel, WhatIsInvalidatedDuringAPaintIsPaintedNext) {
     EXPECT_TRUE(SameRect(trace.painted[1], RECT{30, 30, 40, 40}));
 }
 
+TEST_F(PaintModel, AResizeRepaintsAllWithTheRedrawStylesElseOnlyTheNewStrips) {
+    constexpr const char* kPlainClass = "RecordingWindowWithoutRedrawStyles";
+    WNDCLASS plain;
+    plain.style = 0;
+    plain.lpfnWndProc = &testing_support::RecordingProc;
+    plain.hInstance = GetProgramInstance();
+    plain.hbrBackground = HBRUSH(static_cast<std::uint16_t>(COLOR_WINDOW + 1));
+    plain.lpszClassName = kPlainClass;
+    RegisterClass(&plain);
+    const struct {
+        const char* className;
+        RECT painted;  // for a client grown from 200 x 100 to 240 x 100
+    } cases[] = {
+        {testing_support::kTestClass, RECT{0, 0, 240, 100}},
+        {kPlainClass, RECT{200, 0, 240, 100}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.className);
+        window_ = CreateWindow(test.className, "Resized", WS_POPUP | WS_VISIBLE, 20, 20, 200, 100, HWND(), HMENU(),
+                               GetProgramInstance(), nullptr);
+        ASSERT_TRUE(window_);
+        Settle();
+        SetWindowPos(window_, HWND(), 0, 0, 240, 100, SWP_NOMOVE | SWP_NOZORDER);
+        QApplication::processEvents();
+        const PaintTrace trace = Trace();
+        ASSERT_EQ(trace.paints, 1);
+        EXPECT_EQ(trace.erases, 1);
+        const RECT got = trace.painted.front();
+        EXPECT_TRUE(SameRect(got, test.painted)) << got.left << "," << got.top << "-" << got.right << "," << got.bottom;
+        DestroyWindow(window_);
+        Forget();
+    }
+    UnregisterClass(kPlainClass, GetProgramInstance());
+}
+
 }  // namespace
 }  // namespace plat
