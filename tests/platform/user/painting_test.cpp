@@ -238,6 +238,14 @@ TEST_F(PaintModel, WmPaintComesForTheUpdateRegionOnlyWhenAskedFor) {
              QTest::keyClick(Widget(test.second_), Qt::Key_Tab);
          },
          0, 0, nullptr},
+        {"a child's new text and the mouse over it: nothing for the parent",
+         [](PaintModel& test) {
+             SetWindowText(test.first_, "Changed");
+             QTest::mouseMove(Widget(test.second_));
+             QApplication::processEvents();
+             QTest::mouseMove(Widget(test.first_));
+         },
+         0, 0, nullptr},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
