@@ -10,6 +10,8 @@
 
 namespace plat::detail {
 
+struct TextFont;
+
 struct ContextState {
     HPEN pen;
     HBRUSH brush;
@@ -63,6 +65,9 @@ public:
     ContextState state;
     std::vector<ContextState> saved;
     HBITMAP ownBitmap;  // a memory context's initial bitmap
+    /// The selected font as text output last realised it, and the LOGFONT it was made from.
+    std::shared_ptr<const TextFont> textFont;
+    LOGFONT textFontKey;
 
 private:
     std::unique_ptr<Device> device_;

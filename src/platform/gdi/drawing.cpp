@@ -7,6 +7,8 @@
 #include "platform/text_codec.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QRawFont>
 
 #include <algorithm>
 #include <cmath>
@@ -256,13 +258,55 @@ std::vector<DrawLine> BreakLines(const QString& text, qsizetype underline, UINT 
 
 }  // namespace
 
+namespace {
+
+/// Characters that a fixed-pitch face draws one glyph each, without shaping: Latin scripts
+/// and their symbols. Anything else (combining marks, other scripts) goes through shaping.
+bool NeedsNoShaping(const QString& text) {
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() >= 0x0300) {
+            return false;
+        }
+    }
+    return true;
+}
+
+/// The glyphs of a line laid out at their advances, or an empty run when the line needs
+/// shaping.
+QGlyphRun PlainGlyphRun(const detail::TextFont& font, const QString& text, double* width) {
+    if (!font.raw.isValid() || !NeedsNoShaping(text)) {
+        return {};
+    }
+    const QList<quint32> glyphs = font.raw.glyphIndexesForString(text);
+    if (glyphs.size() != text.size() || std::find(glyphs.begin(), glyphs.end(), 0u) != glyphs.end()) {
+        return {};  // a character the face lacks: shaping finds it a fallback face
+    }
+    const QList<QPointF> advances = font.raw.advancesForGlyphIndexes(glyphs);
+    QList<QPointF> positions;
+    positions.reserve(glyphs.size());
+    double pen = 0;
+    for (const QPointF& advance : advances) {
+        positions.append(QPointF(pen, 0));
+        pen += advance.x();
+    }
+    QGlyphRun run;
+    run.setRawFont(font.raw);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    *width = pen;
+    return run;
+}
+
+}  // namespace
+
 BOOL TextOut(HDC dc, int x, int y, const char* text, int count) {
     DeviceContext* context = ContextOf(dc);
     if (context == nullptr || text == nullptr) {
         return FALSE;
     }
-    const detail::RealizedFont font = detail::FontFor(*context);
-    const QString decoded = detail::DecodeText(Bytes(text, count), font.charSet);
+    const detail::TextFont& font = detail::TextFontFor(*context);
+    const detail::RealizedFont& realized = font.realized;
+    const QString decoded = detail::DecodeText(Bytes(text, count), realized.charSet);
     if (context->Records()) {
         context->Record("TEXTOUT" + Numbers({x, y}) + " " + detail::QuotedText(decoded));
     }
@@ -270,19 +314,33 @@ BOOL TextOut(HDC dc, int x, int y, const char* text, int count) {
     if (painter == nullptr) {
         return TRUE;
     }
-    const TextLayout layout(font.font, font.metrics, false);
-    const int width = layout.Width(decoded);
+    // A listing line is plain text in a fixed-pitch face: it is laid out once, without shaping.
+    double plainWidth = 0;
+    const QGlyphRun run = PlainGlyphRun(font, decoded, &plainWidth);
+    const bool plain = !run.isEmpty() || decoded.isEmpty();
     const UINT align = context->state.textAlign;
+    const bool needsWidth = (align & TA_CENTER) != 0 || context->state.bkMode == OPAQUE;
+    int width = 0;
+    if (needsWidth) {
+        width = plain ? static_cast<int>(std::lround(plainWidth)) : static_cast<int>(std::lround(font.metrics.horizontalAdvance(decoded)));
+    }
     const int left = (align & TA_CENTER) == TA_CENTER ? x - width / 2 : (align & TA_CENTER) == TA_RIGHT ? x - width : x;
-    const int top = (align & TA_BASELINE) == TA_BASELINE ? y - font.metrics.tmAscent
-                    : (align & TA_BASELINE) == TA_BOTTOM  ? y - font.metrics.tmHeight
+    const int top = (align & TA_BASELINE) == TA_BASELINE ? y - realized.metrics.tmAscent
+                    : (align & TA_BASELINE) == TA_BOTTOM  ? y - realized.metrics.tmHeight
                                                           : y;
     if (context->state.bkMode == OPAQUE) {
-        painter->fillRect(QRect(left, top, width, font.metrics.tmHeight), detail::ColorOf(context->state.bkColor));
+        painter->fillRect(QRect(left, top, width, realized.metrics.tmHeight), detail::ColorOf(context->state.bkColor));
     }
-    painter->setFont(font.font);
     painter->setPen(detail::ColorOf(context->state.textColor));
-    layout.Draw(*painter, left, top, font.metrics.tmAscent, decoded, -1);
+    if (plain) {
+        if (!run.isEmpty()) {
+            painter->drawGlyphRun(QPointF(left, top + realized.metrics.tmAscent), run);
+        }
+        return TRUE;
+    }
+    painter->setFont(realized.font);
+    const TextLayout layout(realized.font, realized.metrics, false);
+    layout.Draw(*painter, left, top, realized.metrics.tmAscent, decoded, -1);
     return TRUE;
 }
 

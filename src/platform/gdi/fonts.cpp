@@ -200,6 +200,22 @@ RealizedFont FontFor(DeviceContext& context) {
     return RealizedFont{context.Dev().Realize(font), context.Dev().Metrics(font), font.lfCharSet};
 }
 
+const TextFont& TextFontFor(DeviceContext& context) {
+    const LOGFONT& font = LogFontIn(context);
+    if (context.textFont == nullptr || std::memcmp(&context.textFontKey, &font, sizeof font) != 0) {
+        RealizedFont realized = FontFor(context);
+        QFontMetricsF metrics(realized.font);
+        QRawFont raw;
+        // Screens keep Qt's own text drawing, whose unsmoothed glyphs their pixels rely on.
+        if (context.Dev().Caps(TECHNOLOGY) != DT_RASDISPLAY && QFontInfo(realized.font).fixedPitch()) {
+            raw = QRawFont::fromFont(realized.font);
+        }
+        context.textFont = std::make_shared<const TextFont>(TextFont{std::move(realized), metrics, raw});
+        context.textFontKey = font;
+    }
+    return *context.textFont;
+}
+
 QFont FontOf(HFONT font, const Device* device) {
     const LOGFONT logFont = LogFontOf(font);
     return device != nullptr ? device->Realize(logFont) : RealizeFont(logFont, 96, true);

@@ -4,6 +4,8 @@
 #include "platform/gdi/context.h"
 
 #include <QFont>
+#include <QFontMetricsF>
+#include <QRawFont>
 #include <QString>
 
 namespace plat::detail {
@@ -27,5 +29,16 @@ struct RealizedFont {
     BYTE charSet = ANSI_CHARSET;
 };
 RealizedFont FontFor(DeviceContext& context);
+
+/// What text output needs of a context's selected font. Realising a font and opening its
+/// metrics cost more than drawing a line, so a context keeps this while its font stays.
+struct TextFont {
+    RealizedFont realized;
+    QFontMetricsF metrics;
+    /// Set for a fixed-pitch face on a printer: one glyph per character and no ligatures, so
+    /// the characters map straight to glyphs without shaping.
+    QRawFont raw;
+};
+const TextFont& TextFontFor(DeviceContext& context);
 
 }  // namespace plat::detail
