@@ -63,8 +63,8 @@ constexpr std::string_view Help =
     "No display is needed.\n"
     "\n"
     "Exit status: 0 when every job was printed, 1 when a job could not run (no such file,\n"
-    "unknown printer or face, a size the face lacks, a page too small, a printer failure),\n"
-    "2 on a usage error.\n";
+    "unknown printer or face, a size the face lacks, a page too small, a printer failure,\n"
+    "Ctrl-C, which cancels the job and leaves no file), 2 on a usage error.\n";
 
 /// The ORB.INI keys of section [ORB] that --set may give; FaceName is the one text key.
 constexpr const char* SettingKeys[] = {
@@ -398,8 +398,12 @@ int Run(char* programPath, const Options& options) {
             fw::CopyCut(window->Footer, sizeof window->Footer, options.Footer->c_str());
         }
         for (const std::string& file : options.Files) {
-            if (!PrintFile(*window, file)) {
+            // Ctrl-C cancels the job it comes in (its Print Status box closes) and the rest.
+            if (session.Interrupted() || !PrintFile(*window, file)) {
                 status = ExitJobNotRun;
+            }
+            if (session.Interrupted()) {
+                break;
             }
         }
     }

@@ -260,6 +260,28 @@ check_error '^orbprint: Error: Printer Initialization Failed$' "$work/locked/x.p
 [[ -z $(ls -A "$work/locked") ]] || fail "left in the folder: $(ls -A "$work/locked")"
 echo "ok: $case_name"
 
+# Ctrl-C in the middle of a job cancels it: no PDF, no temporary, exit 1.
+case_name="interrupted"
+big=$work/big.txt
+for _ in $(seq 100); do cat "$plain"; done >"$big"
+mkdir -p "$work/cancel"
+"$orbprint" --output "$work/cancel/big.pdf" "$big" >"$work/stdout" 2>"$work/stderr" &
+pid=$!
+for _ in $(seq 300); do
+  [[ -n $(find "$work/cancel" -name '.orb-job-*') ]] && break
+  sleep 0.05
+done
+[[ -n $(find "$work/cancel" -name '.orb-job-*') ]] || { kill "$pid"; fail "the job never started"; }
+kill -INT "$pid"
+set +e
+wait "$pid"
+status=$?
+set -e
+[[ $status -eq 1 ]] || fail "exit $status after Ctrl-C: $(cat "$work/stderr")"
+[[ -z $(ls -A "$work/cancel") ]] || fail "left behind: $(ls -A "$work/cancel")"
+[[ ! -s $work/stdout ]] || fail "stdout: $(cat "$work/stdout")"
+echo "ok: $case_name"
+
 # The first line lands at the margins converted to device units, 600 per inch, for two
 # settings; the printable area's offset is where it lands with margins 0.
 case_name="margins"

@@ -4,12 +4,16 @@
 #include "platform/user/batch_output.h"
 
 #include <QApplication>
+#include <QSocketNotifier>
 
 #include <xcb/xcb.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <string_view>
+#include <unistd.h>
 
 namespace plat {
 
@@ -28,6 +32,64 @@ void KeepQtQuiet(QtMsgType type, const QMessageLogContext& /*context*/, const QS
         std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
     }
 }
+
+/// The write end of the interrupt pipe: a signal handler may only write a byte.
+volatile std::sig_atomic_t interruptPipe = -1;
+
+void NoteInterrupt(int /*signal*/) {
+    const char byte = 1;
+    if (interruptPipe >= 0) {
+        [[maybe_unused]] const ssize_t written = write(interruptPipe, &byte, 1);
+    }
+}
+
+/// Ctrl-C and TERM during a batch run: the byte they write wakes the event loop (the abort
+/// procedure of a job pumps it), which then asks the shown windows to close.
+class InterruptWatch {
+public:
+    InterruptWatch() {
+        if (pipe2(fds_, O_CLOEXEC | O_NONBLOCK) != 0) {
+            fds_[0] = fds_[1] = -1;
+            return;
+        }
+        notifier_ = std::make_unique<QSocketNotifier>(fds_[0], QSocketNotifier::Read);
+        QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] {
+            char bytes[16];
+            while (read(fds_[0], bytes, sizeof bytes) > 0) {
+            }
+            interrupted_ = true;
+            detail::AskShownWindowsToClose();
+        });
+        interruptPipe = fds_[1];
+        struct sigaction action {};
+        action.sa_handler = &NoteInterrupt;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &savedInt_);
+        sigaction(SIGTERM, &action, &savedTerm_);
+    }
+    ~InterruptWatch() {
+        if (fds_[0] < 0) {
+            return;
+        }
+        sigaction(SIGINT, &savedInt_, nullptr);
+        sigaction(SIGTERM, &savedTerm_, nullptr);
+        interruptPipe = -1;
+        notifier_.reset();
+        close(fds_[0]);
+        close(fds_[1]);
+    }
+    InterruptWatch(const InterruptWatch&) = delete;
+    InterruptWatch& operator=(const InterruptWatch&) = delete;
+
+    bool Interrupted() const { return interrupted_; }
+
+private:
+    int fds_[2] = {-1, -1};
+    std::unique_ptr<QSocketNotifier> notifier_;
+    struct sigaction savedInt_ {};
+    struct sigaction savedTerm_ {};
+    bool interrupted_ = false;
+};
 
 }  // namespace
 
@@ -53,6 +115,7 @@ std::string UnreachableDisplay() {
 struct PlatformSession::State {
     State(int& argc, char** argv) : application(argc, argv) {}
     QApplication application;
+    std::unique_ptr<InterruptWatch> interrupts;
 };
 
 PlatformSession::PlatformSession(int& argc, char** argv)
@@ -68,10 +131,14 @@ PlatformSession::PlatformSession(int& argc, char** argv, const BatchMode& batch)
     QApplication::setApplicationName(QStringLiteral("ORB"));
     SetProfileWritesRefused(true);
     detail::SetBatchProgramName(batch.ProgramName);
+    state_->interrupts = std::make_unique<InterruptWatch>();
 }
+
+bool PlatformSession::Interrupted() const { return state_->interrupts != nullptr && state_->interrupts->Interrupted(); }
 
 PlatformSession::~PlatformSession() {
     if (batch_) {
+        state_->interrupts.reset();
         detail::SetBatchProgramName(std::string());
         qInstallMessageHandler(nullptr);
         ClearRunProfileEntries();

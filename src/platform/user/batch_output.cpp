@@ -2,6 +2,7 @@
 #include "platform/user/batch_output.h"
 
 #include "platform/user.h"
+#include "platform/user/window_table.h"
 
 #include <chrono>
 #include <cstdio>
@@ -51,6 +52,14 @@ void WriteBatchMessage(const std::string& caption, const std::string& text) {
     ClearProgressLine();
     std::fprintf(stderr, "%s: %s: %s\n", Output().ProgramName.c_str(), caption.c_str(), text.c_str());
     std::fflush(stderr);
+}
+
+void AskShownWindowsToClose() {
+    for (const WindowRecord* window : AllWindows()) {
+        if (!window->IsChild() && IsWindowVisible(window->handle) != FALSE) {
+            PostMessage(window->handle, WM_CLOSE, 0, 0);
+        }
+    }
 }
 
 }  // namespace detail

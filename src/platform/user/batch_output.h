@@ -12,5 +12,8 @@ void SetBatchProgramName(const std::string& programName);
 bool InBatchSession();
 /// Writes `<program>: <caption>: <text>` on stderr, after clearing a progress line.
 void WriteBatchMessage(const std::string& caption, const std::string& text);
+/// Posts WM_CLOSE to every shown top-level window, as a user closing them would: the Print
+/// Status box cancels its job that way.
+void AskShownWindowsToClose();
 
 }  // namespace plat::detail
