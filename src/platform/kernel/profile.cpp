@@ -182,8 +182,8 @@ enum class LoadResult { Loaded, Missing, Unreadable };
 LoadResult LoadProfileFile(const std::string& path, ProfileText* text) {
     HFILE file = HFILE_ERROR;
     const int openError = DosOpenFile(path.c_str(), OF_READ, &file);
-    if (openError == ENOENT) {
-        return LoadResult::Missing;
+    if (openError == ENOENT || openError == ENOTDIR) {
+        return LoadResult::Missing;  // a folder that is not there holds no file either
     }
     if (openError != 0) {
         return LoadResult::Unreadable;
