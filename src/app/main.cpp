@@ -35,7 +35,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     // WIN.INI must name the installed printers before the window reads its fonts.
-    plat::PreparePrinterProfile();
+    plat::PrinterProfileProblem problem;
+    if (!plat::PreparePrinterProfile(plat::ProfileChanges::Written, &problem) && !problem.Folder.empty()) {
+        ReportPrinterProfileProblem(problem);
+    }
     OrbApp app(argc == 2 ? AbsolutePath(argv[1]) : std::string());
     return app.Run();
 }

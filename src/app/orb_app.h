@@ -6,6 +6,10 @@
 #include <memory>
 #include <string>
 
+namespace plat {
+struct PrinterProfileProblem;
+}  // namespace plat
+
 class OrbApp : public fw::Application {
 public:
     /// startFile, when not empty, is opened once the main window is up.
@@ -18,3 +22,7 @@ protected:
 private:
     std::string StartFile;
 };
+
+/// Tells the user, before the main window comes, that WIN.INI could not be made where it
+/// belongs and that the run goes on with the PDF printer.
+void ReportPrinterProfileProblem(const plat::PrinterProfileProblem& problem);

@@ -88,12 +88,21 @@ using DEVICEMODEPROC = BOOL (*)(HWND parent, HINSTANCE module, const char* devic
 /// Whether the printer profile's updates go to WIN.INI or hold for this run only.
 enum class ProfileChanges { Written, ThisRunOnly };
 
+/// Why WIN.INI could not be made: the folder it belongs in and the system's reason.
+struct PrinterProfileProblem {
+    std::string Folder;
+    std::string Reason;
+};
+
 /// Called once by the program's entry: registers the driver modules, creates WIN.INI with
 /// the PDF printer current when it is missing, and brings [devices] up to date with the
 /// CUPS queues that exist (entries of other drivers kept) unless [windows] SyncPrinters=0.
 /// With ThisRunOnly the same changes become run-only profile entries and WIN.INI is left as
-/// it is. Returns FALSE when WIN.INI could not be written.
-BOOL PreparePrinterProfile(ProfileChanges changes = ProfileChanges::Written);
+/// it is. Returns FALSE when WIN.INI could not be written. When it cannot be made at all
+/// (the folder is read-only, or missing and not creatable), WIN.INI is kept in memory for
+/// the run with the PDF printer current, and problem, when given, says where and why.
+BOOL PreparePrinterProfile(ProfileChanges changes = ProfileChanges::Written,
+                           PrinterProfileProblem* problem = nullptr);
 
 /// For a run that names its output file (orbprint --output): every PDF job of the run goes
 /// to path, whatever its port says, and replaces a file there only once the job has

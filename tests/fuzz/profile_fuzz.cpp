@@ -17,7 +17,13 @@ namespace {
 /// The fuzzer's own folder for the profile files, removed when the run ends.
 class FuzzFolder {
 public:
-    FuzzFolder() { FUZZ_CHECK(mkdtemp(path_.data()) != nullptr); }
+    FuzzFolder() {
+        // Every write syncs its file: on a memory file system that costs next to nothing.
+        if (std::filesystem::is_directory("/dev/shm")) {
+            path_ = "/dev/shm/orb-profile-fuzz-XXXXXX";
+        }
+        FUZZ_CHECK(mkdtemp(path_.data()) != nullptr);
+    }
     ~FuzzFolder() {
         std::error_code ignored;
         std::filesystem::remove_all(path_, ignored);

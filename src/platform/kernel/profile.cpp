@@ -3,6 +3,7 @@
 #include "platform/text_codec.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -182,8 +183,8 @@ enum class LoadResult { Loaded, Missing, Unreadable };
 LoadResult LoadProfileFile(const std::string& path, ProfileText* text) {
     HFILE file = HFILE_ERROR;
     const int openError = DosOpenFile(path.c_str(), OF_READ, &file);
-    if (openError == ENOENT) {
-        return LoadResult::Missing;
+    if (openError == ENOENT || openError == ENOTDIR) {
+        return LoadResult::Missing;  // a folder that is not there holds no file either
     }
     if (openError != 0) {
         return LoadResult::Unreadable;
@@ -279,6 +280,24 @@ void SyncDirectory(const std::string& dir) {
 
 int ErrorOr(int fallback) { return errno != 0 ? errno : fallback; }
 
+/// A save killed between its temporary file and the rename leaves that file behind; one older
+/// than a minute belongs to no save still running, since a save takes milliseconds.
+void SweepStaleTemporaries(const std::string& dir, const std::string& fileName) {
+    const std::string prefix = "." + fileName + ".";
+    constexpr std::size_t kRandomPart = 6;
+    const auto now = std::filesystem::file_time_type::clock::now();
+    std::error_code error;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(dir, error)) {
+        const std::string name = entry.path().filename().string();
+        std::error_code unreadable;
+        if (name.size() == prefix.size() + kRandomPart && name.compare(0, prefix.size(), prefix) == 0 &&
+            entry.is_regular_file(unreadable) && !entry.is_symlink(unreadable) &&
+            now - entry.last_write_time(unreadable) > std::chrono::minutes(1) && !unreadable) {
+            std::filesystem::remove(entry.path(), unreadable);
+        }
+    }
+}
+
 // The new text goes to a temporary file beside the old one and is renamed over it only once
 // it is on disk, so a crash at any point leaves either the old file or the new one whole.
 // 0, or the errno-style reason nothing was replaced.
@@ -301,6 +320,7 @@ int SaveProfileFile(const std::string& path, const ProfileText& text) {
         content += text.LineEnd;
     }
 
+    SweepStaleTemporaries(dir, targetPath.filename().string());
     errno = 0;
     TemporaryFile temporary(dir + "/." + targetPath.filename().string() + ".XXXXXX");
     if (!temporary.IsOpen()) {

@@ -2,6 +2,8 @@
 
 #include "platform/printers/job_leftovers.h"
 
+#include <QByteArray>
+#include <QIODevice>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryFile>
@@ -11,6 +13,53 @@
 #include <unistd.h>
 
 namespace plat::detail {
+
+/// The job's bytes on their way to its file, buffered and written with the system's own
+/// calls, so a failed write keeps the system's reason (Qt's file device loses it).
+class JobOutput final : public QIODevice {
+public:
+    explicit JobOutput(int file) : file_(file) { open(QIODevice::WriteOnly); }
+
+    /// Writes what is buffered; false once any write has failed.
+    bool Drain() {
+        const char* data = pending_.constData();
+        qsizetype left = pending_.size();
+        while (left > 0 && error_ == 0) {
+            const ssize_t written = ::write(file_, data, static_cast<std::size_t>(left));
+            if (written < 0) {
+                if (errno != EINTR) {
+                    error_ = errno;
+                }
+                continue;
+            }
+            data += written;
+            left -= written;
+        }
+        pending_.clear();
+        return error_ == 0;
+    }
+    /// The errno of the first failed write; 0 while none failed.
+    int Error() const { return error_; }
+
+protected:
+    qint64 readData(char* /*data*/, qint64 /*size*/) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        if (error_ != 0) {
+            return -1;
+        }
+        pending_.append(data, static_cast<qsizetype>(size));
+        if (pending_.size() >= kChunk && !Drain()) {
+            return -1;
+        }
+        return size;
+    }
+
+private:
+    static constexpr qsizetype kChunk = 64 * 1024;
+    int file_;
+    QByteArray pending_;
+    int error_ = 0;
+};
 
 PdfJobFile::PdfJobFile() = default;
 
@@ -38,7 +87,8 @@ bool PdfJobFile::Open(const QString& folder, const QPageLayout& layout, int reso
         return false;
     }
     file->setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    auto writer = std::make_unique<QPdfWriter>(file.get());
+    auto output = std::make_unique<JobOutput>(file->handle());
+    auto writer = std::make_unique<QPdfWriter>(output.get());
     writer->setResolution(resolution);
     writer->setPageLayout(layout);
     writer->setTitle(title);
@@ -50,6 +100,7 @@ bool PdfJobFile::Open(const QString& folder, const QPageLayout& layout, int reso
     temporaryPath_ = file->fileName();
     pageEnded_ = false;
     file_ = std::move(file);
+    output_ = std::move(output);
     writer_ = std::move(writer);
     painter_ = std::move(painter);
     return true;
@@ -80,7 +131,7 @@ bool PdfJobFile::Finish() {
     const bool written = painter_->end();
     painter_.reset();
     writer_.reset();
-    if (!written || !file_->flush() || WriteFailed()) {
+    if (!written || !output_->Drain() || WriteFailed()) {
         if (failure_.isEmpty()) {
             failure_ = folder_ + QStringLiteral(": the PDF could not be written");
         }
@@ -93,13 +144,13 @@ bool PdfJobFile::Finish() {
     return true;
 }
 
-// The PDF writer does not look at its device's errors; the file keeps the first one.
+// The PDF writer does not look at its device's errors; the output keeps the first one.
 bool PdfJobFile::WriteFailed() {
-    if (!file_ || file_->error() == QFileDevice::NoError) {
+    if (!output_ || output_->Error() == 0) {
         return false;
     }
     if (failure_.isEmpty()) {
-        failure_ = folder_ + QStringLiteral(": ") + file_->errorString();
+        failure_ = SystemReason(folder_, output_->Error());
     }
     return true;
 }
@@ -108,6 +159,7 @@ void PdfJobFile::Release() {
     if (file_) {
         file_->setAutoRemove(false);
     }
+    output_.reset();
     file_.reset();
 }
 
@@ -117,6 +169,7 @@ void PdfJobFile::Discard() {
     }
     painter_.reset();
     writer_.reset();
+    output_.reset();
     file_.reset();  // removes the temporary file
 }
 

@@ -13,6 +13,8 @@ class QTemporaryFile;
 
 namespace plat::detail {
 
+class JobOutput;
+
 class PdfJobFile {
 public:
     PdfJobFile();
@@ -46,6 +48,7 @@ private:
     QString failure_;
     bool pageEnded_ = false;
     std::unique_ptr<QTemporaryFile> file_;
+    std::unique_ptr<JobOutput> output_;
     std::unique_ptr<QPdfWriter> writer_;
     std::unique_ptr<QPainter> painter_;
 };

@@ -5,6 +5,7 @@
 #include "platform/printers/cups_driver.h"
 #include "platform/printers/printer_section.h"
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -94,17 +95,39 @@ bool SyncCupsPrinters(ProfileChanges changes) {
 
 }  // namespace
 
-BOOL PreparePrinterProfile(ProfileChanges changes) {
+BOOL PreparePrinterProfile(ProfileChanges changes, PrinterProfileProblem* problem) {
     RegisterPrinterDrivers();
-    const std::string folder = WindowsDirectoryPath();
+    std::string folder;
+    const int folderError = PrepareWindowsDirectory(&folder);
     if (folder.empty()) {
         return FALSE;
     }
     std::error_code error;
-    if (!std::filesystem::exists(folder + "/WIN.INI", error)) {
+    if (folderError != 0 || !std::filesystem::exists(folder + "/WIN.INI", error)) {
         const std::string device = std::string(kPdfPrinter) + "," + kPdfEntry;
-        if (!PutEntry(changes, "windows", "device", device.c_str()) ||
-            !PutEntry(changes, "devices", kPdfPrinter, kPdfEntry)) {
+        int madeError = folderError;
+        if (madeError == 0) {
+            // Both entries in one replace: a WIN.INI with a device but no [devices] never exists.
+            ProfileWriteBatch batch("WIN.INI");
+            if (!PutEntry(changes, "windows", "device", device.c_str()) ||
+                !PutEntry(changes, "devices", kPdfPrinter, kPdfEntry)) {
+                return FALSE;
+            }
+            madeError = batch.Commit();
+        }
+        if (madeError != 0) {
+            // The run goes on with the PDF printer, kept in memory: nothing is lost but the file.
+            if (changes == ProfileChanges::Written) {
+                HoldPrivateProfile("WIN.INI");
+            }
+            PutEntry(changes, "windows", "device", device.c_str());
+            PutEntry(changes, "devices", kPdfPrinter, kPdfEntry);
+            if (problem != nullptr) {
+                *problem = {folder, std::strerror(madeError)};
+            }
+            if (GetProfileInt("windows", "SyncPrinters", 1) != 0) {
+                SyncCupsPrinters(changes);
+            }
             return FALSE;
         }
     }

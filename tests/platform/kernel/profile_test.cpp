@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -267,6 +269,23 @@ TEST_F(ProfileFile, WriteCrashBeforeRenameLeavesTheOldFileWhole) {
     EXPECT_TRUE(plat::WritePrivateProfileString("ORB", "ShowRuler", "1", FileName));
     EXPECT_EQ(plat::GetPrivateProfileInt("ORB", "ShowRuler", -1, FileName), 1);
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{FileName});
+}
+
+TEST_F(ProfileFile, WriteSweepsWhatAKilledSaveLeftButNotAFreshOne) {
+    WriteText(Sample);
+    const auto aged = [](const std::string& name, std::chrono::minutes age) {
+        WriteText("partial", name.c_str());
+        std::filesystem::last_write_time(ProfilePath(name.c_str()),
+                                         std::filesystem::file_time_type::clock::now() - age);
+    };
+    aged(".TEST.INI.a1b2c3", std::chrono::minutes(5));   // a save killed long ago
+    aged(".TEST.INI.d4e5f6", std::chrono::minutes(0));   // perhaps another save right now
+    aged(".OTHER.INI.a1b2c3", std::chrono::minutes(5));  // another profile's, left to its own saves
+    aged(".TEST.INI.toolong", std::chrono::minutes(5));  // not a temporary name
+    EXPECT_TRUE(plat::WritePrivateProfileString("ORB", "ShowRuler", "1", FileName));
+    std::vector<std::string> names = FolderEntries();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".OTHER.INI.a1b2c3", ".TEST.INI.d4e5f6", ".TEST.INI.toolong", FileName}));
 }
 
 TEST_F(ProfileFile, WriteAFileThatCannotBeReadIsNotReplaced) {

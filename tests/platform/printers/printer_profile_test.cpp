@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,38 @@ TEST(PreparePrinterProfile, KeepsAnExistingWinIni) {
     EXPECT_TRUE(plat::PreparePrinterProfile());
     EXPECT_EQ(ProfileValue("windows", "device"), "Lab,TEST,LPT1:");
     EXPECT_EQ(DeviceKeys(), std::vector<std::string>{"Lab"});
+}
+
+TEST(PreparePrinterProfile, AWinIniThatCannotBeMadeIsKeptInMemoryAndTheProblemNamed) {
+    printer_test::UseNoCupsServer();
+    const fs::path own = plat::WindowsDirectoryPath();
+    const fs::path blocker = own / "a-file";
+    std::ofstream(blocker) << "not a folder";
+    struct Case {
+        fs::path Folder;
+        const char* Reason;
+    };
+    const Case cases[] = {
+        {blocker / "orb", "Not a directory"},  // missing and not creatable
+        {blocker, "Not a directory"},          // a file where the folder should be
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.Folder.string());
+        setenv("ORB_WINDIR", test.Folder.c_str(), 1);
+        plat::PrinterProfileProblem problem;
+        EXPECT_FALSE(plat::PreparePrinterProfile(plat::ProfileChanges::Written, &problem));
+        EXPECT_EQ(problem.Folder, test.Folder.string());
+        EXPECT_EQ(problem.Reason, test.Reason);
+        // The run goes on with the PDF printer; choices made in it hold until it ends.
+        EXPECT_EQ(ProfileValue("windows", "device"), "PDF File,PDF,PDF:");
+        EXPECT_EQ(DeviceKeys(), std::vector<std::string>{"PDF File"});
+        EXPECT_TRUE(plat::WriteProfileString("windows", "device", "Lab,TEST,LPT1:"));
+        EXPECT_EQ(ProfileValue("windows", "device"), "Lab,TEST,LPT1:");
+        plat::DropPrivateProfile("WIN.INI");
+    }
+    setenv("ORB_WINDIR", own.c_str(), 1);
+    EXPECT_TRUE(fs::is_regular_file(blocker));
+    EXPECT_FALSE(fs::exists(WinIni())) << "nothing reached the real folder";
 }
 
 class PrinterSyncTest : public ::testing::Test {
