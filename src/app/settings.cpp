@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -41,6 +42,18 @@ bool SameFaceName(const char* a, const char* b) {
     return *a == *b;
 }
 
+/// The face of that name in the catalogue, -1 when none. When several faces match, the last
+/// one wins.
+int IndexOfFace(PrinterFontList& fonts, const char* faceName) {
+    int found = -1;
+    for (int i = 0; i < fonts.Count(); ++i) {
+        if (SameFaceName(fonts.At(static_cast<std::int16_t>(i))->LogFont.lfFaceName, faceName)) {
+            found = i;
+        }
+    }
+    return found;
+}
+
 }  // namespace
 
 void OrbWindow::LoadSettings() {
@@ -64,11 +77,15 @@ void OrbWindow::LoadSettings() {
 
     FontSize = ReadInt("FontSize", 8);
 
-    // No early exit: when several faces match, the last one wins.
-    for (int i = 0; i < FontList->Count(); ++i) {
-        if (SameFaceName(FontList->At(static_cast<std::int16_t>(i))->LogFont.lfFaceName, faceName)) {
-            FaceIndex = static_cast<std::int16_t>(i);
-        }
+    int found = IndexOfFace(*FontList, faceName);
+    // Older settings saved faces as "Family [Foundry]"; the catalogue names the family.
+    if (char* foundry = std::strstr(faceName, " ["); found < 0 && foundry != nullptr && foundry != faceName &&
+                                                      faceName[std::strlen(faceName) - 1] == ']') {
+        *foundry = '\0';
+        found = IndexOfFace(*FontList, faceName);
+    }
+    if (found >= 0) {
+        FaceIndex = static_cast<std::int16_t>(found);
     }
 }
 

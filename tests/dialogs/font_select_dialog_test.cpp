@@ -4,6 +4,9 @@
 
 #include "main_window_fixture.h"
 
+#include <QProcess>
+
+#include <set>
 #include <string>
 #include <vector>
 
@@ -331,4 +334,72 @@ TEST_F(FontSelectDialogTest, TwoHeightsOfTheSamePointsGiveTwoEqualEntries) {
         Click(dialog, plat::IDOK);
     });
     EXPECT_EQ(sizes, (std::vector<std::string>{"  8", "  8", " 12"}));
+}
+
+namespace {
+
+/// The first name of every scalable family, as `fc-list` gives them to any user.
+std::set<std::string> FontconfigFamilies() {
+    QProcess list;
+    list.start(QStringLiteral("fc-list"), {QStringLiteral(":scalable=true"), QStringLiteral("family")});
+    EXPECT_TRUE(list.waitForFinished(30000));
+    std::set<std::string> families;
+    for (const QByteArray& line : list.readAllStandardOutput().split('\n')) {
+        const QByteArray first = line.split(',').first().trimmed();
+        if (!first.isEmpty()) {
+            families.insert(first.toStdString());
+        }
+    }
+    return families;
+}
+
+}  // namespace
+
+TEST_F(MainWindowFixture, ThePdfPrinterOffersFontconfigFamiliesEachOnceByName) {
+    const std::string pdf = plat::WindowsDirectoryPath() + "/fonts.pdf";
+    StartMainWindowOn("PDF File", ("PDF," + pdf).c_str());
+    std::vector<std::string> faces;
+    ASSERT_EQ(ClickToolbar(Window->FontButton,
+                           [&](HWND dialog) {
+                               faces = Entries(dialog, FaceList);
+                               Click(dialog, plat::IDCANCEL);
+                           }),
+              1);
+    const std::set<std::string> families = FontconfigFamilies();
+    ASSERT_FALSE(families.empty());
+    std::set<std::string> seen;
+    for (const std::string& face : faces) {
+        EXPECT_TRUE(families.count(face) == 1) << face << " is no family fc-list reports";
+        EXPECT_TRUE(seen.insert(face).second) << face << " twice";
+        EXPECT_EQ(face.find('['), std::string::npos) << face;
+    }
+    for (const std::string& family : families) {
+        if (family.size() < plat::LF_FACESIZE) {
+            EXPECT_EQ(seen.count(family), 1U) << family << " is missing";
+        }
+    }
+    EXPECT_TRUE(std::is_sorted(faces.begin(), faces.end(), [](const std::string& a, const std::string& b) {
+        return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) < 0;
+    })) << "the list stays in name order";
+}
+
+TEST_F(MainWindowFixture, ASavedFaceNameWithAFoundryFindsItsFamily) {
+    const std::string pdf = plat::WindowsDirectoryPath() + "/fonts.pdf";
+    const struct {
+        const char* saved;
+        const char* face;
+    } cases[] = {
+        {"DejaVu Sans Mono [PfEd]", "DejaVu Sans Mono"},
+        {"c059 [UKWN]", "C059"},
+        {"DejaVu Sans Mono", "DejaVu Sans Mono"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.saved);
+        StartMainWindowOn("PDF File", ("PDF," + pdf).c_str());
+        plat::WritePrivateProfileString("ORB", "FaceName", c.saved, "ORB.INI");
+        Window->LoadSettings();
+        ASSERT_GE(Window->FaceIndex, 0);
+        ASSERT_LT(Window->FaceIndex, Window->FontList->Count());
+        EXPECT_STREQ(Window->FontList->At(Window->FaceIndex)->LogFont.lfFaceName, c.face);
+    }
 }

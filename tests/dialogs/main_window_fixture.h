@@ -75,13 +75,18 @@ protected:
 
     /// A fresh main window whose printer reports fonts (TEST syntax) at dpi.
     void StartMainWindow(const char* fonts, int dpi) {
+        plat::WriteProfileString("Test,LPT1:", "Fonts", fonts);
+        plat::WriteProfileString("Test,LPT1:", "LogPixelsY", std::to_string(dpi).c_str());
+        StartMainWindowOn("Test", "TEST,LPT1:");
+    }
+
+    /// A fresh main window whose current printer is device with its driver and port entry.
+    void StartMainWindowOn(const char* device, const char* entry) {
         Window.reset();
         AppMainWindow = nullptr;
         std::filesystem::remove(plat::WindowsDirectoryPath() + "/ORB.INI");
-        plat::WriteProfileString("windows", "device", "Test,TEST,LPT1:");
-        plat::WriteProfileString("devices", "Test", "TEST,LPT1:");
-        plat::WriteProfileString("Test,LPT1:", "Fonts", fonts);
-        plat::WriteProfileString("Test,LPT1:", "LogPixelsY", std::to_string(dpi).c_str());
+        plat::WriteProfileString("windows", "device", (std::string(device) + "," + entry).c_str());
+        plat::WriteProfileString("devices", device, entry);
         Window = std::make_unique<OrbWindow>();
         AppMainWindow = Window.get();
         ASSERT_TRUE(Window->Create());

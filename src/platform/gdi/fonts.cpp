@@ -1,6 +1,7 @@
 #include "platform/gdi/fonts.h"
 
 #include "platform/gdi.h"
+#include "platform/gdi/font_families.h"
 #include "platform/text_codec.h"
 
 #include <QFontDatabase>
@@ -40,11 +41,17 @@ bool WantsFixed(const LOGFONT& font) {
     return (font.lfPitchAndFamily & 0x03) == FIXED_PITCH || (font.lfPitchAndFamily & 0xF0) == FF_MODERN;
 }
 
+// Faces go by fontconfig's family names; Qt's own list is asked only for a family that
+// fontconfig does not know, and a saved "Family [Foundry]" is that family.
 QString InstalledFamily(const QString& name) {
-    static const QStringList families = QFontDatabase::families();
-    for (const QString& family : families) {
-        if (family.compare(name, Qt::CaseInsensitive) == 0) {
-            return family;
+    const QString family = WithoutFoundry(name);
+    if (const ScalableFamily* scalable = FindScalableFamily(family); scalable != nullptr) {
+        return scalable->Name;
+    }
+    static const QStringList qtFamilies = QFontDatabase::families();
+    for (const QString& qtFamily : qtFamilies) {
+        if (WithoutFoundry(qtFamily).compare(family, Qt::CaseInsensitive) == 0) {
+            return WithoutFoundry(qtFamily);
         }
     }
     return {};
@@ -233,47 +240,41 @@ int Device::Escape(HDC /*dc*/, int /*escape*/, int /*inCount*/, const void* /*in
 
 void Device::EnumerateFonts(const char* face, const FontReport& report) {
     const int logPixels = std::max(Caps(LOGPIXELSY), 1);
-    auto describe = [logPixels](const QString& family, int points, int weight, bool italic) {
+    auto describe = [logPixels](const ScalableFamily& family, int points, FamilyStyle style) {
         LOGFONT font;
         font.lfHeight = static_cast<std::int16_t>(std::lround(points * logPixels / 72.0));
-        font.lfWeight = static_cast<std::int16_t>(weight);
-        font.lfItalic = italic ? 1 : 0;
+        font.lfWeight = static_cast<std::int16_t>(style.Weight);
+        font.lfItalic = style.Italic ? 1 : 0;
         font.lfCharSet = ANSI_CHARSET;
         font.lfOutPrecision = 0;
         font.lfQuality = DEFAULT_QUALITY;
-        const bool fixed = QFontDatabase::isFixedPitch(family);
-        font.lfPitchAndFamily = fixed ? (FIXED_PITCH | FF_MODERN) : (VARIABLE_PITCH | FF_SWISS);
-        CopyBounded(font.lfFaceName, sizeof font.lfFaceName, family.toUtf8().toStdString());
+        font.lfPitchAndFamily = family.FixedPitch ? (FIXED_PITCH | FF_MODERN) : (VARIABLE_PITCH | FF_SWISS);
+        CopyBounded(font.lfFaceName, sizeof font.lfFaceName, family.Name.toUtf8().toStdString());
         return font;
     };
-    auto eligible = [](const QString& family) {
-        return QFontDatabase::isScalable(family) && !QFontDatabase::isPrivateFamily(family) &&
-               family.toUtf8().size() < LF_FACESIZE;
-    };
-    const QStringList families = QFontDatabase::families();
+    // A name that does not fit lfFaceName whole is left out: cut, it would name no face.
+    auto fits = [](const ScalableFamily& family) { return family.Name.toUtf8().size() < LF_FACESIZE; };
     if (face == nullptr) {
-        for (const QString& family : families) {
-            if (!eligible(family)) {
+        for (const ScalableFamily& family : ScalableFamilies()) {
+            if (!fits(family)) {
                 continue;
             }
-            const LOGFONT font = describe(family, 10, FW_NORMAL, false);
+            const LOGFONT font = describe(family, 10, FamilyStyle{});
             if (report(font, Metrics(font), 0) == 0) {
                 return;
             }
         }
         return;
     }
-    const QString wanted = InstalledFamily(QString::fromUtf8(face, static_cast<qsizetype>(strnlen(face, LF_FACESIZE))));
-    if (wanted.isEmpty() || !eligible(wanted)) {
+    const ScalableFamily* family =
+        FindScalableFamily(QString::fromUtf8(face, static_cast<qsizetype>(strnlen(face, LF_FACESIZE))));
+    if (family == nullptr || !fits(*family)) {
         return;
     }
     static constexpr std::array<int, 10> kPoints = {8, 9, 10, 11, 12, 14, 16, 18, 20, 24};
-    for (const QString& style : QFontDatabase::styles(wanted)) {
-        const int weight = QFontDatabase::weight(wanted, style);
-        // Oblique faces count as italic, as the program only knows slanted or not.
-        const bool italic = QFontDatabase::font(wanted, style, 12).style() != QFont::StyleNormal;
+    for (const FamilyStyle style : family->Styles) {
         for (const int points : kPoints) {
-            const LOGFONT font = describe(wanted, points, weight, italic);
+            const LOGFONT font = describe(*family, points, style);
             if (report(font, Metrics(font), 0) == 0) {
                 return;
             }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
+#include <QRegularExpression>
 
 #include <cstdio>
 #include <cstring>
@@ -119,14 +120,26 @@ TEST(FontLookup, FacesAreFoundByNameAndUnknownOnesKeepTheirPitch) {
         {Font("No Such Face", 20, FW_NORMAL, 0, VARIABLE_PITCH), "", false},
         {Font("", 20, FW_NORMAL, 0, FIXED_PITCH | FF_MODERN), "", true},
         {Font("System", 20), "DejaVu Sans", false},
+        // fontconfig's family names, which Qt lists only with a foundry when two foundries
+        // provide the family, and the foundry-qualified names older settings saved.
+        {Font("C059", 20), "C059", false},
+        {Font("Nimbus Mono PS", 20), "Nimbus Mono PS", true},
+        {Font("DejaVu Sans Mono [PfEd]", 20), "DejaVu Sans Mono", true},
+        {Font("c059 [UKWN]", 20), "C059", false},
     };
     for (const Case& c : cases) {
         const HFONT font = CreateFontIndirect(&c.font);
         const QFontInfo info(detail::FontOf(font));
         if (c.face[0] != '\0') {
-            EXPECT_EQ(info.family().toStdString(), c.face) << c.font.lfFaceName;
+            // Qt names the face it drew with by family and, when it has several, foundry.
+            const QString drawn = info.family().remove(QRegularExpression(QStringLiteral(" \\[[^]]*\\]$")));
+            EXPECT_EQ(drawn.toStdString(), c.face) << c.font.lfFaceName;
         }
         EXPECT_EQ(info.fixedPitch(), c.fixed) << c.font.lfFaceName << " became " << info.family().toStdString();
+        if (c.face[0] != '\0') {
+            FontContext context(c.font);
+            EXPECT_EQ(context.Face(), c.face) << "GetTextFace of " << c.font.lfFaceName;
+        }
         DeleteObject(font);
     }
 }
@@ -185,6 +198,10 @@ TEST(EnumFonts, FacePassReportsEachScalableFaceOnce) {
     }
     EXPECT_EQ(faces.count("DejaVu Sans"), 1U);
     EXPECT_EQ(faces.count("DejaVu Sans Mono"), 1U);
+    EXPECT_EQ(faces.count("C059"), 1U) << "one face for a family that two foundries provide";
+    for (const std::string& face : faces) {
+        EXPECT_EQ(face.find('['), std::string::npos) << face;
+    }
 
     Reports first;
     first.stopAfter = 1;
