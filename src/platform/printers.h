@@ -4,10 +4,16 @@
 // GetProcAddress(module, "ExtDeviceMode") or "DeviceMode". CreateDC and CreateIC (gdi.h) take
 // the same driver names. No Qt type appears here.
 //
-// PDF   writes each job to a PDF file at 600 units per inch. Port "PDF:" is its output folder
-//       (every job takes a fresh name there, nothing is overwritten); a port that is an
-//       absolute path of a .pdf file is that file. Section [<device>,<port>]: PaperSize
-//       (A4, Letter, Legal), Orientation (Portrait, Landscape), OutputFolder.
+// PDF   writes each job to a PDF file at 600 units per inch; the printable area is the sheet
+//       less 1/4 inch a side (HORZRES, VERTRES, drawing origin), the PDF page the whole sheet.
+//       Port "PDF:" asks at STARTDOC in a save-file dialog where the file goes, proposing a
+//       fresh name in OutputFolder or the documents folder; Cancel there ends the job as a
+//       cancelled one (STARTDOC succeeds, the next escape returns SP_USERABORT, nothing is
+//       written). A port that is an absolute path of a .pdf file is that file, no question
+//       asked; a file already there is kept and the job takes name-2.pdf, name-3.pdf ...
+//       (only the run's output file of SetPdfRunOutput is replaced).
+//       Section [<device>,<port>]: PaperSize (A4, Letter, Legal, A3, A5; default the
+//       system's paper), Orientation (Portrait, Landscape), OutputFolder.
 // CUPS  spools to the CUPS queue named by the device (port "CUPS:"), the job titled as given
 //       to STARTDOC, at the queue's resolution and printable area; the job reaches the queue
 //       only at ENDDOC. Section [<device>,<port>]: PaperSize (a page size name such as A4),
@@ -69,7 +75,9 @@ inline constexpr std::int16_t DMORIENT_PORTRAIT = 1;
 inline constexpr std::int16_t DMORIENT_LANDSCAPE = 2;
 inline constexpr std::int16_t DMPAPER_LETTER = 1;
 inline constexpr std::int16_t DMPAPER_LEGAL = 5;
+inline constexpr std::int16_t DMPAPER_A3 = 8;
 inline constexpr std::int16_t DMPAPER_A4 = 9;
+inline constexpr std::int16_t DMPAPER_A5 = 11;
 
 // ExtDeviceMode modes; 0 asks for the size of the DEVMODE record.
 inline constexpr WORD DM_UPDATE = 1;  // write the settings to the profile

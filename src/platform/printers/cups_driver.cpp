@@ -138,17 +138,17 @@ int CupsDevice::Caps(int index) const {
     return PrinterCaps(index, area.width(), area.height(), resolution, resolution);
 }
 
-bool CupsDevice::OpenJob(const QString& title) {
+CupsDevice::JobStart CupsDevice::OpenJob(const QString& title) {
     if (!QueueExists(printer_->printerName())) {
         SetFailure(printer_->printerName() + QStringLiteral(": the queue is gone"));
-        return false;  // the queue went away since the context was made
+        return JobStart::Failed;  // the queue went away since the context was made
     }
     if (!job_.Open(QDir::tempPath(), printer_->pageLayout(), printer_->resolution(), title)) {
         SetFailure(job_.Failure());
-        return false;
+        return JobStart::Failed;
     }
     title_ = title;
-    return true;
+    return JobStart::Opened;
 }
 
 QPainter* CupsDevice::JobPainter() { return job_.Painter(); }

@@ -32,7 +32,7 @@ public:
     int Caps(int index) const override;
 
 protected:
-    bool OpenJob(const QString& title) override;
+    JobStart OpenJob(const QString& title) override;
     QPainter* JobPainter() override;
     bool EndPage() override;
     bool FinishJob() override;

@@ -2,6 +2,7 @@
 
 #include "platform/kernel.h"
 #include "platform/printers.h"
+#include "platform/printers/pdf_save_dialog.h"
 #include "platform/printers/pdf_setup_dialog.h"
 #include "platform/printers/printer_section.h"
 #include "platform/printers/setup_dialog.h"
@@ -10,10 +11,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
+#include <QProcess>
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
@@ -24,43 +26,119 @@ namespace {
 
 constexpr int kMaxFreshNames = 10000;
 
-QPageSize::PageSizeId LocalePaper() {
-    return QLocale::system().measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter : QPageSize::A4;
+/// Like a laser printer, the driver cannot draw the outer quarter inch of the sheet.
+constexpr double kUnprintablePoints = 72.0 / 4;
+
+struct PaperEntry {
+    QPageSize::PageSizeId Id;
+    const char* Name;
+    std::int16_t DevMode;
+};
+constexpr PaperEntry kPapers[] = {
+    {QPageSize::A4, "A4", DMPAPER_A4},       {QPageSize::Letter, "Letter", DMPAPER_LETTER},
+    {QPageSize::Legal, "Legal", DMPAPER_LEGAL}, {QPageSize::A3, "A3", DMPAPER_A3},
+    {QPageSize::A5, "A5", DMPAPER_A5},
+};
+
+const PaperEntry* PaperEntryOf(QPageSize::PageSizeId paper) {
+    for (const PaperEntry& entry : kPapers) {
+        if (entry.Id == paper) {
+            return &entry;
+        }
+    }
+    return nullptr;
 }
 
-std::optional<QPageSize::PageSizeId> PaperNamed(const std::string& name) {
-    for (QPageSize::PageSizeId paper : {QPageSize::A4, QPageSize::Letter, QPageSize::Legal}) {
-        if (EqualsIgnoringCase(name, PaperName(paper))) {
-            return paper;
+std::optional<QPageSize::PageSizeId> PaperNamed(std::string_view name) {
+    for (const PaperEntry& entry : kPapers) {
+        if (EqualsIgnoringCase(name, entry.Name)) {
+            return entry.Id;
         }
     }
     return std::nullopt;
 }
 
 std::int16_t DevModePaper(QPageSize::PageSizeId paper) {
-    switch (paper) {
-        case QPageSize::Letter: return DMPAPER_LETTER;
-        case QPageSize::Legal: return DMPAPER_LEGAL;
-        default: return DMPAPER_A4;
-    }
+    const PaperEntry* entry = PaperEntryOf(paper);
+    return entry != nullptr ? entry->DevMode : DMPAPER_A4;
 }
 
 std::optional<QPageSize::PageSizeId> PaperOfDevMode(std::int16_t paper) {
-    switch (paper) {
-        case DMPAPER_LETTER: return QPageSize::Letter;
-        case DMPAPER_LEGAL: return QPageSize::Legal;
-        case DMPAPER_A4: return QPageSize::A4;
-        default: return std::nullopt;
+    for (const PaperEntry& entry : kPapers) {
+        if (entry.DevMode == paper) {
+            return entry.Id;
+        }
     }
+    return std::nullopt;
 }
 
-QString DefaultOutputFolder() {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty()) {
-        folder = QDir::homePath();
+std::string Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::string(value) : std::string();
+}
+
+/// The paper the system's paper library reports (what paperconf prints): $PAPERSIZE, else the
+/// first word of $PAPERCONF or /etc/papersize. None when it names no paper this driver has.
+std::optional<QPageSize::PageSizeId> LibraryPaper() {
+    const std::string variable = Environment("PAPERSIZE");
+    if (!variable.empty()) {
+        return PaperNamed(QString::fromStdString(variable).trimmed().toStdString());
     }
-    QDir().mkpath(folder);
-    return folder;
+    const std::string configured = Environment("PAPERCONF");
+    QFile file(QString::fromStdString(configured.empty() ? "/etc/papersize" : configured));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine(256).trimmed();
+        if (!line.isEmpty() && !line.startsWith('#')) {
+            return PaperNamed(line.split(' ').first().toStdString());
+        }
+    }
+    return std::nullopt;
+}
+
+/// The paper of the locale's LC_PAPER category: Letter where the territory uses it.
+QPageSize::PageSizeId LocalePaper() {
+    std::string name = Environment("LC_ALL");
+    for (const char* category : {"LC_PAPER", "LANG"}) {
+        if (name.empty()) {
+            name = Environment(category);
+        }
+    }
+    const QString territory = QString::fromStdString(name).section(QLatin1Char('.'), 0, 0).section(QLatin1Char('@'), 0, 0);
+    static const QStringList letterTerritories = {QStringLiteral("US"), QStringLiteral("CA"), QStringLiteral("MX"),
+                                                  QStringLiteral("PH"), QStringLiteral("CL"), QStringLiteral("CO"),
+                                                  QStringLiteral("VE"), QStringLiteral("PR")};
+    const QString code = territory.section(QLatin1Char('_'), 1, 1);
+    return letterTerritories.contains(code) ? QPageSize::Letter : QPageSize::A4;
+}
+
+/// The user's documents folder as `xdg-user-dir DOCUMENTS` names it, else $XDG_DOCUMENTS_DIR,
+/// else the home folder.
+QString DocumentsFolder() {
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("xdg-user-dir"));
+    if (!tool.isEmpty()) {
+        QProcess query;
+        query.start(tool, {QStringLiteral("DOCUMENTS")});
+        if (query.waitForFinished(5000) && query.exitStatus() == QProcess::NormalExit && query.exitCode() == 0) {
+            const QString folder = QFile::decodeName(query.readAllStandardOutput().trimmed());
+            if (QDir::isAbsolutePath(folder)) {
+                return folder;
+            }
+        }
+    }
+    const QString variable = QFile::decodeName(qgetenv("XDG_DOCUMENTS_DIR"));
+    return QDir::isAbsolutePath(variable) ? variable : QDir::homePath();
+}
+
+/// path.pdf, then path-2.pdf, path-3.pdf ... keeping the suffix's letter case.
+QString NumberedName(const QString& path, int attempt) {
+    if (attempt == 1) {
+        return path;
+    }
+    const qsizetype stem = path.size() - 4;  // every target ends in ".pdf"
+    return path.left(stem) + QStringLiteral("-%1").arg(attempt) + path.mid(stem);
 }
 
 std::string Text(const char* text) { return text != nullptr ? std::string(text) : std::string(); }
@@ -144,16 +222,24 @@ std::unique_ptr<PrinterJobDevice> CreatePdfDevice(const PrinterRequest& request)
 }  // namespace
 
 const char* PaperName(QPageSize::PageSizeId paper) {
-    switch (paper) {
-        case QPageSize::Letter: return "Letter";
-        case QPageSize::Legal: return "Legal";
-        default: return "A4";
-    }
+    const PaperEntry* entry = PaperEntryOf(paper);
+    return entry != nullptr ? entry->Name : "A4";
 }
+
+std::vector<QPageSize::PageSizeId> PdfPapers() {
+    std::vector<QPageSize::PageSizeId> papers;
+    for (const PaperEntry& entry : kPapers) {
+        papers.push_back(entry.Id);
+    }
+    return papers;
+}
+
+QPageSize::PageSizeId SystemPaper() { return LibraryPaper().value_or(LocalePaper()); }
 
 PdfSettings ReadPdfSettings(const PrinterSection& section) {
     PdfSettings settings;
-    settings.Paper = PaperNamed(section.String("PaperSize")).value_or(LocalePaper());
+    const std::optional<QPageSize::PageSizeId> stored = PaperNamed(section.String("PaperSize"));
+    settings.Paper = stored ? *stored : SystemPaper();
     settings.Orientation =
         EqualsIgnoringCase(section.String("Orientation"), "Landscape") ? QPageLayout::Landscape : QPageLayout::Portrait;
     settings.OutputFolder = QFile::decodeName(QByteArray::fromStdString(section.String("OutputFolder")));
@@ -168,11 +254,14 @@ bool WritePdfSettings(const PrinterSection& section, const PdfSettings& settings
 
 std::optional<PdfTarget> PdfTargetOf(std::string_view port, const PdfSettings& settings) {
     if (EqualsIgnoringCase(port, "PDF:")) {
-        const QString folder = settings.OutputFolder.isEmpty() ? DefaultOutputFolder() : settings.OutputFolder;
-        if (!QDir::isAbsolutePath(folder)) {
+        // The documents folder is looked up only when a job asks where to go.
+        if (settings.OutputFolder.isEmpty()) {
+            return PdfTarget{PdfTarget::Kind::Ask, {}};
+        }
+        if (!QDir::isAbsolutePath(settings.OutputFolder)) {
             return std::nullopt;
         }
-        return PdfTarget{PdfTarget::Kind::Folder, QDir::cleanPath(folder)};
+        return PdfTarget{PdfTarget::Kind::Ask, QDir::cleanPath(settings.OutputFolder)};
     }
     // Any other port must name a .pdf file by its absolute path: nothing else is ever written.
     const QString path = QFile::decodeName(QByteArray(port.data(), static_cast<qsizetype>(port.size())));
@@ -200,23 +289,60 @@ QString PdfFileStem(const QString& title) {
 PdfDevice::PdfDevice(ContextUse use, PdfTarget target, const PdfSettings& settings)
     : PrinterJobDevice(use),
       target_(std::move(target)),
-      layout_(QPageSize(settings.Paper), settings.Orientation, QMarginsF(0, 0, 0, 0)) {}
+      // The page is the whole sheet; drawing starts at the printable area's top left corner.
+      layout_(QPageSize(settings.Paper), settings.Orientation,
+              QMarginsF(kUnprintablePoints, kUnprintablePoints, kUnprintablePoints, kUnprintablePoints),
+              QPageLayout::Point) {}
 
 int PdfDevice::Caps(int index) const {
-    const QRect page = layout_.fullRectPixels(kPdfUnitsPerInch);
-    return PrinterCaps(index, page.width(), page.height(), kPdfUnitsPerInch, kPdfUnitsPerInch);
+    const QRect printable = layout_.paintRectPixels(kPdfUnitsPerInch);
+    return PrinterCaps(index, printable.width(), printable.height(), kPdfUnitsPerInch, kPdfUnitsPerInch);
 }
 
-bool PdfDevice::OpenJob(const QString& title) {
-    // The job grows in a hidden file beside its final name and takes that name only when whole.
-    const QString folder =
-        target_.kind == PdfTarget::Kind::Folder ? target_.path : QFileInfo(target_.path).absolutePath();
-    if (!job_.Open(folder, layout_, kPdfUnitsPerInch, title)) {
-        SetFailure(job_.Failure());
-        return false;
+QString PdfProposalFolder(const PdfTarget& target) {
+    if (target.kind == PdfTarget::Kind::File) {
+        return QFileInfo(target.path).absolutePath();
     }
-    title_ = title;
-    return true;
+    if (!target.path.isEmpty()) {
+        return target.path;  // a folder the user set up: a missing one fails the job
+    }
+    const QString documents = DocumentsFolder();
+    QDir().mkpath(documents);
+    return documents;
+}
+
+QString FreshPdfName(const QString& folder, const QString& stem) {
+    const QString first = folder + QLatin1Char('/') + stem + QStringLiteral(".pdf");
+    for (int attempt = 1; attempt <= kMaxFreshNames; ++attempt) {
+        const QString candidate = NumberedName(first, attempt);
+        if (!QFileInfo::exists(candidate)) {
+            return candidate;
+        }
+    }
+    return first;
+}
+
+PdfDevice::JobStart PdfDevice::OpenJob(const QString& title) {
+    QString destination = target_.path;
+    // Only the run's own output file, which its command line named, is ever replaced unasked.
+    bool replace = !RunOutput().isEmpty() && destination == RunOutput();
+    if (target_.kind == PdfTarget::Kind::Ask) {
+        const QString proposal = FreshPdfName(PdfProposalFolder(target_), PdfFileStem(title));
+        const std::optional<PdfChoice> chosen = AskWherePdfGoes(proposal);
+        if (!chosen) {
+            return JobStart::Declined;
+        }
+        destination = chosen->Path;
+        replace = chosen->Replace;
+    }
+    // The job grows in a hidden file beside its final name and takes that name only when whole.
+    if (!job_.Open(QFileInfo(destination).absolutePath(), layout_, kPdfUnitsPerInch, title)) {
+        SetFailure(job_.Failure());
+        return JobStart::Failed;
+    }
+    destination_ = destination;
+    replace_ = replace;
+    return JobStart::Opened;
 }
 
 QPainter* PdfDevice::JobPainter() { return job_.Painter(); }
@@ -245,21 +371,19 @@ bool PdfDevice::FinishJob() {
 
 bool PdfDevice::Publish() {
     const QByteArray temporary = LocalPath(job_.TemporaryPath());
-    if (target_.kind == PdfTarget::Kind::File) {
-        const QByteArray path = LocalPath(target_.path);
+    if (replace_) {
+        const QByteArray path = LocalPath(destination_);
         if (std::rename(temporary.constData(), path.constData()) != 0) {
-            SetFailure(target_.path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
+            SetFailure(destination_ + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
             return false;
         }
         job_.Release();
-        outputPath_ = target_.path;
+        outputPath_ = destination_;
         return true;
     }
     // link() never replaces an existing file, so a name taken meanwhile is simply skipped.
-    const QString stem = target_.path + QLatin1Char('/') + PdfFileStem(title_);
     for (int attempt = 1; attempt <= kMaxFreshNames; ++attempt) {
-        const QString candidate =
-            attempt == 1 ? stem + QStringLiteral(".pdf") : stem + QStringLiteral("-%1.pdf").arg(attempt);
+        const QString candidate = NumberedName(destination_, attempt);
         const QByteArray path = LocalPath(candidate);
         if (link(temporary.constData(), path.constData()) == 0) {
             outputPath_ = candidate;
@@ -270,7 +394,7 @@ bool PdfDevice::Publish() {
             return false;
         }
     }
-    SetFailure(target_.path + QStringLiteral(": every name for the job is taken"));
+    SetFailure(destination_ + QStringLiteral(": every name for the job is taken"));
     return false;
 }
 
@@ -297,3 +421,4 @@ void RegisterPdfDriver() {
 }
 
 }  // namespace plat::detail
+

@@ -1,7 +1,8 @@
 #pragma once
 // The PDF driver: each job becomes a PDF file (fonts embedded, text selectable) at 600 units
-// per inch. Port "PDF:" is its output folder, where every job takes a fresh name; a port that
-// is an absolute path of a .pdf file is that file.
+// per inch, the sheet less a quarter inch a side printable. Port "PDF:" asks at STARTDOC where
+// the file goes, proposing a fresh name; a port that is an absolute path of a .pdf file is
+// that file. Nothing is overwritten that the user did not ask to replace.
 
 #include "platform/printers/pdf_job_file.h"
 #include "platform/printers/printer_job_device.h"
@@ -12,6 +13,7 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace plat::detail {
 
@@ -27,13 +29,19 @@ struct PdfSettings {
 
 PdfSettings ReadPdfSettings(const PrinterSection& section);
 bool WritePdfSettings(const PrinterSection& section, const PdfSettings& settings);
-/// The papers the driver offers, with the names its section stores.
+/// The papers the driver offers, in the order its setup box lists them.
+std::vector<QPageSize::PageSizeId> PdfPapers();
+/// The name a paper has in the driver's section ("A4", "Letter", ...).
 const char* PaperName(QPageSize::PageSizeId paper);
+/// The paper a PDF printer has until its setup sets one: the system's paper (the paper
+/// library's $PAPERSIZE, $PAPERCONF or /etc/papersize), else the locale's, else A4.
+QPageSize::PageSizeId SystemPaper();
 
-/// Where a job goes: a folder where it takes a fresh name, or the one file the port names.
+/// Where a job goes: asked at STARTDOC (port "PDF:"; path is the folder whose fresh name is
+/// proposed, empty for the documents folder), or the one file the port names.
 struct PdfTarget {
-    enum class Kind { Folder, File };
-    Kind kind = Kind::Folder;
+    enum class Kind { Ask, File };
+    Kind kind = Kind::Ask;
     QString path;
 };
 
@@ -42,6 +50,12 @@ std::optional<PdfTarget> PdfTargetOf(std::string_view port, const PdfSettings& s
 
 /// The file name a job titled so takes in a folder when nothing there has it yet.
 QString PdfFileStem(const QString& title);
+
+/// The folder whose fresh name a "PDF:" job proposes: the target's folder, else the user's
+/// documents folder (`xdg-user-dir DOCUMENTS`, else $XDG_DOCUMENTS_DIR, else home).
+QString PdfProposalFolder(const PdfTarget& target);
+/// The first of folder/stem.pdf, stem-2.pdf, stem-3.pdf ... that does not exist yet.
+QString FreshPdfName(const QString& folder, const QString& stem);
 
 class PdfDevice final : public PrinterJobDevice {
 public:
@@ -53,7 +67,7 @@ public:
     const QString& OutputPath() const { return outputPath_; }
 
 protected:
-    bool OpenJob(const QString& title) override;
+    JobStart OpenJob(const QString& title) override;
     QPainter* JobPainter() override;
     bool EndPage() override;
     bool FinishJob() override;
@@ -64,7 +78,8 @@ private:
 
     PdfTarget target_;
     QPageLayout layout_;
-    QString title_;
+    QString destination_;  // the file the open job is meant for
+    bool replace_ = false;  // the user asked for that very file to be replaced
     QString outputPath_;
     PdfJobFile job_;
 };

@@ -14,12 +14,6 @@
 
 namespace plat::detail {
 
-namespace {
-
-constexpr QPageSize::PageSizeId kPapers[] = {QPageSize::A4, QPageSize::Letter, QPageSize::Legal};
-
-}  // namespace
-
 PdfSetupDialog::PdfSetupDialog(const QString& device, const PdfSettings& settings, QWidget* parent)
     : QDialog(parent) {
     setObjectName(kName);
@@ -27,7 +21,7 @@ PdfSetupDialog::PdfSetupDialog(const QString& device, const PdfSettings& setting
 
     paper_ = new QComboBox(this);
     paper_->setObjectName(kPaperName);
-    for (QPageSize::PageSizeId paper : kPapers) {
+    for (QPageSize::PageSizeId paper : PdfPapers()) {
         paper_->addItem(QString::fromLatin1(PaperName(paper)), static_cast<int>(paper));
     }
     paper_->setCurrentIndex(paper_->findData(static_cast<int>(settings.Paper)));

@@ -91,13 +91,21 @@ int PrinterJobDevice::RunEscape(HDC dc, int escape, int inCount, const void* in)
                 const char* text = static_cast<const char*>(in);
                 title.assign(text, strnlen(text, static_cast<std::size_t>(inCount)));
             }
-            if (!OpenJob(DecodeText(title))) {
-                return SP_ERROR;
+            switch (OpenJob(DecodeText(title))) {
+                case JobStart::Opened: state_ = JobState::Open; return 1;
+                case JobStart::Failed: return SP_ERROR;
+                case JobStart::Declined:
+                    // Started, so that the program does not report a failure; the next
+                    // escape ends it as a job the user cancelled.
+                    state_ = JobState::Declined;
+                    return 1;
             }
-            state_ = JobState::Open;
-            return 1;
+            return SP_ERROR;
         }
         case NEWFRAME:
+            if (state_ == JobState::Declined) {
+                return SP_USERABORT;
+            }
             if (state_ != JobState::Open) {
                 return SP_ERROR;
             }
@@ -112,6 +120,10 @@ int PrinterJobDevice::RunEscape(HDC dc, int escape, int inCount, const void* in)
             }
             return 1;
         case ENDDOC:
+            if (state_ == JobState::Declined) {
+                state_ = JobState::Cancelled;
+                return SP_USERABORT;
+            }
             if (state_ != JobState::Open) {
                 return SP_ERROR;
             }
@@ -127,6 +139,10 @@ int PrinterJobDevice::RunEscape(HDC dc, int escape, int inCount, const void* in)
             state_ = JobState::Finished;
             return 1;
         case ABORTDOC:
+            if (state_ == JobState::Declined) {
+                state_ = JobState::Cancelled;
+                return 1;
+            }
             if (state_ != JobState::Open) {
                 return SP_ERROR;
             }
@@ -155,7 +171,7 @@ void PrinterJobDevice::Close() {
     if (state_ == JobState::Open) {
         DiscardJob();
     }
-    if (state_ == JobState::Open || state_ == JobState::Cancelled) {
+    if (state_ == JobState::Open || state_ == JobState::Cancelled || state_ == JobState::Declined) {
         Log("DISCARD");
     }
     state_ = JobState::None;

@@ -63,8 +63,11 @@ public:
 protected:
     bool ForInformation() const { return use_ == ContextUse::Information; }
 
+    /// How STARTDOC went: the output is open, it could not be opened, or the user was asked
+    /// where the job goes and declined (the job then ends as a cancelled one, silently).
+    enum class JobStart { Opened, Failed, Declined };
     /// STARTDOC: opens the output of a job with this title (already decoded from 8 bits).
-    virtual bool OpenJob(const QString& title) = 0;
+    virtual JobStart OpenJob(const QString& title) = 0;
     /// The painter of the open job.
     virtual QPainter* JobPainter() = 0;
     /// NEWFRAME: the page drawn so far is done; false when the output already failed.
@@ -82,7 +85,7 @@ protected:
     virtual void Log(std::string_view /*line*/) {}
 
 private:
-    enum class JobState { None, Open, Finished, Cancelled };
+    enum class JobState { None, Open, Finished, Cancelled, Declined };
 
     int RunEscape(HDC dc, int escape, int inCount, const void* in);
     /// Calls the abort procedure; false when it asks to cancel the job.

@@ -17,6 +17,8 @@ SetupDialogObserver& Observer() {
 
 void SetSetupDialogObserver(SetupDialogObserver observer) { Observer() = std::move(observer); }
 
+bool HasSetupDialogObserver() { return static_cast<bool>(Observer()); }
+
 QWidget* DialogParent(HWND parent) {
     QWidget* widget = WidgetOf(parent);
     return widget != nullptr ? widget->window() : nullptr;

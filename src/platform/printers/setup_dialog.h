@@ -12,6 +12,7 @@ namespace plat::detail {
 /// Called with the dialog once its modal loop runs, so a test can drive it and end it.
 using SetupDialogObserver = std::function<void(QDialog& dialog)>;
 void SetSetupDialogObserver(SetupDialogObserver observer);
+bool HasSetupDialogObserver();
 
 /// Sets the observer for one scope.
 class ScopedSetupDialogObserver {

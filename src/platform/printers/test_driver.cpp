@@ -168,7 +168,7 @@ int TestDevice::Caps(int index) const { return PrinterCaps(index, horzRes_, vert
 
 void TestDevice::Record(std::string_view line) { AppendLine(logPath_, line); }
 
-bool TestDevice::OpenJob(const QString& /*title*/) { return true; }
+TestDevice::JobStart TestDevice::OpenJob(const QString& /*title*/) { return JobStart::Opened; }
 
 bool TestDevice::EscapeFails(int escape) const { return !fail_.empty() && EqualsIgnoringCase(fail_, EscapeName(escape)); }
 

@@ -34,7 +34,7 @@ public:
     TEXTMETRIC Metrics(const LOGFONT& font) const override;
 
 protected:
-    bool OpenJob(const QString& title) override;
+    JobStart OpenJob(const QString& title) override;
     QPainter* JobPainter() override { return nullptr; }
     bool EndPage() override { return true; }
     bool FinishJob() override { return true; }

@@ -21,6 +21,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -121,12 +124,41 @@ TEST_F(PdfDriverTest, CancelledOrUnfinishedJobLeavesNothingBehind) {
     EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{"keep.txt"});
 }
 
-TEST_F(PdfDriverTest, PortNamingAPdfFileWritesThatFile) {
+TEST_F(PdfDriverTest, PortNamingAPdfFileWritesThatFileAndKeepsAnotherOne) {
     const fs::path target = folder_ / "report.PDF";
-    { std::ofstream(target) << "old report"; }
-    ASSERT_EQ(PrintPages(plat::CreateDC("PDF", kDevice, target.c_str(), nullptr), {{"the new report"}}), 1);
+    ASSERT_EQ(PrintPages(plat::CreateDC("PDF", kDevice, target.c_str(), nullptr), {{"the first report"}}), 1);
     EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{"report.PDF"});
-    EXPECT_NE(printer_test::PdfText(target).find("the new report"), std::string::npos);
+    EXPECT_NE(printer_test::PdfText(target).find("the first report"), std::string::npos);
+
+    // Printing to that port again never overwrites: the job takes the next fresh name.
+    ASSERT_EQ(PrintPages(plat::CreateDC("PDF", kDevice, target.c_str(), nullptr), {{"the second report"}}), 1);
+    EXPECT_EQ(FilesIn(folder_), (std::vector<std::string>{"report-2.PDF", "report.PDF"}));
+    EXPECT_NE(printer_test::PdfText(target).find("the first report"), std::string::npos);
+    EXPECT_NE(printer_test::PdfText(folder_ / "report-2.PDF").find("the second report"), std::string::npos);
+}
+
+TEST_F(PdfDriverTest, OnlyTheRunsOutputFileIsReplaced) {
+    const fs::path target = folder_ / "out.pdf";
+    const fs::path other = folder_ / "other.pdf";
+    { std::ofstream(target) << "old output"; }
+    { std::ofstream(other) << "someone else's"; }
+    plat::SetPdfRunOutput(target.string());
+    EXPECT_EQ(PrintPages(plat::CreateDC("PDF", kDevice, other.c_str(), nullptr), {{"the new output"}}), 1);
+    EXPECT_NE(printer_test::PdfText(target).find("the new output"), std::string::npos);
+    EXPECT_EQ(printer_test::ReadAll(other), "someone else's");
+
+    // A cancelled job leaves the file it would have replaced as it was.
+    printer_test::CancelJob = true;
+    EXPECT_EQ(PrintPages(plat::CreateDC("PDF", kDevice, other.c_str(), nullptr), {{"page"}, {"page"}}),
+              plat::SP_APPABORT);
+    printer_test::CancelJob = false;
+    EXPECT_NE(printer_test::PdfText(target).find("the new output"), std::string::npos);
+
+    // Without a run output, the same file named by a port is kept.
+    plat::SetPdfRunOutput("");
+    EXPECT_EQ(PrintPages(plat::CreateDC("PDF", kDevice, target.c_str(), nullptr), {{"a later job"}}), 1);
+    EXPECT_NE(printer_test::PdfText(target).find("the new output"), std::string::npos);
+    EXPECT_EQ(FilesIn(folder_), (std::vector<std::string>{"other.pdf", "out-2.pdf", "out.pdf"}));
 }
 
 TEST_F(PdfDriverTest, PortsThatAreNotPdfFilesAreRefused) {
@@ -163,17 +195,19 @@ TEST_F(PdfDriverTest, StartDocFailsWhereNoFileCanBeMade) {
     EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{"plain-file"});
 }
 
-TEST_F(PdfDriverTest, DeviceUnitsAre600PerInchOfThePaperFromItsSection) {
+TEST_F(PdfDriverTest, DeviceUnitsAre600PerInchOfThePrintableAreaOfThePaperFromItsSection) {
     struct Case {
         const char* paper;
         const char* orientation;
-        int horzRes;
+        int horzRes;  // the sheet less a quarter inch (150 units) on each side
         int vertRes;
     };
     const Case cases[] = {
-        {"A4", "Portrait", 4961, 7016},  // 210 x 297 mm
-        {"Letter", "Landscape", 6600, 5100},
-        {"legal", "Portrait", 5100, 8400},
+        {"A4", "Portrait", 4961 - 300, 7016 - 300},  // 210 x 297 mm
+        {"Letter", "Landscape", 6600 - 300, 5100 - 300},
+        {"legal", "Portrait", 5100 - 300, 8400 - 300},
+        {"A3", "Portrait", 7016 - 300, 9921 - 300},  // 297 x 420 mm
+        {"a5", "Landscape", 4961 - 300, 3496 - 300},  // 210 x 148 mm
     };
     // Qt keeps paper sizes in whole points, a few units off the exact millimetres.
     constexpr int kPointRounding = 8;
@@ -238,7 +272,7 @@ TEST_F(PdfDriverTest, SetupDialogStoresWhatTheUserChose) {
 
     // The next context of that printer works from the stored choice.
     const HDC ic = plat::CreateIC("PDF", kDevice, "PDF:", nullptr);
-    EXPECT_EQ(plat::GetDeviceCaps(ic, plat::HORZRES), 6600);
+    EXPECT_EQ(plat::GetDeviceCaps(ic, plat::HORZRES), 6600 - 300);
     plat::DeleteDC(ic);
     plat::FreeLibrary(module);
 }
@@ -293,6 +327,93 @@ TEST_F(PdfDriverTest, CancelledSetupDialogChangesNothing) {
     EXPECT_FALSE(deviceMode(HWND(), module, kDevice, "PDF:"));
     EXPECT_EQ(printer_test::ProfileValue(kSection, "Orientation"), "<missing>");
     plat::FreeLibrary(module);
+}
+
+TEST_F(PdfDriverTest, DrawingStartsAtThePrintableAreaAndThePageIsTheWholeSheet) {
+    const fs::path pdf = folder_ / "origin.pdf";
+    WriteSection(("PDF File," + pdf.string()).c_str(), {{"PaperSize", "Letter"}});
+    const HDC dc = plat::CreateDC("PDF", kDevice, pdf.c_str(), nullptr);
+    ASSERT_TRUE(dc);
+    const int width = plat::GetDeviceCaps(dc, plat::HORZRES);
+    const int height = plat::GetDeviceCaps(dc, plat::VERTRES);
+    ASSERT_EQ(plat::Escape(dc, plat::STARTDOC, 3, "ORB", nullptr), 1);
+    plat::LOGFONT font;
+    font.lfHeight = 100;
+    std::strcpy(font.lfFaceName, "DejaVu Sans Mono");
+    const plat::HFONT created = plat::CreateFontIndirect(&font);
+    const plat::HFONT previous = plat::SelectObject(dc, created);
+    plat::TextOut(dc, 0, 0, "TopLeft", 7);
+    plat::TextOut(dc, width - 600, height - 100, "Corner", 6);  // one inch wide, one line high
+    ASSERT_EQ(plat::Escape(dc, plat::NEWFRAME, 0, nullptr, nullptr), 1);
+    ASSERT_EQ(plat::Escape(dc, plat::ENDDOC, 0, nullptr, nullptr), 1);
+    plat::SelectObject(dc, previous);
+    plat::DeleteDC(dc);
+    plat::DeleteObject(created);
+
+    EXPECT_NE(printer_test::PdfInfo(pdf).find("Page size:       612 x 792 pts (letter)"), std::string::npos)
+        << printer_test::PdfInfo(pdf);
+    // pdftotext -bbox: each word with its box in points from the page's top left corner.
+    const std::string boxes =
+        printer_test::RunTool("pdftotext", {"-bbox", QString::fromStdString(pdf.string()), "-"}).output;
+    auto box = [&boxes](const std::string& word) {
+        const std::size_t at = boxes.find(">" + word + "<");
+        EXPECT_NE(at, std::string::npos) << word << "\n" << boxes;
+        const std::size_t start = boxes.rfind("<word", at);
+        double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+        std::sscanf(boxes.c_str() + start, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &xMin,
+                    &yMin, &xMax, &yMax);
+        return std::array<double, 4>{xMin, yMin, xMax, yMax};
+    };
+    const auto topLeft = box("TopLeft");
+    EXPECT_NEAR(topLeft[0], 18.0, 1.0) << "a quarter inch from the left edge";
+    EXPECT_NEAR(topLeft[1], 18.0, 2.0) << "a quarter inch from the top edge";
+    const auto corner = box("Corner");
+    EXPECT_NEAR(corner[0], 612 - 18 - 72, 1.0);
+    EXPECT_NEAR(corner[3], 792 - 18, 3.0) << "the last line ends a quarter inch above the bottom edge";
+}
+
+TEST_F(PdfDriverTest, PaperIsTheSystemsUntilTheSetupSetsOne) {
+    const fs::path config = printer_test::TestFolder("paper") / "papersize";
+    const fs::path missing = printer_test::TestFolder("paper") / "missing";
+    struct Case {
+        const char* name;
+        const char* papersize;   // $PAPERSIZE, null: unset
+        const char* configFile;  // contents of the $PAPERCONF file, null: no such file
+        const char* locale;      // $LC_PAPER, with LC_ALL unset
+        const char* stored;      // PaperSize in the section, null: none
+        int horzRes;
+    };
+    const Case cases[] = {
+        {"$PAPERSIZE", "letter", nullptr, "de_DE.UTF-8", nullptr, 5100 - 300},
+        {"paper file", nullptr, "# the system's paper\na5\n", "en_US.UTF-8", nullptr, 3496 - 300},
+        {"locale, no paper file", nullptr, nullptr, "en_US.UTF-8", nullptr, 5100 - 300},
+        {"locale of another country", nullptr, nullptr, "fr_CA.UTF-8", nullptr, 5100 - 300},
+        {"nothing known", nullptr, nullptr, "C", nullptr, 4961 - 300},
+        {"a paper the driver lacks: the locale's", nullptr, "tabloid\n", "en_US.UTF-8", nullptr, 5100 - 300},
+        {"setup's choice first", "letter", nullptr, "en_US.UTF-8", "A3", 7016 - 300},
+    };
+    const std::string savedLocale = std::getenv("LC_ALL") != nullptr ? std::getenv("LC_ALL") : "";
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        test.papersize != nullptr ? setenv("PAPERSIZE", test.papersize, 1) : unsetenv("PAPERSIZE");
+        if (test.configFile != nullptr) {
+            std::ofstream(config) << test.configFile;
+        }
+        setenv("PAPERCONF", (test.configFile != nullptr ? config : missing).c_str(), 1);
+        unsetenv("LC_ALL");
+        setenv("LC_PAPER", test.locale, 1);
+        plat::WriteProfileString(kSection, "PaperSize", test.stored);
+        const HDC ic = plat::CreateIC("PDF", kDevice, "PDF:", nullptr);
+        ASSERT_TRUE(ic);
+        EXPECT_NEAR(plat::GetDeviceCaps(ic, plat::HORZRES), test.horzRes, 8);
+        plat::DeleteDC(ic);
+    }
+    unsetenv("PAPERSIZE");
+    unsetenv("PAPERCONF");
+    unsetenv("LC_PAPER");
+    if (!savedLocale.empty()) {
+        setenv("LC_ALL", savedLocale.c_str(), 1);
+    }
 }
 
 TEST(PdfFileStem, MakesASafeFileNameOfTheTitle) {
