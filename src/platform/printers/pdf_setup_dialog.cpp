@@ -48,6 +48,8 @@ PdfSetupDialog::PdfSetupDialog(const QString& device, const PdfSettings& setting
     folderRow->addWidget(folder_);
     folderRow->addWidget(browse);
 
+    folder_->setPlaceholderText(tr("Your documents folder"));
+
     auto* form = new QFormLayout;
     form->addRow(tr("Paper &size:"), paper_);
     form->addRow(tr("Orientation:"), orientationRow);
@@ -58,12 +60,24 @@ PdfSetupDialog::PdfSetupDialog(const QString& device, const PdfSettings& setting
     folderLabel->setBuddy(folder_);
     form->addRow(folderLabel, folderRow);
 
+    // A new user should know where the PDF goes without looking for it.
+    auto* where = new QLabel(tr("Each print asks where to save the PDF, proposing a new name in the output "
+                                "folder (empty: your documents folder); an existing file is replaced only "
+                                "when you confirm it. Text starts a quarter inch inside the paper's edges, "
+                                "as on a laser printer, and the margins count from there."),
+                             this);
+    where->setObjectName(kWhereName);
+    where->setWordWrap(true);
+    // Wide enough that the wrapped lines settle the dialog's size before it shows.
+    where->setMinimumWidth(where->fontMetrics().averageCharWidth() * 60);
+
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
+    layout->addWidget(where);
     layout->addWidget(buttons);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The PDF driver's setup dialog: paper size, orientation and output folder.
+// The PDF driver's setup dialog: paper size, orientation and output folder, and a word on
+// where each PDF goes.
 
 #include "platform/printers/pdf_driver.h"
 
@@ -21,6 +22,7 @@ public:
     static constexpr const char* kFolderName = "OutputFolder";
     static constexpr const char* kFolderLabelName = "OutputFolderLabel";
     static constexpr const char* kBrowseName = "Browse";
+    static constexpr const char* kWhereName = "WhereThePdfGoes";
 
     PdfSetupDialog(const QString& device, const PdfSettings& settings, QWidget* parent = nullptr);
 

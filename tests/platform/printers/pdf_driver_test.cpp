@@ -5,6 +5,7 @@
 #include "platform/gdi.h"
 #include "platform/kernel.h"
 #include "platform/printers.h"
+#include "platform/printers/pdf_save_dialog.h"
 #include "platform/printers/pdf_setup_dialog.h"
 #include "platform/printers/setup_dialog.h"
 #include "printer_test_support.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -26,6 +28,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -246,6 +250,8 @@ TEST_F(PdfDriverTest, SetupDialogStoresWhatTheUserChose) {
     const fs::path chosen = printer_test::TestFolder("chosen");
 
     bool shown = false;
+    bool explained = false;
+    std::vector<std::string> papers;
     plat::detail::ScopedSetupDialogObserver observer([&](QDialog& dialog) {
         shown = dialog.objectName() == plat::detail::PdfSetupDialog::kName && dialog.isVisible();
         auto* paper = dialog.findChild<QComboBox*>(plat::detail::PdfSetupDialog::kPaperName);
@@ -255,6 +261,13 @@ TEST_F(PdfDriverTest, SetupDialogStoresWhatTheUserChose) {
             dialog.reject();
             return;
         }
+        papers.clear();
+        for (int i = 0; i < paper->count(); ++i) {
+            papers.push_back(paper->itemText(i).toStdString());
+        }
+        auto* where = dialog.findChild<QLabel*>(plat::detail::PdfSetupDialog::kWhereName);
+        explained = where != nullptr && where->isVisible() && where->text().contains("asks where to save");
+        paper->setCurrentIndex(0);
         paper->setFocus();
         QTest::keyClick(paper, Qt::Key_Down);  // A4 -> Letter
         QTest::mouseClick(landscape, Qt::LeftButton);
@@ -266,6 +279,8 @@ TEST_F(PdfDriverTest, SetupDialogStoresWhatTheUserChose) {
     EXPECT_EQ(setup(HWND(), module, &scratch, kDevice, "PDF:", &scratch, nullptr, plat::DM_PROMPT | plat::DM_UPDATE),
               plat::IDOK);
     EXPECT_TRUE(shown);
+    EXPECT_TRUE(explained) << "the box says where the PDF goes";
+    EXPECT_EQ(papers, (std::vector<std::string>{"A4", "Letter", "Legal", "A3", "A5"}));
     EXPECT_EQ(printer_test::ProfileValue(kSection, "PaperSize"), "Letter");
     EXPECT_EQ(printer_test::ProfileValue(kSection, "Orientation"), "Landscape");
     EXPECT_EQ(printer_test::ProfileValue(kSection, "OutputFolder"), chosen.string());
@@ -414,6 +429,149 @@ TEST_F(PdfDriverTest, PaperIsTheSystemsUntilTheSetupSetsOne) {
     if (!savedLocale.empty()) {
         setenv("LC_ALL", savedLocale.c_str(), 1);
     }
+}
+
+/// Sets an environment variable for one scope (null unsets it) and puts back what was there.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name); old != nullptr) {
+            old_ = old;
+        }
+        value != nullptr ? setenv(name, value, 1) : unsetenv(name);
+    }
+    ~ScopedVariable() { old_ ? setenv(name_.c_str(), old_->c_str(), 1) : unsetenv(name_.c_str()); }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    std::string name_;
+    std::optional<std::string> old_;
+};
+
+/// Port "PDF:" with no folder set up: the job asks in the save dialog, proposing a fresh name
+/// in the documents folder that XDG_DOCUMENTS_DIR names (no user-dirs.dirs to override it).
+class PdfSaveDialogTest : public PdfDriverTest {
+protected:
+    void SetUp() override {
+        PdfDriverTest::SetUp();
+        WriteSection(kSection, {{"OutputFolder", ""}});
+        // Each case starts from folders as the fixture left them, whichever ran before.
+        for (const char* folder : {"My Documents", "pdf-out", "elsewhere"}) {
+            fs::remove_all(fs::path(plat::WindowsDirectoryPath()) / folder);
+        }
+        folder_ = printer_test::TestFolder("pdf-out");
+        documents_ = printer_test::TestFolder("My Documents");
+        { std::ofstream(documents_ / "ORB.pdf") << "an earlier job"; }
+    }
+
+    struct Seen {
+        int shown = 0;
+        std::string title;
+        std::string folder;
+        std::string proposed;
+    };
+
+    /// Runs a two-page job on port "PDF:"; drive answers the save dialog. The escapes' results.
+    std::vector<int> PrintAnswering(const std::function<void(QFileDialog&)>& drive) {
+        plat::detail::ScopedSetupDialogObserver observer([&](QDialog& dialog) {
+            auto* files = qobject_cast<QFileDialog*>(&dialog);
+            ++seen_.shown;
+            if (files == nullptr || dialog.objectName() != plat::detail::kPdfSaveDialogName || !dialog.isVisible()) {
+                ADD_FAILURE() << "not the save dialog: " << dialog.objectName().toStdString();
+                dialog.reject();
+                return;
+            }
+            seen_.title = dialog.windowTitle().toStdString();
+            seen_.folder = files->directory().absolutePath().toStdString();
+            auto* edit = dialog.findChild<QLineEdit*>("fileNameEdit");
+            seen_.proposed = edit != nullptr ? edit->text().toStdString() : "<no name field>";
+            drive(*files);
+            if (dialog.isVisible()) {
+                ADD_FAILURE() << "the test left the dialog open";
+                dialog.reject();
+            }
+        });
+        const HDC dc = plat::CreateDC("PDF", kDevice, "PDF:", nullptr);
+        EXPECT_TRUE(dc);
+        std::vector<int> results;
+        results.push_back(plat::Escape(dc, plat::STARTDOC, 3, "ORB", nullptr));
+        plat::TextOut(dc, 100, 100, "page one", 8);
+        results.push_back(plat::Escape(dc, plat::NEWFRAME, 0, nullptr, nullptr));
+        plat::TextOut(dc, 100, 100, "page two", 8);
+        results.push_back(plat::Escape(dc, plat::NEWFRAME, 0, nullptr, nullptr));
+        results.push_back(plat::Escape(dc, plat::ENDDOC, 0, nullptr, nullptr));
+        plat::DeleteDC(dc);
+        return results;
+    }
+
+    static void EnterName(QFileDialog& dialog, const QString& name) {
+        auto* edit = dialog.findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(edit, nullptr);
+        edit->setFocus();
+        if (!name.isEmpty()) {
+            edit->setText(name);
+        }
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+
+    fs::path documents_;
+    Seen seen_;
+    const fs::path noUserDirs_ = printer_test::TestFolder("no-user-dirs");
+    ScopedVariable configHome_{"XDG_CONFIG_HOME", noUserDirs_.c_str()};
+    ScopedVariable documentsDir_{"XDG_DOCUMENTS_DIR",
+                                 (fs::path(plat::WindowsDirectoryPath()) / "My Documents").c_str()};
+};
+
+TEST_F(PdfSaveDialogTest, ProposesAFreshNameInTheDocumentsFolderAndOkWritesThere) {
+    const std::vector<int> results = PrintAnswering([](QFileDialog& dialog) { EnterName(dialog, {}); });
+    EXPECT_EQ(results, (std::vector<int>{1, 1, 1, 1}));
+    EXPECT_EQ(seen_.shown, 1);
+    EXPECT_EQ(seen_.title, "Save PDF As");
+    EXPECT_EQ(seen_.folder, documents_.string());
+    EXPECT_EQ(seen_.proposed, "ORB-2.pdf") << "ORB.pdf is taken";
+    EXPECT_EQ(FilesIn(documents_), (std::vector<std::string>{"ORB-2.pdf", "ORB.pdf"}));
+    EXPECT_EQ(printer_test::ReadAll(documents_ / "ORB.pdf"), "an earlier job");
+    const std::string text = printer_test::PdfText(documents_ / "ORB-2.pdf");
+    EXPECT_NE(text.find("page one"), std::string::npos) << text;
+    EXPECT_NE(text.find("page two"), std::string::npos) << text;
+    EXPECT_TRUE(FilesIn(folder_).empty()) << "the folder of other tests stays empty";
+}
+
+TEST_F(PdfSaveDialogTest, ANameTypedElsewhereGetsTheSuffixAndTheFile) {
+    const fs::path elsewhere = printer_test::TestFolder("elsewhere");
+    const std::vector<int> results = PrintAnswering([&](QFileDialog& dialog) {
+        EnterName(dialog, QString::fromStdString((elsewhere / "listing").string()));
+    });
+    EXPECT_EQ(results, (std::vector<int>{1, 1, 1, 1}));
+    EXPECT_EQ(FilesIn(elsewhere), std::vector<std::string>{"listing.pdf"});
+    EXPECT_NE(printer_test::PdfText(elsewhere / "listing.pdf").find("page two"), std::string::npos);
+    EXPECT_EQ(FilesIn(documents_), std::vector<std::string>{"ORB.pdf"});
+}
+
+TEST_F(PdfSaveDialogTest, CancelEndsTheJobAsACancelledOneAndLeavesNothing) {
+    const std::vector<int> results = PrintAnswering([](QFileDialog& dialog) {
+        QTest::keyClick(dialog.findChild<QLineEdit*>("fileNameEdit"), Qt::Key_Escape);
+    });
+    EXPECT_EQ(seen_.shown, 1);
+    // STARTDOC does not fail (the program would report that); the job ends at the next escape.
+    EXPECT_EQ(results, (std::vector<int>{1, plat::SP_USERABORT, plat::SP_USERABORT, plat::SP_USERABORT}));
+    EXPECT_EQ(FilesIn(documents_), std::vector<std::string>{"ORB.pdf"});
+    EXPECT_TRUE(FilesIn(folder_).empty());
+}
+
+TEST_F(PdfSaveDialogTest, AnInformationContextAsksNothing) {
+    int shown = 0;
+    plat::detail::ScopedSetupDialogObserver observer([&](QDialog& dialog) {
+        ++shown;
+        dialog.reject();
+    });
+    const HDC ic = plat::CreateIC("PDF", kDevice, "PDF:", nullptr);
+    ASSERT_TRUE(ic);
+    EXPECT_GT(plat::GetDeviceCaps(ic, plat::HORZRES), 0);
+    EXPECT_LE(plat::Escape(ic, plat::STARTDOC, 3, "ORB", nullptr), 0);
+    plat::DeleteDC(ic);
+    EXPECT_EQ(shown, 0);
 }
 
 TEST(PdfFileStem, MakesASafeFileNameOfTheTitle) {
