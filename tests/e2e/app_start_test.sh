@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The program without a display refuses to start; under Xvfb it shows its main window.
+# The program without a display refuses to start; under Xvfb it shows its main window and
+# says nothing on stderr.
 # Usage: app_start_test.sh <orb binary> <source dir>
 set -euo pipefail
 orb=$1
@@ -30,11 +31,12 @@ set -e
 [[ $(cat "$work/err") == "orb: cannot open the display :999" ]] ||
   { echo "unreachable display said: $(cat "$work/err")"; exit 1; }
 
-# With a display: the window comes up; take a picture of the whole screen.
+# With a display: the window comes up; take a picture of the whole screen. Started as from a
+# root shell or a service, without XDG_RUNTIME_DIR, it still writes nothing on stderr.
 shot=${ORB_SCREENSHOT:-$PWD/app_start_screen.png}
 xvfb-run -a -s "-screen 0 800x400x24" bash -c '
   set -euo pipefail
-  env -u QT_QPA_PLATFORM "$1" & pid=$!
+  env -u QT_QPA_PLATFORM -u XDG_RUNTIME_DIR "$1" 2>"$3" & pid=$!
   for _ in $(seq 50); do
     if xwininfo -root -tree 2>/dev/null | grep -q "\"ORB\""; then break; fi
     sleep 0.2
@@ -44,7 +46,8 @@ xvfb-run -a -s "-screen 0 800x400x24" bash -c '
   import -window root "$2"
   kill -0 $pid || { echo "the program ended by itself"; exit 1; }
   kill $pid; wait $pid 2>/dev/null || true
-' _ "$orb" "$shot"
+' _ "$orb" "$shot" "$work/gui-err"
+[[ ! -s $work/gui-err ]] || { echo "the program wrote on stderr: $(cat "$work/gui-err")"; exit 1; }
 
 # The toolbar strip and panels are light grey: a good share of the window is that colour.
 grey=$(convert "$shot" -fill black +opaque "rgb(192,192,192)" -fill white -opaque "rgb(192,192,192)" \

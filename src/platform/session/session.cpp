@@ -12,7 +12,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace plat {
@@ -93,6 +95,37 @@ private:
     bool interrupted_ = false;
 };
 
+/// A folder Qt accepts as the runtime folder: ours, a folder, private to us.
+bool IsPrivateFolder(const std::string& path) {
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid() &&
+           (info.st_mode & 0777) == 0700;
+}
+
+/// Without XDG_RUNTIME_DIR (a root shell, a service, a container) Qt warns on stderr at
+/// every start and picks a folder itself; a private folder of our own keeps it quiet.
+void EnsureRuntimeFolder() {
+    const char* current = std::getenv("XDG_RUNTIME_DIR");
+    if (current != nullptr && *current != '\0' && IsPrivateFolder(current)) {
+        return;
+    }
+    const char* temp = std::getenv("TMPDIR");
+    const std::string base = (temp != nullptr && *temp == '/') ? temp : "/tmp";
+    const std::string folder = base + "/orb-runtime-" + std::to_string(geteuid());
+    if (mkdir(folder.c_str(), 0700) != 0 && !IsPrivateFolder(folder)) {
+        // Someone else's, or not a folder: a fresh one that no one can have prepared.
+        std::string pattern = folder + "-XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr) {
+            return;  // Qt then says what it does instead
+        }
+        setenv("XDG_RUNTIME_DIR", pattern.c_str(), 1);
+        return;
+    }
+    if (IsPrivateFolder(folder)) {
+        setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+    }
+}
+
 }  // namespace
 
 std::string UnreachableDisplay() {
@@ -115,7 +148,11 @@ std::string UnreachableDisplay() {
 }
 
 struct PlatformSession::State {
+    struct RuntimeFolder {
+        RuntimeFolder() { EnsureRuntimeFolder(); }
+    };
     State(int& argc, char** argv) : application(argc, argv) {}
+    RuntimeFolder runtime;  // before the application, which reads it
     QApplication application;
     std::unique_ptr<InterruptWatch> interrupts;
 };
