@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws ORB's toolbar bitmaps, brushes, logo and icons.
+"""Draws ORB's toolbar bitmaps, brushes, logo and icons, and the desktop's icons of ORB_Icon.
 
 Run from anywhere: python3 resources/art/generate.py
 Output is byte-for-byte reproducible (no timestamps, no randomness).
@@ -8,6 +8,7 @@ Output is byte-for-byte reproducible (no timestamps, no randomness).
 import math
 import os
 import struct
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 RES = os.path.dirname(HERE)
@@ -318,6 +319,65 @@ def write_ico(cv, rel):
     _save(rel, data)
 
 
+# ---- PNG, for the desktop's icon theme ----
+
+def _rgba(cv):
+    """The canvas as rows of (r, g, b, a); CLEAR pixels are fully transparent."""
+    return [[(0, 0, 0, 0) if c is CLEAR else PALETTE[c] + (255,) for c in row] for row in cv.px]
+
+
+def _enlarged(px, factor):
+    """Each pixel becomes a factor x factor block: no smoothing, the pixels stay crisp."""
+    return [[p for p in row for _ in range(factor)] for row in px for _ in range(factor)]
+
+
+def _shrunk(px, factor):
+    """Each factor x factor block becomes its average, weighted by alpha."""
+    out = []
+    for y in range(0, len(px), factor):
+        row = []
+        for x in range(0, len(px[0]), factor):
+            block = [px[y + j][x + i] for j in range(factor) for i in range(factor)]
+            alpha = sum(p[3] for p in block)
+            if alpha == 0:
+                row.append((0, 0, 0, 0))
+                continue
+            rgb = tuple((sum(p[k] * p[3] for p in block) + alpha // 2) // alpha for k in range(3))
+            row.append(rgb + ((alpha + len(block) // 2) // len(block),))
+        out.append(row)
+    return out
+
+
+def _png_chunk(kind, body):
+    return struct.pack('>I', len(body)) + kind + body + struct.pack('>I', zlib.crc32(kind + body) & 0xFFFFFFFF)
+
+
+def _png(px):
+    h, w = len(px), len(px[0])
+    raw = b''.join(b'\x00' + bytes(v for p in row for v in p) for row in px)
+    return (b'\x89PNG\r\n\x1a\n'
+            + _png_chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 6, 0, 0, 0))
+            + _png_chunk(b'IDAT', zlib.compress(raw, 9))
+            + _png_chunk(b'IEND', b''))
+
+
+def icon_png(size):
+    """A writer of the 32 x 32 icon at another size: 16 averaged down, 48 from a threefold
+    enlargement averaged by two, 256 enlarged eightfold without smoothing."""
+    def write(cv, rel):
+        assert cv.w == 32 and cv.h == 32
+        px = _rgba(cv)
+        if size == 16:
+            px = _shrunk(px, 2)
+        elif size == 48:
+            px = _shrunk(_enlarged(px, 3), 2)
+        elif size != 32:
+            assert size % 32 == 0
+            px = _enlarged(px, size // 32)
+        _save(rel, _png(px))
+    return write
+
+
 def _save(rel, data):
     path = os.path.join(RES, rel)
     os.makedirs(os.path.dirname(path), exist_ok=True)
@@ -586,7 +646,7 @@ PICTURES = [
     ('bitmaps/ORB_Logo.bmp', logo, write_bmp),
     ('icons/ORB_Icon.ico', main_icon, write_ico),
     ('icons/TS_Icon1.ico', reading_icon, write_ico),
-]
+] + [('desktop/icons/%dx%d/orb.png' % (size, size), main_icon, icon_png(size)) for size in (16, 32, 48, 256)]
 
 
 def main():
