@@ -19,13 +19,16 @@ grep -q '^run: building ' "$work/out" || fail "no build step: $(cat "$work/out")
 [[ $(grep -c 'no display' "$work/out") -eq 1 ]] || fail "the missing display is not told in one line: $(cat "$work/out")"
 grep -qF "run: done: the listing is $build/README.pdf" "$work/out" || fail "not told where: $(cat "$work/out")"
 grep -v '^run: ' "$work/out" | grep -v '^\[[0-9]*/[0-9]*\]' && fail "lines that are no step or progress"
-pdftotext -layout "$build/README.pdf" - | grep -q 'What ORB is' || fail "the PDF does not read as the README"
+# Read whole first: grep -q would close the pipe early, a failure under pipefail.
+readme=$(pdftotext -layout "$build/README.pdf" -)
+grep -q 'What ORB is' <<<"$readme" || fail "the PDF does not read as the README"
 [[ ! -s $work/err ]] || fail "stderr: $(cat "$work/err")"
 
 # No display and a FILE: that file is printed.
 printf 'first note\nsecond note\n' >"$work/notes.txt"
 "${headless[@]}" "$src/scripts/run" "$work/notes.txt" >"$work/out" 2>&1 || fail "FILE: $(cat "$work/out")"
-pdftotext -layout "$build/notes.pdf" - | grep -q 'second note' || fail "notes.pdf lacks the file's text"
+notes=$(pdftotext -layout "$build/notes.pdf" -)
+grep -q 'second note' <<<"$notes" || fail "notes.pdf lacks the file's text"
 "${headless[@]}" "$src/scripts/run" "$work/missing.txt" >"$work/out" 2>&1 && fail "a missing FILE ran"
 grep -q 'no such file' "$work/out" || fail "a missing FILE is not told: $(cat "$work/out")"
 
