@@ -5,10 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFontInfo>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
@@ -235,4 +241,70 @@ TEST(EnumFonts, OneFaceIsReportedPerStyleAtHeightsOfTheDevice) {
     DeleteDC(dc);
 }
 
+// Fontconfig reads its configuration once per process, so the case runs again in a child
+// whose fontconfig renames two copies of a face while scanning a private font folder: one to
+// a family of exactly 31 bytes, one to 32. Only the one that fits lfFaceName whole is offered.
+constexpr const char* kLongNamesChild = "ORB_LONG_FAMILY_CHILD";
+constexpr const char* kFits = "A Family Name Of Exactly 31 Byt";   // 31 bytes
+constexpr const char* kTooLong = "A Family Name Of Exactly 32 Byte";  // 32 bytes
+
+TEST(EnumFonts, FamilyNamesLongerThanAFaceNameAreLeftOut) {
+    static_assert(std::char_traits<char>::length(kFits) == LF_FACESIZE - 1);
+    static_assert(std::char_traits<char>::length(kTooLong) == LF_FACESIZE);
+    if (std::getenv(kLongNamesChild) != nullptr) {
+        const HDC dc = CreateRecordingDC(10, 10);
+        Reports reports;
+        EnumFonts(dc, nullptr, Collect, reinterpret_cast<LPARAM>(&reports));
+        std::set<std::string> faces;
+        for (const LOGFONT& font : reports.fonts) {
+            faces.insert(std::string(font.lfFaceName, strnlen(font.lfFaceName, sizeof font.lfFaceName)));
+        }
+        EXPECT_EQ(faces.count(kFits), 1U) << "31 bytes and the terminator fit";
+        EXPECT_EQ(faces.count(std::string(kTooLong, LF_FACESIZE - 1)), 0U)
+            << "a 32-byte family is not offered under a cut name that names no face";
+        Reports sizes;
+        EnumFonts(dc, kTooLong, Collect, reinterpret_cast<LPARAM>(&sizes));
+        EXPECT_TRUE(sizes.fonts.empty()) << "nor are its sizes reported";
+        DeleteDC(dc);
+        return;
+    }
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString fonts = folder.filePath(QStringLiteral("fonts"));
+    ASSERT_TRUE(QDir().mkpath(fonts));
+    const QString face = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf");
+    ASSERT_TRUE(QFile::copy(face, fonts + QStringLiteral("/fits.ttf")));
+    ASSERT_TRUE(QFile::copy(face, fonts + QStringLiteral("/toolong.ttf")));
+    const auto rename = [](const char* file, const char* family) {
+        return QStringLiteral("<match target=\"scan\"><test name=\"file\" compare=\"contains\"><string>%1</string>"
+                              "</test><edit name=\"family\" mode=\"assign\" binding=\"same\"><string>%2</string>"
+                              "</edit></match>")
+            .arg(QLatin1String(file), QLatin1String(family));
+    };
+    QFile config(folder.filePath(QStringLiteral("fonts.conf")));
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write(QStringLiteral("<?xml version=\"1.0\"?><!DOCTYPE fontconfig SYSTEM \"fonts.dtd\"><fontconfig>"
+                                "<include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>"
+                                "<dir>%1</dir><cachedir>%2</cachedir>%3%4</fontconfig>")
+                     .arg(fonts, folder.filePath(QStringLiteral("cache")), rename("/fits.ttf", kFits),
+                          rename("/toolong.ttf", kTooLong))
+                     .toUtf8());
+    config.close();
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(kLongNamesChild), QStringLiteral("1"));
+    environment.insert(QStringLiteral("FONTCONFIG_FILE"), config.fileName());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=EnumFonts.FamilyNamesLongerThanAFaceNameAreLeftOut")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QByteArray output = child.readAll();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+}
+
 }  // namespace
+
