@@ -115,8 +115,8 @@ TEST_F(PrintToPdfPortTest, OkWritesTheListingWhereTheDialogProposed) {
     EXPECT_EQ(proposed_, (documents_ / "ORB.pdf").string());
     EXPECT_EQ(FilesIn(documents_), std::set<std::string>{"ORB.pdf"});
     QProcess text;
-    text.start(QStringLiteral("pdftotext"),
-               {QStringLiteral("-layout"), QString::fromStdString((documents_ / "ORB.pdf").string()), QStringLiteral("-")});
+    const QString pdf = QString::fromStdString((documents_ / "ORB.pdf").string());
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     ASSERT_TRUE(text.waitForFinished(30000));
     EXPECT_TRUE(text.readAllStandardOutput().contains("first line of the listing"));
     EXPECT_TRUE(messages_.empty()) << messages_.front();

@@ -106,12 +106,13 @@ QPageSize::PageSizeId LocalePaper() {
             name = Environment(category);
         }
     }
-    const QString territory = QString::fromStdString(name).section(QLatin1Char('.'), 0, 0).section(QLatin1Char('@'), 0, 0);
+    // language_TERRITORY.codeset@modifier: only the territory decides.
+    const QString locale = QString::fromStdString(name).section(QLatin1Char('.'), 0, 0).section(QLatin1Char('@'), 0, 0);
+    const QString territory = locale.section(QLatin1Char('_'), 1, 1);
     static const QStringList letterTerritories = {QStringLiteral("US"), QStringLiteral("CA"), QStringLiteral("MX"),
                                                   QStringLiteral("PH"), QStringLiteral("CL"), QStringLiteral("CO"),
                                                   QStringLiteral("VE"), QStringLiteral("PR")};
-    const QString code = territory.section(QLatin1Char('_'), 1, 1);
-    return letterTerritories.contains(code) ? QPageSize::Letter : QPageSize::A4;
+    return letterTerritories.contains(territory) ? QPageSize::Letter : QPageSize::A4;
 }
 
 /// The user's documents folder as `xdg-user-dir DOCUMENTS` names it, else $XDG_DOCUMENTS_DIR,
