@@ -24,6 +24,11 @@ struct BatchMode {
 /// named, or when the platform needs none (QT_QPA_PLATFORM=offscreen).
 std::string UnreachableDisplay();
 
+/// Sets XDG_RUNTIME_DIR to a private folder of the user's when it names none that Qt accepts,
+/// so that Qt does not warn on stderr (a root shell, a service, a container). Sessions do it
+/// themselves; a program that makes its Qt application without one calls it first.
+void EnsureRuntimeFolder();
+
 class PlatformSession {
 public:
     /// A desktop session. argc and argv must outlive the session.

@@ -3,6 +3,8 @@
 // runs on an X server of its own instead of Qt's offscreen platform.
 #include "support/private_x_server.h"
 
+#include "platform/session.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -70,6 +72,7 @@ int main(int argc, char** argv) {
     setenv("ORB_WINDIR", pattern.c_str(), 1);
     int result = 0;
     {
+        plat::EnsureRuntimeFolder();  // no warning about it in every test's output
         QApplication app(argc, argv);
         testing::InitGoogleTest(&argc, argv);
         result = RUN_ALL_TESTS();

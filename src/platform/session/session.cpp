@@ -102,8 +102,9 @@ bool IsPrivateFolder(const std::string& path) {
            (info.st_mode & 0777) == 0700;
 }
 
-/// Without XDG_RUNTIME_DIR (a root shell, a service, a container) Qt warns on stderr at
-/// every start and picks a folder itself; a private folder of our own keeps it quiet.
+}  // namespace
+
+// Without one, Qt warns at every start and picks a folder itself.
 void EnsureRuntimeFolder() {
     const char* current = std::getenv("XDG_RUNTIME_DIR");
     if (current != nullptr && *current != '\0' && IsPrivateFolder(current)) {
@@ -125,8 +126,6 @@ void EnsureRuntimeFolder() {
         setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
     }
 }
-
-}  // namespace
 
 std::string UnreachableDisplay() {
     const char* platform = std::getenv("QT_QPA_PLATFORM");
