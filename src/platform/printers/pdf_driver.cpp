@@ -382,6 +382,11 @@ bool PdfDevice::Publish() {
         outputPath_ = destination_;
         return true;
     }
+    if (QFileInfo(destination_).isDir()) {
+        // A port that names a folder is a setup to mend, not a name to step past.
+        SetFailure(destination_ + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(EISDIR)));
+        return false;
+    }
     // link() never replaces an existing file, so a name taken meanwhile is simply skipped.
     for (int attempt = 1; attempt <= kMaxFreshNames; ++attempt) {
         const QString candidate = NumberedName(destination_, attempt);
