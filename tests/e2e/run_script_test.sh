@@ -18,7 +18,7 @@ headless=(env -u DISPLAY -u WAYLAND_DISPLAY "ORB_BUILD_DIR=$build" "ORB_WINDIR=$
 grep -q '^run: building ' "$work/out" || fail "no build step: $(cat "$work/out")"
 [[ $(grep -c 'no display' "$work/out") -eq 1 ]] || fail "the missing display is not told in one line: $(cat "$work/out")"
 grep -qF "run: done: the listing is $build/README.pdf" "$work/out" || fail "not told where: $(cat "$work/out")"
-grep -v '^run: ' "$work/out" | grep -v '^\[[0-9]*/[0-9]*\]' && fail "lines that are no step or progress"
+grep -Ev '^(run|setup): |^\[[0-9]+/[0-9]+\] ' "$work/out" && fail "lines that are no step or progress: $(cat "$work/out")"
 # Read whole first: grep -q would close the pipe early, a failure under pipefail.
 readme=$(pdftotext -layout "$build/README.pdf" -)
 grep -q 'What ORB is' <<<"$readme" || fail "the PDF does not read as the README"
