@@ -11,7 +11,8 @@
 //       cancelled one (STARTDOC succeeds, the next escape returns SP_USERABORT, nothing is
 //       written). A port that is an absolute path of a .pdf file is that file, no question
 //       asked; a file already there is kept and the job takes name-2.pdf, name-3.pdf ...
-//       (only the run's output file of SetPdfRunOutput is replaced).
+//       (only the run's output file of SetPdfRunOutput is replaced); a port that names a
+//       folder fails the job.
 //       Section [<device>,<port>]: PaperSize (A4, Letter, Legal, A3, A5; default the
 //       system's paper), Orientation (Portrait, Landscape), OutputFolder.
 // CUPS  spools to the CUPS queue named by the device (port "CUPS:"), the job titled as given
