@@ -66,7 +66,9 @@ broken=0
 mapfile -t written <"$work/written"
 for n in $(seq "$jobs"); do
   pdf=${written[$((n - 1))]}
-  if ! pdfinfo "$pdf" >/dev/null 2>&1 || ! pdftotext "$pdf" - | grep -q "last line of job $n\$"; then
+  # Read whole before it is searched: grep -q leaving early would break pdftotext's pipe.
+  text=$(pdftotext "$pdf" - 2>/dev/null || true)
+  if ! pdfinfo "$pdf" >/dev/null 2>&1 || ! grep -q "last line of job $n\$" <<<"$text"; then
     echo "job $n: $pdf is not whole"
     broken=$((broken + 1))
   fi

@@ -22,7 +22,7 @@ char* NextTokenStart = nullptr;
 namespace {
 
 /// The device entry read: room for every field whole, their commas and the NUL.
-constexpr int DeviceEntrySize = 2 * DeviceFieldSize + PortFieldSize + 3;
+constexpr int DeviceEntrySize = DeviceNameSize + DeviceFieldSize + PortFieldSize + 3;
 constexpr std::size_t DriverFileNameSize = MaxDriverNameLength + sizeof(".DRV");
 /// A failed job's reason: a path and the system's words.
 constexpr std::size_t JobFailureSize = 4200;
@@ -225,7 +225,7 @@ void PrinterDevice::SelectPrinter(fw::WindowObject* parent) {
 void PrinterDevice::ReadDeviceEntry() {
     char entry[DeviceEntrySize] = {};
     plat::GetProfileString("Windows", "device", ",,", entry, DeviceEntrySize);
-    fw::CopyCut(Device, DeviceFieldSize, NextToken(entry, ','));
+    fw::CopyCut(Device, DeviceNameSize, NextToken(entry, ','));
     fw::CopyCut(Driver, DeviceFieldSize, NextToken(nullptr, ','));
     fw::CopyCut(Port, PortFieldSize, NextToken(nullptr, ','));
     // The entry lives on this stack frame only.

@@ -32,8 +32,10 @@ char* NextToken(char* text, char separator);
 /// Print Status box can be used, then answers whether the job may go on.
 plat::BOOL AbortProc(plat::HDC dc, int code);
 
-/// Size of the Device and Driver buffers (at most 79 characters and the NUL).
+/// Size of the Driver buffer (at most 79 characters and the NUL).
 inline constexpr std::size_t DeviceFieldSize = 80;
+/// The Device buffer holds any printer name a CUPS server allows (127 characters) whole.
+inline constexpr std::size_t DeviceNameSize = 128;
 /// The Port buffer holds a whole path, since a port may be the absolute path of a file.
 inline constexpr std::size_t PortFieldSize = 4096;
 /// Longest driver module name; the file name adds ".DRV".
@@ -83,7 +85,7 @@ public:
     std::int16_t LineHeight = 0;
     std::int16_t PageNumber = 1;
     plat::TEXTMETRIC Metrics;
-    char Device[DeviceFieldSize] = {};
+    char Device[DeviceNameSize] = {};
     char Driver[DeviceFieldSize] = {};
     char Port[PortFieldSize] = {};
     std::int16_t EscapeStatus = 0;

@@ -111,7 +111,8 @@ pid=''
 run "$orbprint" "$small"
 [[ $status -eq 0 ]] || fail "the next job failed: $err"
 [[ ! -e $leftover ]] || fail "the next job did not sweep $leftover"
-pdftotext "$work/out/listing.pdf" - | grep -q 'line 40 of a short listing' || fail "the next job's PDF is not whole"
+text=$(pdftotext "$work/out/listing.pdf" -)
+grep -q 'line 40 of a short listing' <<<"$text" || fail "the next job's PDF is not whole"
 no_job_files "$work/out"
 rm -f "$work/out/listing.pdf"
 echo "kill -9 during a job: nothing under the output's name, the leftover swept"

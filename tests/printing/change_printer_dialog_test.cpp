@@ -139,8 +139,9 @@ TEST_F(ChangePrinterTest, EveryPrinterIsListedAndALongPortPathIsChosenWhole) {
         ASSERT_EQ(batch.Commit(), 0);
     }
     const std::string port = "/srv/listings/" + std::string(180, 'p') + "/nightly report.pdf";
-    plat::WriteProfileString("devices", "Archive", ("PDF," + port).c_str());
-    expected.push_back("Archive,PDF," + port);
+    const std::string device = "Archive of the nightly listings " + std::string(80, 'a');  // 111 characters
+    plat::WriteProfileString("devices", device.c_str(), ("PDF," + port).c_str());
+    expected.push_back(device + ",PDF," + port);
 
     std::vector<std::string> listed;
     plat::SetModalObserver([&](plat::HWND dialog) {
@@ -152,9 +153,9 @@ TEST_F(ChangePrinterTest, EveryPrinterIsListedAndALongPortPathIsChosenWhole) {
     printer.SelectPrinter(nullptr);
     EXPECT_EQ(listed.size(), expected.size());
     EXPECT_EQ(listed, expected);
-    EXPECT_EQ(DeviceEntry(), "Archive,PDF," + port);
+    EXPECT_EQ(DeviceEntry(), device + ",PDF," + port);
     printer.ReadDeviceEntry();
-    EXPECT_STREQ(printer.Device, "Archive");
+    EXPECT_EQ(std::string(printer.Device), device);
     EXPECT_STREQ(printer.Driver, "PDF");
     EXPECT_EQ(std::string(printer.Port), port) << "the port is not cut";
 }

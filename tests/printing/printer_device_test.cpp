@@ -74,8 +74,11 @@ TEST_F(PrinterTest, ReadsTheFirstThreeFieldsOfTheDeviceEntry) {
         const char* driver;
         const char* port;
     };
-    const std::string longName(100, 'x');
-    const std::string cutName(79, 'x');
+    // Names as long as a CUPS queue's come whole; only a longer one is cut to its buffer.
+    const std::string queueName(127, 'q');
+    const std::string longName(200, 'x');
+    const std::string cutName(127, 'x');
+    const std::string longPort = "Name,PDF,/" + std::string(300, 'p') + ".pdf";
     const Case cases[] = {
         {"Test Printer,TEST,LPT1:", "Test Printer", "TEST", "LPT1:"},
         {"Test Printer,TEST,LPT1:,LPT2:", "Test Printer", "TEST", "LPT1:"},
@@ -84,7 +87,9 @@ TEST_F(PrinterTest, ReadsTheFirstThreeFieldsOfTheDeviceEntry) {
         {"Lonely", "Lonely", "", ""},
         {"Name,TEST", "Name", "TEST", ""},
         {",,", "", "", ""},
+        {queueName.c_str(), queueName.c_str(), "", ""},
         {longName.c_str(), cutName.c_str(), "", ""},
+        {longPort.c_str(), "Name", "PDF", longPort.c_str() + 9},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.entry != nullptr ? test.entry : "(no entry)");
