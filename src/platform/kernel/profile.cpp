@@ -54,12 +54,13 @@ bool EqualFolded(std::string_view a, std::string_view b) {
     return true;
 }
 
+// A CR at either end of a name or value is what is left of a line end, and goes with it.
 std::string_view Trim(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(" \t");
+    const std::size_t first = text.find_first_not_of(" \t\r");
     if (first == std::string_view::npos) {
         return {};
     }
-    const std::size_t last = text.find_last_not_of(" \t");
+    const std::size_t last = text.find_last_not_of(" \t\r");
     return text.substr(first, last - first + 1);
 }
 

@@ -132,13 +132,15 @@ TEST_F(ProfileFile, ReadStringIsCutToTheBuffer) {
 
 TEST_F(ProfileFile, ReadNulEndsALineAndACrAtTheEndIsPartOfTheLineEnd) {
     // Bytes a binary or hand-edited file may hold; every name and value handed out is whole.
-    WriteText(std::string("[S]\nkey=before\0after\nsplit\0name=1\nlast=value\r", 45));
+    WriteText(std::string("[S]\ncrs=-400\r\r\nkey=before\0after\nsplit\0name=1\nlast=value\r", 56));
+    EXPECT_EQ(ReadString("S", "crs", "-"), "-400") << "every CR before the line end goes with it";
+    EXPECT_EQ(plat::GetPrivateProfileInt("S", "crs", 0, FileName), -400);
     EXPECT_EQ(ReadString("S", "key", "-"), "before");
     EXPECT_EQ(ReadString("S", "split", "-"), "-") << "a key cut by a NUL has no '=' left";
     EXPECT_EQ(ReadString("S", "last", "-"), "value");
     std::vector<char> keys(64, '#');
     plat::GetPrivateProfileString("S", nullptr, "", keys.data(), 64, FileName);
-    EXPECT_EQ(std::string(keys.data(), 10), std::string("key\0last\0\0", 10));
+    EXPECT_EQ(std::string(keys.data(), 14), std::string("crs\0key\0last\0\0", 14));
 }
 
 TEST_F(ProfileFile, ReadNullKeyListsKeyNamesDoubleNulTerminated) {
