@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
@@ -47,6 +48,11 @@ public:
 
     /// The Qt font a LOGFONT becomes on this device (pixel size from lfHeight).
     virtual QFont Realize(const LOGFONT& font) const;
+
+    /// Draws a line of unshaped glyphs: origin is the left end of the baseline, text the
+    /// characters they show, one each. The default hands the run to the painter; a device
+    /// whose own output keeps the characters beside the glyphs takes them from here.
+    virtual void DrawGlyphRun(QPainter& painter, QPointF origin, const QGlyphRun& run, const QString& text);
 
     /// Printer escapes. dc is this device's context (for calling the abort procedure).
     virtual int Escape(HDC dc, int escape, int inCount, const void* in, void* out);

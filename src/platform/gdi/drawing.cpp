@@ -334,7 +334,7 @@ BOOL TextOut(HDC dc, int x, int y, const char* text, int count) {
     painter->setPen(detail::ColorOf(context->state.textColor));
     if (plain) {
         if (!run.isEmpty()) {
-            painter->drawGlyphRun(QPointF(left, top + realized.metrics.tmAscent), run);
+            context->Dev().DrawGlyphRun(*painter, QPointF(left, top + realized.metrics.tmAscent), run, decoded);
         }
         return TRUE;
     }

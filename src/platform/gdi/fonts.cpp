@@ -236,6 +236,10 @@ QFont Device::Realize(const LOGFONT& font) const {
 
 TEXTMETRIC Device::Metrics(const LOGFONT& font) const { return FontMetrics(font, Caps(LOGPIXELSY)); }
 
+void Device::DrawGlyphRun(QPainter& painter, QPointF origin, const QGlyphRun& run, const QString& /*text*/) {
+    painter.drawGlyphRun(origin, run);
+}
+
 int Device::Escape(HDC /*dc*/, int /*escape*/, int /*inCount*/, const void* /*in*/, void* /*out*/) { return 0; }
 
 void Device::EnumerateFonts(const char* face, const FontReport& report) {

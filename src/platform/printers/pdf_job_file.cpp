@@ -1,11 +1,9 @@
 #include "platform/printers/pdf_job_file.h"
 
 #include "platform/printers/job_leftovers.h"
+#include "platform/printers/pdf_page_device.h"
 
-#include <QByteArray>
-#include <QIODevice>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QTemporaryFile>
 
 #include <cerrno>
@@ -13,53 +11,6 @@
 #include <unistd.h>
 
 namespace plat::detail {
-
-/// The job's bytes on their way to its file, buffered and written with the system's own
-/// calls, so a failed write keeps the system's reason (Qt's file device loses it).
-class JobOutput final : public QIODevice {
-public:
-    explicit JobOutput(int file) : file_(file) { open(QIODevice::WriteOnly); }
-
-    /// Writes what is buffered; false once any write has failed.
-    bool Drain() {
-        const char* data = pending_.constData();
-        qsizetype left = pending_.size();
-        while (left > 0 && error_ == 0) {
-            const ssize_t written = ::write(file_, data, static_cast<std::size_t>(left));
-            if (written < 0) {
-                if (errno != EINTR) {
-                    error_ = errno;
-                }
-                continue;
-            }
-            data += written;
-            left -= written;
-        }
-        pending_.clear();
-        return error_ == 0;
-    }
-    /// The errno of the first failed write; 0 while none failed.
-    int Error() const { return error_; }
-
-protected:
-    qint64 readData(char* /*data*/, qint64 /*size*/) override { return -1; }
-    qint64 writeData(const char* data, qint64 size) override {
-        if (error_ != 0) {
-            return -1;
-        }
-        pending_.append(data, static_cast<qsizetype>(size));
-        if (pending_.size() >= kChunk && !Drain()) {
-            return -1;
-        }
-        return size;
-    }
-
-private:
-    static constexpr qsizetype kChunk = 64 * 1024;
-    int file_;
-    QByteArray pending_;
-    int error_ = 0;
-};
 
 PdfJobFile::PdfJobFile() = default;
 
@@ -87,21 +38,16 @@ bool PdfJobFile::Open(const QString& folder, const QPageLayout& layout, int reso
         return false;
     }
     file->setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    auto output = std::make_unique<JobOutput>(file->handle());
-    auto writer = std::make_unique<QPdfWriter>(output.get());
-    writer->setResolution(resolution);
-    writer->setPageLayout(layout);
-    writer->setTitle(title);
-    writer->setCreator(QStringLiteral("ORB"));
+    auto pages = std::make_unique<PdfPageDevice>(file->handle(), layout, resolution, title);
     auto painter = std::make_unique<QPainter>();
-    if (!painter->begin(writer.get())) {
+    if (!painter->begin(pages.get())) {
+        failure_ = folder + QStringLiteral(": the PDF could not be started");
         return false;
     }
     temporaryPath_ = file->fileName();
     pageEnded_ = false;
     file_ = std::move(file);
-    output_ = std::move(output);
-    writer_ = std::move(writer);
+    pages_ = std::move(pages);
     painter_ = std::move(painter);
     return true;
 }
@@ -109,16 +55,16 @@ bool PdfJobFile::Open(const QString& folder, const QPageLayout& layout, int reso
 QPainter* PdfJobFile::Painter() {
     // Starting the next page only when it is drawn on leaves no blank page after the NEWFRAME
     // that ends the last one.
-    if (pageEnded_ && writer_) {
-        writer_->newPage();
+    if (pageEnded_ && pages_) {
+        pages_->NewPage();
         pageEnded_ = false;
     }
     return painter_.get();
 }
 
 bool PdfJobFile::EndPage() {
-    if (pageEnded_ && writer_) {
-        writer_->newPage();  // the page just ended was left blank
+    if (pageEnded_ && pages_) {
+        pages_->NewPage();  // the page just ended was left blank
     }
     pageEnded_ = true;
     return !WriteFailed();
@@ -128,10 +74,13 @@ bool PdfJobFile::Finish() {
     if (!painter_) {
         return false;
     }
-    const bool written = painter_->end();
+    painter_->end();
     painter_.reset();
-    writer_.reset();
-    if (!written || !output_->Drain() || WriteFailed()) {
+    if (pageEnded_) {
+        pages_->NewPage();  // the last page is out; the one after it stays unwritten
+    }
+    const bool written = pages_->Finish();
+    if (!written || WriteFailed()) {
         if (failure_.isEmpty()) {
             failure_ = folder_ + QStringLiteral(": the PDF could not be written");
         }
@@ -144,13 +93,12 @@ bool PdfJobFile::Finish() {
     return true;
 }
 
-// The PDF writer does not look at its device's errors; the output keeps the first one.
 bool PdfJobFile::WriteFailed() {
-    if (!output_ || output_->Error() == 0) {
+    if (!pages_ || pages_->WriteError() == 0) {
         return false;
     }
     if (failure_.isEmpty()) {
-        failure_ = SystemReason(folder_, output_->Error());
+        failure_ = SystemReason(folder_, pages_->WriteError());
     }
     return true;
 }
@@ -159,7 +107,7 @@ void PdfJobFile::Release() {
     if (file_) {
         file_->setAutoRemove(false);
     }
-    output_.reset();
+    pages_.reset();
     file_.reset();
 }
 
@@ -168,8 +116,7 @@ void PdfJobFile::Discard() {
         painter_->end();
     }
     painter_.reset();
-    writer_.reset();
-    output_.reset();
+    pages_.reset();
     file_.reset();  // removes the temporary file
 }
 

@@ -8,12 +8,11 @@
 #include <memory>
 
 class QPainter;
-class QPdfWriter;
 class QTemporaryFile;
 
 namespace plat::detail {
 
-class JobOutput;
+class PdfPageDevice;
 
 class PdfJobFile {
 public:
@@ -48,8 +47,7 @@ private:
     QString failure_;
     bool pageEnded_ = false;
     std::unique_ptr<QTemporaryFile> file_;
-    std::unique_ptr<JobOutput> output_;
-    std::unique_ptr<QPdfWriter> writer_;
+    std::unique_ptr<PdfPageDevice> pages_;
     std::unique_ptr<QPainter> painter_;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/printers/printer_job_device.h"
 
 #include "platform/kernel.h"
+#include "platform/printers/pdf_page_device.h"
 #include "platform/text_codec.h"
 
 #include <cmath>
@@ -57,6 +58,15 @@ int PrinterCaps(int index, int horzRes, int vertRes, int dpiX, int dpiY) {
 }
 
 QPainter* PrinterJobDevice::Painter() { return state_ == JobState::Open ? JobPainter() : nullptr; }
+
+void PrinterJobDevice::DrawGlyphRun(QPainter& painter, QPointF origin, const QGlyphRun& run, const QString& text) {
+    // A job drawn into a PDF keeps each glyph's character, so its text reads back exactly.
+    if (auto* pages = dynamic_cast<PdfPageDevice*>(painter.device()); pages != nullptr) {
+        pages->DrawGlyphRun(painter, origin, run, text);
+        return;
+    }
+    Device::DrawGlyphRun(painter, origin, run, text);
+}
 
 void PrinterJobDevice::SetFailure(const QString& reason) {
     if (failure_.empty()) {

@@ -56,6 +56,7 @@ public:
     void HoldModule(LoadedModule module) { module_ = std::move(module); }
 
     QPainter* Painter() final;
+    void DrawGlyphRun(QPainter& painter, QPointF origin, const QGlyphRun& run, const QString& text) final;
     int Escape(HDC dc, int escape, int inCount, const void* in, void* out) final;
     void Close() final;
     std::string JobFailure() const final { return failure_; }

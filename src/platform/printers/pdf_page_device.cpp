@@ -1,0 +1,607 @@
+#include "platform/printers/pdf_page_device.h"
+
+#include <QByteArray>
+#include <QGlyphRun>
+#include <QImage>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QRawFont>
+#include <QTextItem>
+
+#include <cairo-ft.h>
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <tuple>
+#include <unistd.h>
+#include <vector>
+
+namespace plat::detail {
+namespace {
+
+// Owned cairo and fontconfig objects, released by their own functions.
+template <typename T, void (*Release)(T*)>
+struct Releaser {
+    void operator()(T* object) const { Release(object); }
+};
+using SurfacePtr = std::unique_ptr<cairo_surface_t, Releaser<cairo_surface_t, cairo_surface_destroy>>;
+using ContextPtr = std::unique_ptr<cairo_t, Releaser<cairo_t, cairo_destroy>>;
+using PatternPtr = std::unique_ptr<cairo_pattern_t, Releaser<cairo_pattern_t, cairo_pattern_destroy>>;
+using FontFacePtr = std::unique_ptr<cairo_font_face_t, Releaser<cairo_font_face_t, cairo_font_face_destroy>>;
+using ScaledFontPtr = std::unique_ptr<cairo_scaled_font_t, Releaser<cairo_scaled_font_t, cairo_scaled_font_destroy>>;
+using FontOptionsPtr = std::unique_ptr<cairo_font_options_t, Releaser<cairo_font_options_t, cairo_font_options_destroy>>;
+using FcPatternPtr = std::unique_ptr<FcPattern, Releaser<FcPattern, FcPatternDestroy>>;
+
+/// The document's bytes on their way to the file: buffered, written with the system's own
+/// calls so a failed write keeps its reason.
+class StreamOutput {
+public:
+    explicit StreamOutput(int file) : file_(file) { pending_.reserve(kChunk); }
+
+    static cairo_status_t Write(void* closure, const unsigned char* data, unsigned int length) {
+        auto* self = static_cast<StreamOutput*>(closure);
+        return self->Append(reinterpret_cast<const char*>(data), length) ? CAIRO_STATUS_SUCCESS
+                                                                         : CAIRO_STATUS_WRITE_ERROR;
+    }
+
+    /// Writes what is buffered; false once any write has failed.
+    bool Drain() {
+        const char* data = pending_.data();
+        std::size_t left = pending_.size();
+        while (left > 0 && error_ == 0) {
+            const ssize_t written = ::write(file_, data, left);
+            if (written < 0) {
+                if (errno != EINTR) {
+                    error_ = errno;
+                }
+                continue;
+            }
+            data += written;
+            left -= static_cast<std::size_t>(written);
+        }
+        pending_.clear();
+        return error_ == 0;
+    }
+    int Error() const { return error_; }
+
+private:
+    bool Append(const char* data, std::size_t length) {
+        if (error_ != 0) {
+            return false;
+        }
+        pending_.insert(pending_.end(), data, data + length);
+        return pending_.size() < kChunk || Drain();
+    }
+
+    static constexpr std::size_t kChunk = 64 * 1024;
+    int file_;
+    std::vector<char> pending_;
+    int error_ = 0;
+};
+
+int FontconfigSlant(QFont::Style style) {
+    switch (style) {
+        case QFont::StyleNormal: return FC_SLANT_ROMAN;
+        case QFont::StyleItalic: return FC_SLANT_ITALIC;
+        case QFont::StyleOblique: return FC_SLANT_OBLIQUE;
+    }
+    return FC_SLANT_ROMAN;
+}
+
+/// A face at a size: family, weight (100-900), style, em size in device units and the
+/// horizontal stretch (1 = the face's own widths).
+struct FontRequest {
+    QString family;
+    int weight = QFont::Normal;
+    QFont::Style style = QFont::StyleNormal;
+    double pixels = 0;
+    double stretch = 1;
+};
+
+FontRequest RequestOf(const QFont& font, int resolution) {
+    return FontRequest{font.family(), font.weight(), font.style(),
+                       font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * resolution / 72.0,
+                       font.stretch() > 0 ? font.stretch() / 100.0 : 1.0};
+}
+
+FontRequest RequestOf(const QRawFont& font) {
+    return FontRequest{font.familyName(), font.weight(), font.style(), font.pixelSize(), 1.0};
+}
+
+/// Faces and sizes found once per document: a listing uses one or two fonts for thousands
+/// of lines.
+class FontCache {
+public:
+    FontCache() : options_(cairo_font_options_create()) {
+        // Unhinted outlines and metrics: printed text keeps the face's true advances.
+        cairo_font_options_set_hint_style(options_.get(), CAIRO_HINT_STYLE_NONE);
+        cairo_font_options_set_hint_metrics(options_.get(), CAIRO_HINT_METRICS_OFF);
+    }
+
+    /// The scaled font for a face at a size in device units.
+    cairo_scaled_font_t* Find(const FontRequest& request) {
+        Key key{request.family, request.weight, request.style, request.pixels, request.stretch};
+        if (auto found = fonts_.find(key); found != fonts_.end()) {
+            return found->second.get();
+        }
+        const QByteArray family = request.family.toUtf8();
+        const FcPatternPtr pattern(FcPatternCreate());
+        FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.constData()));
+        FcPatternAddInteger(pattern.get(), FC_WEIGHT, FcWeightFromOpenType(request.weight));
+        FcPatternAddInteger(pattern.get(), FC_SLANT, FontconfigSlant(request.style));
+        FcPatternAddDouble(pattern.get(), FC_PIXEL_SIZE, request.pixels);
+        FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
+        FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+        FcDefaultSubstitute(pattern.get());
+        FcResult result = FcResultNoMatch;
+        const FcPatternPtr matched(FcFontMatch(nullptr, pattern.get(), &result));
+        const FontFacePtr face(cairo_ft_font_face_create_for_pattern(matched ? matched.get() : pattern.get()));
+        cairo_matrix_t size;
+        cairo_matrix_init_scale(&size, request.pixels * request.stretch, request.pixels);
+        cairo_matrix_t identity;
+        cairo_matrix_init_identity(&identity);
+        ScaledFontPtr scaled(cairo_scaled_font_create(face.get(), &size, &identity, options_.get()));
+        return fonts_.emplace(std::move(key), std::move(scaled)).first->second.get();
+    }
+
+private:
+    using Key = std::tuple<QString, int, int, double, double>;
+    FontOptionsPtr options_;
+    std::map<Key, ScaledFontPtr> fonts_;
+};
+
+/// UTF-8 of the text and one cluster per character, each one glyph.
+struct TextClusters {
+    QByteArray utf8;
+    std::vector<cairo_text_cluster_t> clusters;
+};
+
+TextClusters ClustersOf(const QString& text) {
+    TextClusters out;
+    out.utf8.reserve(text.size());
+    out.clusters.reserve(static_cast<std::size_t>(text.size()));
+    for (const QChar c : text) {
+        const char16_t code = c.unicode();
+        if (code < 0x80) {
+            out.utf8.append(static_cast<char>(code));
+            out.clusters.push_back(cairo_text_cluster_t{1, 1});
+        } else {
+            const qsizetype before = out.utf8.size();
+            out.utf8.append(QString(c).toUtf8());
+            out.clusters.push_back(cairo_text_cluster_t{static_cast<int>(out.utf8.size() - before), 1});
+        }
+    }
+    return out;
+}
+
+void SetColor(cairo_t* cr, const QColor& color) {
+    cairo_set_source_rgba(cr, color.redF(), color.greenF(), color.blueF(), color.alphaF());
+}
+
+void AddPath(cairo_t* cr, const QPainterPath& path) {
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element& e = path.elementAt(i);
+        switch (e.type) {
+            case QPainterPath::MoveToElement: cairo_move_to(cr, e.x, e.y); break;
+            case QPainterPath::LineToElement: cairo_line_to(cr, e.x, e.y); break;
+            case QPainterPath::CurveToElement: {
+                const QPainterPath::Element& second = path.elementAt(i + 1);
+                const QPainterPath::Element& end = path.elementAt(i + 2);
+                cairo_curve_to(cr, e.x, e.y, second.x, second.y, end.x, end.y);
+                i += 2;
+                break;
+            }
+            case QPainterPath::CurveToDataElement: break;  // taken with its curve
+        }
+    }
+}
+
+/// An image surface holding a copy of the pixels: the PDF keeps its source until the page
+/// is written, long after the caller's image is gone.
+SurfacePtr SurfaceOf(const QImage& image) {
+    const bool opaque = !image.hasAlphaChannel();
+    const QImage pixels = image.convertToFormat(opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    SurfacePtr surface(cairo_image_surface_create(opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, pixels.width(),
+                                                  pixels.height()));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
+        return surface;
+    }
+    cairo_surface_flush(surface.get());
+    unsigned char* target = cairo_image_surface_get_data(surface.get());
+    const auto stride = static_cast<std::size_t>(cairo_image_surface_get_stride(surface.get()));
+    const auto rowBytes = static_cast<std::size_t>(pixels.width()) * 4;
+    for (int y = 0; y < pixels.height(); ++y) {
+        std::memcpy(target + static_cast<std::size_t>(y) * stride, pixels.constScanLine(y), rowBytes);
+    }
+    cairo_surface_mark_dirty(surface.get());
+    return surface;
+}
+
+/// A brush's look as an image tile, for the patterns Qt defines by style.
+QImage PatternTile(const QBrush& brush) {
+    QImage tile(8, 8, QImage::Format_ARGB32_Premultiplied);
+    tile.fill(Qt::transparent);
+    QPainter painter(&tile);
+    painter.fillRect(tile.rect(), QBrush(brush.color(), brush.style()));
+    return tile;
+}
+
+}  // namespace
+
+/// Draws what a painter asks for on a cairo PDF surface. Coordinates arrive in device units
+/// (resolution per inch from the printable area's corner) and are drawn in points.
+class PdfPageEngine final : public QPaintEngine {
+public:
+    PdfPageEngine(int file, const QPageLayout& layout, int resolution, const QString& title)
+        : QPaintEngine(AllFeatures), output_(file), resolution_(resolution) {
+        const QRectF sheet = layout.fullRectPoints();
+        const QRectF area = layout.paintRectPoints();
+        surface_.reset(cairo_pdf_surface_create_for_stream(&StreamOutput::Write, &output_, sheet.width(), sheet.height()));
+        const QByteArray utf8Title = title.toUtf8();
+        cairo_pdf_surface_set_metadata(surface_.get(), CAIRO_PDF_METADATA_TITLE, utf8Title.constData());
+        cairo_pdf_surface_set_metadata(surface_.get(), CAIRO_PDF_METADATA_CREATOR, "ORB");
+        cr_.reset(cairo_create(surface_.get()));
+        cairo_matrix_init_translate(&base_, area.left(), area.top());
+        cairo_matrix_scale(&base_, 72.0 / resolution, 72.0 / resolution);
+    }
+
+    bool begin(QPaintDevice* /*device*/) override { return cairo_status(cr_.get()) == CAIRO_STATUS_SUCCESS; }
+    bool end() override { return true; }
+    Type type() const override { return User; }
+
+    void updateState(const QPaintEngineState& state) override {
+        const DirtyFlags flags = state.state();
+        if ((flags & DirtyPen) != 0) {
+            pen_ = state.pen();
+        }
+        if ((flags & DirtyBrush) != 0) {
+            brush_ = state.brush();
+        }
+        if ((flags & DirtyBrushOrigin) != 0) {
+            brushOrigin_ = state.brushOrigin();
+        }
+        if ((flags & DirtyTransform) != 0) {
+            transform_ = state.transform();
+        }
+        // The clip is read from the painter at each call: it knows the whole saved stack.
+    }
+
+    void drawPath(const QPainterPath& path) override {
+        const Step step(*this);
+        Fill(transform_.map(path));
+        Stroke(path);
+    }
+
+    void drawPolygon(const QPointF* points, int count, PolygonDrawMode mode) override {
+        if (count < 1) {
+            return;
+        }
+        QPainterPath path;
+        path.moveTo(points[0]);
+        for (int i = 1; i < count; ++i) {
+            path.lineTo(points[i]);
+        }
+        const Step step(*this);
+        if (mode != PolylineMode) {
+            path.closeSubpath();
+            path.setFillRule(mode == WindingMode ? Qt::WindingFill : Qt::OddEvenFill);
+            Fill(transform_.map(path));
+        }
+        Stroke(path);
+    }
+
+    void drawRects(const QRectF* rects, int count) override {
+        QPainterPath path;
+        for (int i = 0; i < count; ++i) {
+            path.addRect(rects[i]);
+        }
+        drawPath(path);
+    }
+
+    void drawLines(const QLineF* lines, int count) override {
+        QPainterPath path;
+        for (int i = 0; i < count; ++i) {
+            path.moveTo(lines[i].p1());
+            path.lineTo(lines[i].p2());
+        }
+        const Step step(*this);
+        Stroke(path);
+    }
+
+    void drawPoints(const QPointF* points, int count) override {
+        // A point is a square of the pen's width around it, as a zero-length line with square
+        // ends would be.
+        if (pen_.style() == Qt::NoPen) {
+            return;
+        }
+        const double side = pen_.widthF() > 0 ? pen_.widthF() : 1.0;
+        QPainterPath path;
+        for (int i = 0; i < count; ++i) {
+            path.addRect(QRectF(points[i].x() - side / 2, points[i].y() - side / 2, side, side));
+        }
+        const Step step(*this);
+        SetColor(cr_.get(), pen_.color());
+        AddPath(cr_.get(), transform_.map(path));
+        cairo_fill(cr_.get());
+    }
+
+    void drawPixmap(const QRectF& target, const QPixmap& pixmap, const QRectF& source) override {
+        drawImage(target, pixmap.toImage(), source, Qt::AutoColor);
+    }
+
+    void drawImage(const QRectF& target, const QImage& image, const QRectF& source,
+                   Qt::ImageConversionFlags /*flags*/) override {
+        if (image.isNull() || source.isEmpty() || target.isEmpty()) {
+            return;
+        }
+        const SurfacePtr pixels = SurfaceOf(image);
+        const Step step(*this);
+        cairo_t* cr = cr_.get();
+        ApplyTransform();
+        cairo_rectangle(cr, target.x(), target.y(), target.width(), target.height());
+        cairo_clip(cr);
+        cairo_translate(cr, target.x(), target.y());
+        cairo_scale(cr, target.width() / source.width(), target.height() / source.height());
+        cairo_set_source_surface(cr, pixels.get(), -source.x(), -source.y());
+        // Small bitmaps keep their square pixels when enlarged for paper.
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+        cairo_paint(cr);
+    }
+
+    void drawTiledPixmap(const QRectF& target, const QPixmap& pixmap, const QPointF& offset) override {
+        if (pixmap.isNull() || target.isEmpty()) {
+            return;
+        }
+        const SurfacePtr pixels = SurfaceOf(pixmap.toImage());
+        const Step step(*this);
+        cairo_t* cr = cr_.get();
+        ApplyTransform();
+        cairo_rectangle(cr, target.x(), target.y(), target.width(), target.height());
+        cairo_clip(cr);
+        cairo_set_source_surface(cr, pixels.get(), target.x() - offset.x(), target.y() - offset.y());
+        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_REPEAT);
+        cairo_paint(cr);
+    }
+
+    void drawTextItem(const QPointF& origin, const QTextItem& item) override {
+        const QString text = item.text();
+        if (text.isEmpty()) {
+            return;
+        }
+        const Step step(*this);
+        cairo_scaled_font_t* font = fonts_.Find(RequestOf(item.font(), resolution_));
+        const QPointF at = transform_.map(origin);
+        const QByteArray utf8 = text.toUtf8();
+        cairo_glyph_t* glyphs = nullptr;
+        int glyphCount = 0;
+        cairo_text_cluster_t* clusters = nullptr;
+        int clusterCount = 0;
+        cairo_text_cluster_flags_t clusterFlags{};
+        if (cairo_scaled_font_text_to_glyphs(font, at.x(), at.y(), utf8.constData(), static_cast<int>(utf8.size()),
+                                             &glyphs, &glyphCount, &clusters, &clusterCount,
+                                             &clusterFlags) != CAIRO_STATUS_SUCCESS) {
+            return;
+        }
+        cairo_set_scaled_font(cr_.get(), font);
+        SetColor(cr_.get(), pen_.color());
+        cairo_show_text_glyphs(cr_.get(), utf8.constData(), static_cast<int>(utf8.size()), glyphs, glyphCount, clusters,
+                               clusterCount, clusterFlags);
+        cairo_glyph_free(glyphs);
+        cairo_text_cluster_free(clusters);
+    }
+
+    void DrawGlyphRun(const QPainter& painter, QPointF origin, const QGlyphRun& run, const QString& text) {
+        const QList<QPointF> positions = run.positions();
+        if (text.isEmpty() || positions.size() != text.size()) {
+            return;
+        }
+        const Step step(*this, &painter);
+        cairo_scaled_font_t* font = fonts_.Find(RequestOf(run.rawFont()));
+        const TextClusters clusters = ClustersOf(text);
+        cairo_glyph_t* glyphs = nullptr;
+        int glyphCount = 0;
+        if (cairo_scaled_font_text_to_glyphs(font, 0, 0, clusters.utf8.constData(),
+                                             static_cast<int>(clusters.utf8.size()), &glyphs, &glyphCount, nullptr,
+                                             nullptr, nullptr) != CAIRO_STATUS_SUCCESS) {
+            return;
+        }
+        if (glyphCount == static_cast<int>(text.size())) {
+            // The line's own layout places each glyph, so columns stay where the program put them.
+            const QTransform transform = painter.combinedTransform();
+            for (std::size_t i = 0; i < static_cast<std::size_t>(glyphCount); ++i) {
+                const QPointF at = transform.map(origin + positions[static_cast<qsizetype>(i)]);
+                glyphs[i].x = at.x();
+                glyphs[i].y = at.y();
+            }
+            cairo_set_scaled_font(cr_.get(), font);
+            SetColor(cr_.get(), painter.pen().color());
+            cairo_show_text_glyphs(cr_.get(), clusters.utf8.constData(), static_cast<int>(clusters.utf8.size()), glyphs,
+                                   glyphCount, clusters.clusters.data(), static_cast<int>(clusters.clusters.size()),
+                                   cairo_text_cluster_flags_t{});
+        }
+        cairo_glyph_free(glyphs);
+    }
+
+    void NewPage() { cairo_show_page(cr_.get()); }
+
+    bool Finish() {
+        cr_.reset();
+        cairo_surface_finish(surface_.get());
+        const bool drawn = cairo_surface_status(surface_.get()) == CAIRO_STATUS_SUCCESS;
+        surface_.reset();
+        return output_.Drain() && drawn;
+    }
+
+    int WriteError() const { return output_.Error(); }
+
+private:
+    /// One drawing call's cairo state: the page's base transform and the painter's clip,
+    /// undone when the call ends.
+    class Step {
+    public:
+        explicit Step(PdfPageEngine& engine, const QPainter* painter = nullptr) : cr_(engine.cr_.get()) {
+            cairo_save(cr_);
+            cairo_set_matrix(cr_, &engine.base_);
+            const QPainter* source = painter != nullptr ? painter : engine.painter();
+            if (source != nullptr && source->hasClipping()) {
+                const QPainterPath clip = source->clipPath();
+                AddPath(cr_, source->combinedTransform().map(clip));
+                cairo_set_fill_rule(cr_, clip.fillRule() == Qt::WindingFill ? CAIRO_FILL_RULE_WINDING
+                                                                            : CAIRO_FILL_RULE_EVEN_ODD);
+                cairo_clip(cr_);
+            }
+        }
+        ~Step() { cairo_restore(cr_); }
+        Step(const Step&) = delete;
+        Step& operator=(const Step&) = delete;
+
+    private:
+        cairo_t* cr_;
+    };
+
+    void ApplyTransform() {
+        cairo_matrix_t matrix;
+        cairo_matrix_init(&matrix, transform_.m11(), transform_.m12(), transform_.m21(), transform_.m22(),
+                          transform_.dx(), transform_.dy());
+        cairo_transform(cr_.get(), &matrix);
+    }
+
+    /// Fills a path already in device units with the brush.
+    void Fill(const QPainterPath& path) {
+        if (brush_.style() == Qt::NoBrush || path.isEmpty() || !SetSource(brush_)) {
+            return;
+        }
+        cairo_t* cr = cr_.get();
+        cairo_set_fill_rule(cr, path.fillRule() == Qt::WindingFill ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+        AddPath(cr, path);
+        cairo_fill(cr);
+    }
+
+    bool SetSource(const QBrush& brush) {
+        cairo_t* cr = cr_.get();
+        QImage tile;
+        switch (brush.style()) {
+            case Qt::NoBrush: return false;
+            case Qt::SolidPattern: SetColor(cr, brush.color()); return true;
+            case Qt::TexturePattern: tile = brush.textureImage(); break;
+            case Qt::LinearGradientPattern:
+            case Qt::RadialGradientPattern:
+            case Qt::ConicalGradientPattern: {
+                // Nothing draws gradients on paper; their first colour keeps the area visible.
+                const QGradientStops stops = brush.gradient()->stops();
+                SetColor(cr, stops.isEmpty() ? brush.color() : stops.first().second);
+                return true;
+            }
+            default: tile = PatternTile(brush); break;
+        }
+        const SurfacePtr pixels = SurfaceOf(tile);
+        const PatternPtr pattern(cairo_pattern_create_for_surface(pixels.get()));
+        cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_REPEAT);
+        cairo_pattern_set_filter(pattern.get(), CAIRO_FILTER_NEAREST);
+        cairo_matrix_t placement;
+        cairo_matrix_init_translate(&placement, -brushOrigin_.x(), -brushOrigin_.y());
+        cairo_pattern_set_matrix(pattern.get(), &placement);
+        cairo_set_source(cr, pattern.get());
+        return true;
+    }
+
+    /// Strokes a path in the painter's coordinates with the pen.
+    void Stroke(const QPainterPath& path) {
+        if (pen_.style() == Qt::NoPen || path.isEmpty()) {
+            return;
+        }
+        cairo_t* cr = cr_.get();
+        // A cosmetic pen keeps its width whatever the transform; a wide pen scales with it.
+        if (pen_.isCosmetic() || pen_.widthF() <= 0) {
+            AddPath(cr, transform_.map(path));
+        } else {
+            ApplyTransform();
+            AddPath(cr, path);
+        }
+        const double width = pen_.widthF() > 0 ? pen_.widthF() : 1.0;
+        cairo_set_line_width(cr, width);
+        switch (pen_.capStyle()) {
+            case Qt::FlatCap: cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT); break;
+            case Qt::RoundCap: cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND); break;
+            default: cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE); break;
+        }
+        switch (pen_.joinStyle()) {
+            case Qt::BevelJoin: cairo_set_line_join(cr, CAIRO_LINE_JOIN_BEVEL); break;
+            case Qt::RoundJoin: cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND); break;
+            default:
+                cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+                cairo_set_miter_limit(cr, pen_.miterLimit() * 2);
+                break;
+        }
+        if (pen_.style() != Qt::SolidLine) {
+            std::vector<double> dashes;
+            for (const qreal dash : pen_.dashPattern()) {
+                dashes.push_back(dash * width);
+            }
+            cairo_set_dash(cr, dashes.data(), static_cast<int>(dashes.size()), pen_.dashOffset() * width);
+        }
+        const QBrush ink = pen_.brush();
+        if (ink.style() == Qt::SolidPattern || ink.style() == Qt::NoBrush || !SetSource(ink)) {
+            SetColor(cr, pen_.color());
+        }
+        cairo_stroke(cr);
+    }
+
+    StreamOutput output_;
+    int resolution_;
+    SurfacePtr surface_;
+    ContextPtr cr_;
+    cairo_matrix_t base_{};
+    FontCache fonts_;
+    QPen pen_;
+    QBrush brush_;
+    QPointF brushOrigin_;
+    QTransform transform_;
+};
+
+PdfPageDevice::PdfPageDevice(int file, const QPageLayout& layout, int resolution, const QString& title)
+    : engine_(std::make_unique<PdfPageEngine>(file, layout, resolution, title)), layout_(layout),
+      resolution_(resolution) {}
+
+PdfPageDevice::~PdfPageDevice() = default;
+
+QPaintEngine* PdfPageDevice::paintEngine() const { return engine_.get(); }
+
+void PdfPageDevice::NewPage() { engine_->NewPage(); }
+
+void PdfPageDevice::DrawGlyphRun(const QPainter& painter, QPointF origin, const QGlyphRun& run, const QString& text) {
+    engine_->DrawGlyphRun(painter, origin, run, text);
+}
+
+bool PdfPageDevice::Finish() { return engine_->Finish(); }
+
+int PdfPageDevice::WriteError() const { return engine_->WriteError(); }
+
+int PdfPageDevice::metric(PaintDeviceMetric metric) const {
+    const QRect area = layout_.paintRectPixels(resolution_);
+    switch (metric) {
+        case PdmWidth: return area.width();
+        case PdmHeight: return area.height();
+        case PdmWidthMM: return static_cast<int>(std::lround(layout_.paintRect(QPageLayout::Millimeter).width()));
+        case PdmHeightMM: return static_cast<int>(std::lround(layout_.paintRect(QPageLayout::Millimeter).height()));
+        case PdmNumColors: return INT_MAX;
+        case PdmDepth: return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return resolution_;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
+    }
+    return 0;
+}
+
+}  // namespace plat::detail

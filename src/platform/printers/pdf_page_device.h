@@ -1,0 +1,50 @@
+#pragma once
+// A paint device that draws a job's pages straight into a PDF stream: vector paths, images,
+// text as embedded font subsets that map back to their characters. It writes compact pages
+// (one text object per line, not one per glyph) and keeps the system's reason when a write fails.
+
+#include <QPageLayout>
+#include <QPaintDevice>
+#include <QString>
+
+#include <memory>
+
+class QGlyphRun;
+class QPainter;
+
+namespace plat::detail {
+
+class PdfPageEngine;
+
+class PdfPageDevice final : public QPaintDevice {
+public:
+    /// Writes to the open file descriptor, which stays the caller's. Device units are
+    /// resolution per inch, with the origin at the layout's printable area.
+    PdfPageDevice(int file, const QPageLayout& layout, int resolution, const QString& title);
+    ~PdfPageDevice() override;
+    PdfPageDevice(const PdfPageDevice&) = delete;
+    PdfPageDevice& operator=(const PdfPageDevice&) = delete;
+
+    QPaintEngine* paintEngine() const override;
+
+    /// Ends the page drawn so far; the next drawing starts a new one.
+    void NewPage();
+    /// Draws a line of unshaped glyphs; origin is the left end of its baseline and text is
+    /// what the glyphs show, one character each, so the line reads back exactly.
+    void DrawGlyphRun(const QPainter& painter, QPointF origin, const QGlyphRun& run, const QString& text);
+    /// Writes the rest of the document; false when anything could not be written.
+    bool Finish();
+    /// The errno of the first failed write, 0 when none failed (a failure of the PDF itself
+    /// has no errno and shows only in Finish).
+    int WriteError() const;
+
+protected:
+    int metric(PaintDeviceMetric metric) const override;
+
+private:
+    std::unique_ptr<PdfPageEngine> engine_;
+    QPageLayout layout_;
+    int resolution_;
+};
+
+}  // namespace plat::detail
