@@ -116,6 +116,12 @@ FontRequest RequestOf(const QRawFont& font) {
     return FontRequest{font.familyName(), font.weight(), font.style(), font.pixelSize(), 1.0};
 }
 
+/// The advance a raw font gives a digit, the width of a column in a fixed-pitch face.
+double DigitAdvance(const QRawFont& font) {
+    const QList<quint32> glyphs = font.glyphIndexesForString(QStringLiteral("0"));
+    return glyphs.size() == 1 && glyphs[0] != 0 ? font.advancesForGlyphIndexes(glyphs).value(0).x() : 0.0;
+}
+
 /// Faces and sizes found once per document: a listing uses one or two fonts for thousands
 /// of lines.
 class FontCache {
@@ -124,6 +130,27 @@ public:
         // Unhinted outlines and metrics: printed text keeps the face's true advances.
         cairo_font_options_set_hint_style(options_.get(), CAIRO_HINT_STYLE_NONE);
         cairo_font_options_set_hint_metrics(options_.get(), CAIRO_HINT_METRICS_OFF);
+    }
+
+    /// The scaled font a run of Qt's glyphs is drawn in: the face at the run's size, its
+    /// widths scaled to the run's advances (a hinted advance can differ from the outline's
+    /// by a fraction of a unit), so a line of a fixed-pitch face needs no glyph positioned
+    /// apart from the one before it.
+    cairo_scaled_font_t* FindForRun(const QRawFont& raw) {
+        FontRequest request = RequestOf(raw);
+        const RunKey key{request.family, request.weight, request.style, request.pixels};
+        if (auto found = runFonts_.find(key); found != runFonts_.end()) {
+            return found->second;
+        }
+        cairo_scaled_font_t* natural = Find(request);
+        const double wanted = DigitAdvance(raw);
+        const double drawn = DigitAdvanceOf(natural);
+        if (wanted > 0 && drawn > 0 && std::abs(wanted - drawn) > 1e-6 * drawn) {
+            request.stretch = wanted / drawn;
+        }
+        cairo_scaled_font_t* font = Find(request);
+        runFonts_.emplace(key, font);
+        return font;
     }
 
     /// The scaled font for a face at a size in device units.
@@ -153,9 +180,17 @@ public:
     }
 
 private:
+    static double DigitAdvanceOf(cairo_scaled_font_t* font) {
+        cairo_text_extents_t extents{};
+        cairo_scaled_font_text_extents(font, "0", &extents);
+        return extents.x_advance;
+    }
+
     using Key = std::tuple<QString, int, int, double, double>;
+    using RunKey = std::tuple<QString, int, int, double>;
     FontOptionsPtr options_;
     std::map<Key, ScaledFontPtr> fonts_;
+    std::map<RunKey, cairo_scaled_font_t*> runFonts_;  // entries of fonts_
 };
 
 /// UTF-8 of the text and one cluster per character, each one glyph.
@@ -404,7 +439,7 @@ public:
             return;
         }
         const Step step(*this, &painter);
-        cairo_scaled_font_t* font = fonts_.Find(RequestOf(run.rawFont()));
+        cairo_scaled_font_t* font = fonts_.FindForRun(run.rawFont());
         const TextClusters clusters = ClustersOf(text);
         cairo_glyph_t* glyphs = nullptr;
         int glyphCount = 0;
