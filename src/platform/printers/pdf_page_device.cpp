@@ -15,6 +15,7 @@
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -286,6 +287,9 @@ public:
         cr_.reset(cairo_create(surface_.get()));
         cairo_matrix_init_translate(&base_, area.left(), area.top());
         cairo_matrix_scale(&base_, 72.0 / resolution, 72.0 / resolution);
+        const double unitsPerPoint = resolution / 72.0;
+        sheet_ = QRectF(-area.left() * unitsPerPoint, -area.top() * unitsPerPoint, sheet.width() * unitsPerPoint,
+                        sheet.height() * unitsPerPoint);
     }
 
     bool begin(QPaintDevice* /*device*/) override { return cairo_status(cr_.get()) == CAIRO_STATUS_SUCCESS; }
@@ -311,7 +315,10 @@ public:
 
     void drawPath(const QPainterPath& path) override {
         const Step step(*this);
-        Fill(transform_.map(path));
+        const QPainterPath area = transform_.map(path);
+        if (!FillChangesNothing(area)) {
+            Fill(area);
+        }
         Stroke(path);
     }
 
@@ -363,8 +370,10 @@ public:
             path.addRect(QRectF(points[i].x() - side / 2, points[i].y() - side / 2, side, side));
         }
         const Step step(*this);
+        const QPainterPath dots = transform_.map(path);
+        MarkPainted(dots.boundingRect());
         SetColor(cr_.get(), pen_.color());
-        AddPath(cr_.get(), transform_.map(path));
+        AddPath(cr_.get(), dots);
         cairo_fill(cr_.get());
     }
 
@@ -379,6 +388,7 @@ public:
         }
         const SurfacePtr pixels = SurfaceOf(image);
         const Step step(*this);
+        MarkPainted(transform_.mapRect(target));
         cairo_t* cr = cr_.get();
         ApplyTransform();
         cairo_rectangle(cr, target.x(), target.y(), target.width(), target.height());
@@ -397,6 +407,7 @@ public:
         }
         const SurfacePtr pixels = SurfaceOf(pixmap.toImage());
         const Step step(*this);
+        MarkPainted(transform_.mapRect(target));
         cairo_t* cr = cr_.get();
         ApplyTransform();
         cairo_rectangle(cr, target.x(), target.y(), target.width(), target.height());
@@ -425,6 +436,7 @@ public:
                                              &clusterFlags) != CAIRO_STATUS_SUCCESS) {
             return;
         }
+        MarkPainted(font, glyphs, glyphCount);
         cairo_set_scaled_font(cr_.get(), font);
         SetColor(cr_.get(), pen_.color());
         cairo_show_text_glyphs(cr_.get(), utf8.constData(), static_cast<int>(utf8.size()), glyphs, glyphCount, clusters,
@@ -438,9 +450,24 @@ public:
         if (text.isEmpty() || positions.size() != text.size()) {
             return;
         }
+        // Characters past the sheet's edges are not on paper, and the text read back from
+        // the PDF holds only what is.
+        const QTransform transform = painter.combinedTransform();
+        const double em = run.rawFont().pixelSize();
+        qsizetype first = 0;
+        qsizetype end = positions.size();
+        while (first < end && transform.map(origin + positions[first]).x() < sheet_.left() - em) {
+            ++first;
+        }
+        while (end > first && transform.map(origin + positions[end - 1]).x() >= sheet_.right()) {
+            --end;
+        }
+        if (first == end) {
+            return;
+        }
         const Step step(*this, &painter);
         cairo_scaled_font_t* font = fonts_.FindForRun(run.rawFont());
-        const TextClusters clusters = ClustersOf(text);
+        const TextClusters clusters = ClustersOf(text.mid(first, end - first));
         cairo_glyph_t* glyphs = nullptr;
         int glyphCount = 0;
         if (cairo_scaled_font_text_to_glyphs(font, 0, 0, clusters.utf8.constData(),
@@ -448,14 +475,14 @@ public:
                                              nullptr, nullptr) != CAIRO_STATUS_SUCCESS) {
             return;
         }
-        if (glyphCount == static_cast<int>(text.size())) {
+        if (glyphCount == static_cast<int>(end - first)) {
             // The line's own layout places each glyph, so columns stay where the program put them.
-            const QTransform transform = painter.combinedTransform();
             for (std::size_t i = 0; i < static_cast<std::size_t>(glyphCount); ++i) {
-                const QPointF at = transform.map(origin + positions[static_cast<qsizetype>(i)]);
+                const QPointF at = transform.map(origin + positions[first + static_cast<qsizetype>(i)]);
                 glyphs[i].x = at.x();
                 glyphs[i].y = at.y();
             }
+            MarkPainted(font, glyphs, glyphCount);
             cairo_set_scaled_font(cr_.get(), font);
             SetColor(cr_.get(), painter.pen().color());
             cairo_show_text_glyphs(cr_.get(), clusters.utf8.constData(), static_cast<int>(clusters.utf8.size()), glyphs,
@@ -465,7 +492,10 @@ public:
         cairo_glyph_free(glyphs);
     }
 
-    void NewPage() { cairo_show_page(cr_.get()); }
+    void NewPage() {
+        cairo_show_page(cr_.get());
+        painted_.clear();
+    }
 
     bool Finish() {
         cr_.reset();
@@ -509,6 +539,34 @@ private:
         cairo_transform(cr_.get(), &matrix);
     }
 
+    /// True for opaque white poured on a part of the page nothing was drawn on yet: the
+    /// background of every listing line, which would otherwise double the page's operators.
+    bool FillChangesNothing(const QPainterPath& area) const {
+        if (brush_.style() != Qt::SolidPattern || brush_.color() != QColor(Qt::white) || area.isEmpty()) {
+            return false;
+        }
+        const QRectF bounds = area.boundingRect();
+        for (const QRectF& painted : painted_) {
+            if (painted.intersects(bounds)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    /// Notes where something was drawn on this page (device units, generously rounded out).
+    void MarkPainted(const QRectF& bounds) {
+        if (!bounds.isEmpty()) {
+            painted_.push_back(bounds.adjusted(-1, -1, 1, 1));
+        }
+    }
+
+    void MarkPainted(cairo_scaled_font_t* font, const cairo_glyph_t* glyphs, int count) {
+        cairo_text_extents_t ink{};
+        cairo_scaled_font_glyph_extents(font, glyphs, count, &ink);
+        MarkPainted(QRectF(ink.x_bearing, ink.y_bearing, ink.width, ink.height));
+    }
+
     /// Fills a path already in device units with the brush.
     void Fill(const QPainterPath& path) {
         if (brush_.style() == Qt::NoBrush || path.isEmpty() || !SetSource(brush_)) {
@@ -517,6 +575,7 @@ private:
         cairo_t* cr = cr_.get();
         cairo_set_fill_rule(cr, path.fillRule() == Qt::WindingFill ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
         AddPath(cr, path);
+        MarkPainted(path.boundingRect());
         cairo_fill(cr);
     }
 
@@ -583,6 +642,8 @@ private:
             }
             cairo_set_dash(cr, dashes.data(), static_cast<int>(dashes.size()), pen_.dashOffset() * width);
         }
+        const double reach = width * std::max(1.0, pen_.miterLimit()) * std::max(1.0, std::sqrt(std::abs(transform_.determinant())));
+        MarkPainted(transform_.map(path).boundingRect().adjusted(-reach, -reach, reach, reach));
         const QBrush ink = pen_.brush();
         if (ink.style() == Qt::SolidPattern || ink.style() == Qt::NoBrush || !SetSource(ink)) {
             SetColor(cr, pen_.color());
@@ -600,6 +661,8 @@ private:
     QBrush brush_;
     QPointF brushOrigin_;
     QTransform transform_;
+    QRectF sheet_;                  // the whole sheet in device units
+    std::vector<QRectF> painted_;  // what this page has drawn on so far, in device units
 };
 
 PdfPageDevice::PdfPageDevice(int file, const QPageLayout& layout, int resolution, const QString& title)
