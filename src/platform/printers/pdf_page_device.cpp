@@ -562,9 +562,13 @@ private:
     }
 
     void MarkPainted(cairo_scaled_font_t* font, const cairo_glyph_t* glyphs, int count) {
+        if (count <= 0) {
+            return;
+        }
+        // The ink's box comes relative to the first glyph's origin.
         cairo_text_extents_t ink{};
         cairo_scaled_font_glyph_extents(font, glyphs, count, &ink);
-        MarkPainted(QRectF(ink.x_bearing, ink.y_bearing, ink.width, ink.height));
+        MarkPainted(QRectF(glyphs[0].x + ink.x_bearing, glyphs[0].y + ink.y_bearing, ink.width, ink.height));
     }
 
     /// Fills a path already in device units with the brush.

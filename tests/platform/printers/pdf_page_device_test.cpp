@@ -1,0 +1,219 @@
+// Pages drawn into a PDF: text that reads back character for character, fonts embedded as
+// subsets, what reaches paper (pixels rendered back with pdftoppm), and a write that fails.
+#include "platform/printers/pdf_page_device.h"
+
+#include "platform/gdi.h"
+#include "platform/printers.h"
+#include "printer_test_support.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using plat::HDC;
+
+constexpr const char* kDevice = "PDF File";
+constexpr const char* kSection = "PDF File,PDF:";
+constexpr printer_test::JobLayout kLayout{100, 600, 120};
+
+class PdfPageDeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        printer_test::CancelJob = false;
+        folder_ = printer_test::TestFolder("pdf-pages");
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        printer_test::WriteSection(kSection, {{"OutputFolder", folder_.string()}, {"PaperSize", "A4"}});
+    }
+
+    /// Prints the pages through the PDF printer; the path of the file it wrote.
+    fs::path Print(const std::vector<std::vector<std::string>>& pages) {
+        const HDC dc = plat::CreateDC("PDF", kDevice, "PDF:", nullptr);
+        EXPECT_TRUE(dc);
+        EXPECT_EQ(printer_test::PrintPages(dc, pages, "pages", kLayout), 1);
+        return folder_ / "pages.pdf";
+    }
+
+    fs::path folder_;
+};
+
+/// Dark pixels on each page of a PDF rendered in grey at a low resolution.
+std::vector<int> DarkPixelsPerPage(const fs::path& pdf, const fs::path& folder) {
+    const fs::path stem = folder / "render";
+    printer_test::RunTool("pdftoppm", {"-gray", "-r", "20", QString::fromStdString(pdf.string()),
+                                       QString::fromStdString(stem.string())});
+    std::vector<int> counts;
+    for (int page = 1;; ++page) {
+        const fs::path image = folder / ("render-" + std::to_string(page) + ".pgm");
+        std::ifstream in(image, std::ios::binary);
+        if (!in) {
+            break;
+        }
+        std::string magic;
+        int width = 0;
+        int height = 0;
+        int maximum = 0;
+        in >> magic >> width >> height >> maximum;
+        in.get();
+        std::vector<char> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+        in.read(pixels.data(), static_cast<std::streamsize>(pixels.size()));
+        int dark = 0;
+        for (const char pixel : pixels) {
+            dark += static_cast<unsigned char>(pixel) < 128 ? 1 : 0;
+        }
+        counts.push_back(dark);
+    }
+    return counts;
+}
+
+TEST_F(PdfPageDeviceTest, EveryLineReadsBackAsItsCharacters) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string readBack;  // UTF-8
+    };
+    const Case cases[] = {
+        {"ASCII", "int main(void) { return 0; }", "int main(void) { return 0; }"},
+        {"UTF-8 Latin letters, laid out without shaping", "Gr\xc3\xbc\xc3\x9f" "e, se\xc3\xb1or: na\xc3\xafve caf\xc3\xa9 \xc2\xbd\xc2\xb1",
+         "Gr\xc3\xbc\xc3\x9f" "e, se\xc3\xb1or: na\xc3\xafve caf\xc3\xa9 \xc2\xbd\xc2\xb1"},
+        {"UTF-8 beyond Latin, shaped", "\xcf\x80 \xe2\x89\x88 3.14 \xe2\x80\x93 \xe2\x80\x9cq\xe2\x80\x9d \xe2\x82\xac",
+         "\xcf\x80 \xe2\x89\x88 3.14 \xe2\x80\x93 \xe2\x80\x9cq\xe2\x80\x9d \xe2\x82\xac"},
+        {"code page 1252 bytes", "caf\xe9 \x80 na\xefve \x93q\x94", "caf\xc3\xa9 \xe2\x82\xac na\xc3\xafve \xe2\x80\x9cq\xe2\x80\x9d"},
+    };
+    std::vector<std::string> page;
+    for (const Case& c : cases) {
+        page.push_back(c.bytes);
+    }
+    const std::string text = printer_test::PdfText(Print({page}));
+    for (const Case& c : cases) {
+        EXPECT_NE(text.find(c.readBack), std::string::npos) << c.what << "\n" << text;
+    }
+}
+
+TEST_F(PdfPageDeviceTest, EmbeddedFontsAreSubsets) {
+    const fs::path pdf = Print({{"plain ASCII", "\xcf\x80 \xe2\x89\x88 shaped"}});
+    const std::string fonts = printer_test::RunTool("pdffonts", {QString::fromStdString(pdf.string())}).output;
+    const std::vector<std::string> lines = printer_test::SplitLines(fonts);
+    ASSERT_GE(lines.size(), 3u) << fonts;
+    const std::size_t embedded = lines[0].find("emb");
+    const std::size_t subset = lines[0].find("sub");
+    ASSERT_NE(subset, std::string::npos) << fonts;
+    // A subset's name carries six capitals and a plus before the face's own name.
+    const std::regex subsetName("^[A-Z]{6}\\+DejaVuSansMono");
+    for (std::size_t i = 2; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].substr(embedded, 3), "yes") << lines[i];
+        EXPECT_EQ(lines[i].substr(subset, 3), "yes") << lines[i];
+        EXPECT_TRUE(std::regex_search(lines[i], subsetName)) << lines[i];
+    }
+}
+
+TEST_F(PdfPageDeviceTest, WhiteCoversWhatIsUnderItAndTextOverWhiteShows) {
+    const HDC dc = plat::CreateDC("PDF", kDevice, "PDF:", nullptr);
+    ASSERT_TRUE(dc);
+    ASSERT_GT(plat::Escape(dc, plat::STARTDOC, 5, "white", nullptr), 0);
+    plat::LOGFONT font;
+    font.lfHeight = 400;
+    std::strcpy(font.lfFaceName, "DejaVu Sans Mono");
+    const plat::HFONT big = plat::CreateFontIndirect(&font);
+    const plat::HFONT previous = plat::SelectObject(dc, big);
+    const plat::RECT box{500, 500, 4000, 1000};
+    const plat::HBRUSH white = plat::GetStockBrush(plat::WHITE_BRUSH);
+    // Page 1: the text, then white over it. Page 2: white on blank paper, then the text.
+    plat::TextOut(dc, 600, 550, "MMMMM", 5);
+    plat::FillRect(dc, &box, white);
+    ASSERT_GT(plat::Escape(dc, plat::NEWFRAME, 0, nullptr, nullptr), 0);
+    plat::SelectObject(dc, big);
+    plat::FillRect(dc, &box, white);
+    plat::TextOut(dc, 600, 550, "MMMMM", 5);
+    ASSERT_GT(plat::Escape(dc, plat::NEWFRAME, 0, nullptr, nullptr), 0);
+    ASSERT_GT(plat::Escape(dc, plat::ENDDOC, 0, nullptr, nullptr), 0);
+    plat::SelectObject(dc, previous);
+    plat::DeleteDC(dc);
+    plat::DeleteObject(big);
+
+    const std::vector<int> dark = DarkPixelsPerPage(folder_ / "white.pdf", folder_);
+    ASSERT_EQ(dark.size(), 2u);
+    EXPECT_EQ(dark[0], 0) << "the white drawn after the text hides it";
+    EXPECT_GT(dark[1], 20) << "text drawn after the white shows";
+}
+
+TEST_F(PdfPageDeviceTest, CharactersPastTheSheetsEdgeAreNotInTheText) {
+    const HDC info = plat::CreateIC("PDF", kDevice, "PDF:", nullptr);
+    ASSERT_TRUE(info);
+    const int width = plat::GetDeviceCaps(info, plat::HORZRES);
+    const plat::TEXTMETRIC metrics = printer_test::MetricsOf(info, "DejaVu Sans Mono", kLayout.FontHeight);
+    plat::DeleteDC(info);
+    // Three characters fit before the edge; the rest of the line would be off the sheet.
+    const HDC dc = plat::CreateDC("PDF", kDevice, "PDF:", nullptr);
+    ASSERT_TRUE(dc);
+    const int step = metrics.tmAveCharWidth;
+    ASSERT_GT(step, 0);
+    const std::string line = "ABCDEFGHIJ";
+    ASSERT_GT(plat::Escape(dc, plat::STARTDOC, 4, "edge", nullptr), 0);
+    plat::LOGFONT font;
+    font.lfHeight = static_cast<std::int16_t>(kLayout.FontHeight);
+    std::strcpy(font.lfFaceName, "DejaVu Sans Mono");
+    const plat::HFONT created = plat::CreateFontIndirect(&font);
+    const plat::HFONT previous = plat::SelectObject(dc, created);
+    plat::TextOut(dc, width - 3 * step + step / 4, 600, line.c_str(), static_cast<int>(line.size()));
+    ASSERT_GT(plat::Escape(dc, plat::ENDDOC, 0, nullptr, nullptr), 0);
+    plat::SelectObject(dc, previous);
+    plat::DeleteDC(dc);
+    plat::DeleteObject(created);
+    const std::string text = printer_test::PdfText(folder_ / "edge.pdf");
+    EXPECT_NE(text.find("ABC"), std::string::npos) << text;
+    EXPECT_EQ(text.find("ABCD"), std::string::npos) << text;
+}
+
+TEST(PdfPageDevice, AWriteThatFailsFailsTheDocument) {
+    struct Case {
+        const char* path;
+        bool written;
+        int error;
+    };
+    const Case cases[] = {
+        {"/dev/full", false, ENOSPC},
+        {"/dev/null", true, 0},
+    };
+    for (const Case& c : cases) {
+        const int file = ::open(c.path, O_WRONLY);
+        ASSERT_GE(file, 0) << c.path;
+        {
+            const QPageLayout layout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF());
+            plat::detail::PdfPageDevice pages(file, layout, 600, QStringLiteral("full"));
+            QPainter painter;
+            ASSERT_TRUE(painter.begin(&pages)) << c.path;
+            QFont font(QStringLiteral("DejaVu Sans Mono"));
+            font.setPixelSize(80);
+            painter.setFont(font);
+            // Enough pages that the document outgrows any buffer before it ends.
+            for (int page = 0; page < 40; ++page) {
+                for (int line = 0; line < 60; ++line) {
+                    painter.drawText(QPointF(100, 100 + line * 100), QStringLiteral("page %1 line %2 of a long listing")
+                                                                         .arg(page)
+                                                                         .arg(line));
+                }
+                pages.NewPage();
+            }
+            painter.end();
+            EXPECT_EQ(pages.Finish(), c.written) << c.path;
+            EXPECT_EQ(pages.WriteError(), c.error) << c.path;
+        }
+        ::close(file);
+    }
+}
+
+}  // namespace
