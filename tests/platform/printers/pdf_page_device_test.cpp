@@ -3,6 +3,7 @@
 #include "platform/printers/pdf_page_device.h"
 
 #include "platform/gdi.h"
+#include "platform/printers/pdf_driver.h"
 #include "platform/printers.h"
 #include "printer_test_support.h"
 
@@ -156,7 +157,9 @@ TEST_F(PdfPageDeviceTest, CharactersPastTheSheetsEdgeAreNotInTheText) {
     const int width = plat::GetDeviceCaps(info, plat::HORZRES);
     const plat::TEXTMETRIC metrics = printer_test::MetricsOf(info, "DejaVu Sans Mono", kLayout.FontHeight);
     plat::DeleteDC(info);
-    // Three characters fit before the edge; the rest of the line would be off the sheet.
+    // The sheet's edge lies the unprintable quarter inch past the printable width. Three
+    // characters fit before it; the rest of the line would be off the sheet.
+    const int sheetRight = width + plat::detail::kPdfUnitsPerInch / 4;
     const HDC dc = plat::CreateDC("PDF", kDevice, "PDF:", nullptr);
     ASSERT_TRUE(dc);
     const int step = metrics.tmAveCharWidth;
@@ -168,11 +171,16 @@ TEST_F(PdfPageDeviceTest, CharactersPastTheSheetsEdgeAreNotInTheText) {
     std::strcpy(font.lfFaceName, "DejaVu Sans Mono");
     const plat::HFONT created = plat::CreateFontIndirect(&font);
     const plat::HFONT previous = plat::SelectObject(dc, created);
-    plat::TextOut(dc, width - 3 * step + step / 4, 600, line.c_str(), static_cast<int>(line.size()));
+    plat::TextOut(dc, sheetRight - 3 * step + step / 4, 600, line.c_str(), static_cast<int>(line.size()));
     ASSERT_GT(plat::Escape(dc, plat::ENDDOC, 0, nullptr, nullptr), 0);
     plat::SelectObject(dc, previous);
     plat::DeleteDC(dc);
     plat::DeleteObject(created);
+    const std::string pdfInfo = printer_test::PdfInfo(folder_ / "edge.pdf");
+    std::smatch size;
+    ASSERT_TRUE(std::regex_search(pdfInfo, size, std::regex("Page size: +([0-9.]+) x"))) << pdfInfo;
+    EXPECT_NEAR(std::stod(size[1]) * plat::detail::kPdfUnitsPerInch / 72, width + plat::detail::kPdfUnitsPerInch / 2, 2)
+        << "the printable area stands a quarter inch inside each edge";
     const std::string text = printer_test::PdfText(folder_ / "edge.pdf");
     EXPECT_NE(text.find("ABC"), std::string::npos) << text;
     EXPECT_EQ(text.find("ABCD"), std::string::npos) << text;
