@@ -539,10 +539,14 @@ private:
         cairo_transform(cr_.get(), &matrix);
     }
 
+    static bool IsOpaqueWhite(const QBrush& brush) {
+        return brush.style() == Qt::SolidPattern && brush.color() == QColor(Qt::white);
+    }
+
     /// True for opaque white poured on a part of the page nothing was drawn on yet: the
     /// background of every listing line, which would otherwise double the page's operators.
     bool FillChangesNothing(const QPainterPath& area) const {
-        if (brush_.style() != Qt::SolidPattern || brush_.color() != QColor(Qt::white) || area.isEmpty()) {
+        if (!IsOpaqueWhite(brush_) || area.isEmpty()) {
             return false;
         }
         const QRectF bounds = area.boundingRect();
@@ -579,7 +583,9 @@ private:
         cairo_t* cr = cr_.get();
         cairo_set_fill_rule(cr, path.fillRule() == Qt::WindingFill ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
         AddPath(cr, path);
-        MarkPainted(path.boundingRect());
+        if (!IsOpaqueWhite(brush_)) {
+            MarkPainted(path.boundingRect());  // white on white, or on white poured before, is paper still
+        }
         cairo_fill(cr);
     }
 
