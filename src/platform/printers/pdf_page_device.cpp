@@ -40,6 +40,7 @@ using FontFacePtr = std::unique_ptr<cairo_font_face_t, Releaser<cairo_font_face_
 using ScaledFontPtr = std::unique_ptr<cairo_scaled_font_t, Releaser<cairo_scaled_font_t, cairo_scaled_font_destroy>>;
 using FontOptionsPtr = std::unique_ptr<cairo_font_options_t, Releaser<cairo_font_options_t, cairo_font_options_destroy>>;
 using FcPatternPtr = std::unique_ptr<FcPattern, Releaser<FcPattern, FcPatternDestroy>>;
+using FcCharSetPtr = std::unique_ptr<FcCharSet, Releaser<FcCharSet, FcCharSetDestroy>>;
 
 /// The document's bytes on their way to the file: buffered, written with the system's own
 /// calls so a failed write keeps its reason.
@@ -127,6 +128,8 @@ double DigitAdvance(const QRawFont& font) {
 /// of lines.
 class FontCache {
 public:
+    using Key = std::tuple<QString, int, int, double, double>;
+
     FontCache() : options_(cairo_font_options_create()) {
         // Unhinted outlines and metrics: printed text keeps the face's true advances.
         cairo_font_options_set_hint_style(options_.get(), CAIRO_HINT_STYLE_NONE);
@@ -158,10 +161,49 @@ public:
     cairo_scaled_font_t* Find(const FontRequest& request) {
         Key key{request.family, request.weight, request.style, request.pixels, request.stretch};
         if (auto found = fonts_.find(key); found != fonts_.end()) {
-            return found->second.get();
+            return found->second.font.get();
         }
+        return Add(std::move(key), request, 0);
+    }
+
+    /// The requested font when its face has the character, else the font of the face
+    /// fontconfig offers for it at the same size.
+    cairo_scaled_font_t* Covering(const FontRequest& request, char32_t code) {
+        Key key{request.family, request.weight, request.style, request.pixels, request.stretch};
+        auto found = fonts_.find(key);
+        if (found == fonts_.end()) {
+            Find(request);
+            found = fonts_.find(key);
+        }
+        if (found->second.charset == nullptr || FcCharSetHasChar(found->second.charset.get(), code)) {
+            return found->second.font.get();
+        }
+        const auto fallbackKey = std::make_pair(key, code);
+        if (auto fallback = fallbacks_.find(fallbackKey); fallback != fallbacks_.end()) {
+            return fallback->second;
+        }
+        Key fallbackFontKey{request.family + QStringLiteral("\n") + QString::number(code), request.weight,
+                            request.style, request.pixels, request.stretch};
+        cairo_scaled_font_t* font = Add(std::move(fallbackFontKey), request, code);
+        fallbacks_.emplace(fallbackKey, font);
+        return font;
+    }
+
+private:
+    struct Entry {
+        ScaledFontPtr font;
+        FcCharSetPtr charset;  // the characters its face has; null when fontconfig did not say
+    };
+
+    /// Makes the font for the request; with a character, the face must have that character.
+    cairo_scaled_font_t* Add(Key key, const FontRequest& request, char32_t code) {
         const QByteArray family = request.family.toUtf8();
         const FcPatternPtr pattern(FcPatternCreate());
+        if (code != 0) {
+            const FcCharSetPtr wanted(FcCharSetCreate());
+            FcCharSetAddChar(wanted.get(), code);
+            FcPatternAddCharSet(pattern.get(), FC_CHARSET, wanted.get());
+        }
         FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.constData()));
         FcPatternAddInteger(pattern.get(), FC_WEIGHT, FcWeightFromOpenType(request.weight));
         FcPatternAddInteger(pattern.get(), FC_SLANT, FontconfigSlant(request.style));
@@ -177,20 +219,24 @@ public:
         cairo_matrix_t identity;
         cairo_matrix_init_identity(&identity);
         ScaledFontPtr scaled(cairo_scaled_font_create(face.get(), &size, &identity, options_.get()));
-        return fonts_.emplace(std::move(key), std::move(scaled)).first->second.get();
+        FcCharSet* has = nullptr;
+        FcCharSetPtr charset;
+        if (matched && FcPatternGetCharSet(matched.get(), FC_CHARSET, 0, &has) == FcResultMatch) {
+            charset.reset(FcCharSetCopy(has));
+        }
+        return fonts_.emplace(std::move(key), Entry{std::move(scaled), std::move(charset)}).first->second.font.get();
     }
 
-private:
     static double DigitAdvanceOf(cairo_scaled_font_t* font) {
         cairo_text_extents_t extents{};
         cairo_scaled_font_text_extents(font, "0", &extents);
         return extents.x_advance;
     }
 
-    using Key = std::tuple<QString, int, int, double, double>;
     using RunKey = std::tuple<QString, int, int, double>;
     FontOptionsPtr options_;
-    std::map<Key, ScaledFontPtr> fonts_;
+    std::map<Key, Entry> fonts_;
+    std::map<std::pair<Key, char32_t>, cairo_scaled_font_t*> fallbacks_;  // entries of fonts_
     std::map<RunKey, cairo_scaled_font_t*> runFonts_;  // entries of fonts_
 };
 
@@ -418,31 +464,25 @@ public:
     }
 
     void drawTextItem(const QPointF& origin, const QTextItem& item) override {
-        const QString text = item.text();
-        if (text.isEmpty()) {
+        const QList<uint> codes = item.text().toUcs4();
+        if (codes.isEmpty()) {
             return;
         }
         const Step step(*this);
-        cairo_scaled_font_t* font = fonts_.Find(RequestOf(item.font(), resolution_));
-        const QPointF at = transform_.map(origin);
-        const QByteArray utf8 = text.toUtf8();
-        cairo_glyph_t* glyphs = nullptr;
-        int glyphCount = 0;
-        cairo_text_cluster_t* clusters = nullptr;
-        int clusterCount = 0;
-        cairo_text_cluster_flags_t clusterFlags{};
-        if (cairo_scaled_font_text_to_glyphs(font, at.x(), at.y(), utf8.constData(), static_cast<int>(utf8.size()),
-                                             &glyphs, &glyphCount, &clusters, &clusterCount,
-                                             &clusterFlags) != CAIRO_STATUS_SUCCESS) {
-            return;
-        }
-        MarkPainted(font, glyphs, glyphCount);
-        cairo_set_scaled_font(cr_.get(), font);
+        const FontRequest request = RequestOf(item.font(), resolution_);
         SetColor(cr_.get(), pen_.color());
-        cairo_show_text_glyphs(cr_.get(), utf8.constData(), static_cast<int>(utf8.size()), glyphs, glyphCount, clusters,
-                               clusterCount, clusterFlags);
-        cairo_glyph_free(glyphs);
-        cairo_text_cluster_free(clusters);
+        // A character the face lacks is drawn in a face that has it, as on the screen.
+        QPointF pen = transform_.map(origin);
+        qsizetype start = 0;
+        while (start < codes.size()) {
+            cairo_scaled_font_t* font = fonts_.Covering(request, codes[start]);
+            qsizetype end = start + 1;
+            while (end < codes.size() && fonts_.Covering(request, codes[end]) == font) {
+                ++end;
+            }
+            pen = ShowText(font, QString::fromUcs4(reinterpret_cast<const char32_t*>(codes.constData()) + start, end - start), pen);
+            start = end;
+        }
     }
 
     void DrawGlyphRun(const QPainter& painter, QPointF origin, const QGlyphRun& run, const QString& text) {
@@ -490,6 +530,30 @@ public:
                                    cairo_text_cluster_flags_t{});
         }
         cairo_glyph_free(glyphs);
+    }
+
+    /// Shows text in one font from a pen position; where the pen stands after it.
+    QPointF ShowText(cairo_scaled_font_t* font, const QString& text, QPointF pen) {
+        const QByteArray utf8 = text.toUtf8();
+        cairo_glyph_t* glyphs = nullptr;
+        int glyphCount = 0;
+        cairo_text_cluster_t* clusters = nullptr;
+        int clusterCount = 0;
+        cairo_text_cluster_flags_t clusterFlags{};
+        if (cairo_scaled_font_text_to_glyphs(font, pen.x(), pen.y(), utf8.constData(), static_cast<int>(utf8.size()),
+                                             &glyphs, &glyphCount, &clusters, &clusterCount,
+                                             &clusterFlags) != CAIRO_STATUS_SUCCESS) {
+            return pen;
+        }
+        cairo_text_extents_t extents{};
+        cairo_scaled_font_glyph_extents(font, glyphs, glyphCount, &extents);
+        MarkPainted(font, glyphs, glyphCount);
+        cairo_set_scaled_font(cr_.get(), font);
+        cairo_show_text_glyphs(cr_.get(), utf8.constData(), static_cast<int>(utf8.size()), glyphs, glyphCount, clusters,
+                               clusterCount, clusterFlags);
+        cairo_glyph_free(glyphs);
+        cairo_text_cluster_free(clusters);
+        return QPointF(pen.x() + extents.x_advance, pen.y() + extents.y_advance);
     }
 
     void NewPage() {

@@ -92,16 +92,21 @@ TEST_F(PdfPageDeviceTest, EveryLineReadsBackAsItsCharacters) {
          "Gr\xc3\xbc\xc3\x9f" "e, se\xc3\xb1or: na\xc3\xafve caf\xc3\xa9 \xc2\xbd\xc2\xb1"},
         {"UTF-8 beyond Latin, shaped", "\xcf\x80 \xe2\x89\x88 3.14 \xe2\x80\x93 \xe2\x80\x9cq\xe2\x80\x9d \xe2\x82\xac",
          "\xcf\x80 \xe2\x89\x88 3.14 \xe2\x80\x93 \xe2\x80\x9cq\xe2\x80\x9d \xe2\x82\xac"},
+        {"a character the face lacks, drawn from a face that has it", "smile \xf0\x9f\x98\x80 ok",
+         "smile \xf0\x9f\x98\x80 ok"},
         {"code page 1252 bytes", "caf\xe9 \x80 na\xefve \x93q\x94", "caf\xc3\xa9 \xe2\x82\xac na\xc3\xafve \xe2\x80\x9cq\xe2\x80\x9d"},
     };
     std::vector<std::string> page;
     for (const Case& c : cases) {
         page.push_back(c.bytes);
     }
-    const std::string text = printer_test::PdfText(Print({page}));
+    const fs::path pdf = Print({page});
+    const std::string text = printer_test::PdfText(pdf);
     for (const Case& c : cases) {
         EXPECT_NE(text.find(c.readBack), std::string::npos) << c.what << "\n" << text;
     }
+    const std::string fonts = printer_test::RunTool("pdffonts", {QString::fromStdString(pdf.string())}).output;
+    EXPECT_NE(fonts.find("+DejaVuSans "), std::string::npos) << "the face the smile comes from\n" << fonts;
 }
 
 TEST_F(PdfPageDeviceTest, EmbeddedFontsAreSubsets) {
