@@ -342,19 +342,19 @@ public:
     bool end() override { return true; }
     Type type() const override { return User; }
 
-    void updateState(const QPaintEngineState& state) override {
-        const DirtyFlags flags = state.state();
+    void updateState(const QPaintEngineState& changed) override {
+        const DirtyFlags flags = changed.state();
         if ((flags & DirtyPen) != 0) {
-            pen_ = state.pen();
+            pen_ = changed.pen();
         }
         if ((flags & DirtyBrush) != 0) {
-            brush_ = state.brush();
+            brush_ = changed.brush();
         }
         if ((flags & DirtyBrushOrigin) != 0) {
-            brushOrigin_ = state.brushOrigin();
+            brushOrigin_ = changed.brushOrigin();
         }
         if ((flags & DirtyTransform) != 0) {
-            transform_ = state.transform();
+            transform_ = changed.transform();
         }
         // The clip is read from the painter at each call: it knows the whole saved stack.
     }
