@@ -73,10 +73,12 @@ public:
         return error_ == 0;
     }
     int Error() const { return error_; }
+    /// Nothing more is written: what is left of a dropped document goes nowhere.
+    void Refuse() { refused_ = true; }
 
 private:
     bool Append(const char* data, std::size_t length) {
-        if (error_ != 0) {
+        if (error_ != 0 || refused_) {
             return false;
         }
         pending_.insert(pending_.end(), data, data + length);
@@ -87,6 +89,7 @@ private:
     int file_;
     std::vector<char> pending_;
     int error_ = 0;
+    bool refused_ = false;
 };
 
 int FontconfigSlant(QFont::Style style) {
@@ -337,6 +340,11 @@ public:
         sheet_ = QRectF(-area.left() * unitsPerPoint, -area.top() * unitsPerPoint, sheet.width() * unitsPerPoint,
                         sheet.height() * unitsPerPoint);
     }
+
+    // A document dropped before Finish is not written out as cairo lets its surface go.
+    ~PdfPageEngine() override { output_.Refuse(); }
+    PdfPageEngine(const PdfPageEngine&) = delete;
+    PdfPageEngine& operator=(const PdfPageEngine&) = delete;
 
     bool begin(QPaintDevice* /*device*/) override { return cairo_status(cr_.get()) == CAIRO_STATUS_SUCCESS; }
     bool end() override { return true; }
