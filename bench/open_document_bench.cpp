@@ -83,6 +83,7 @@ struct ChildRun {
 /// Runs argv as a child with stdout captured (or sent to /dev/null) and measures it.
 ChildRun RunChild(std::vector<std::string> args, bool captureOutput) {
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (std::string& arg : args) {
         argv.push_back(arg.data());
     }

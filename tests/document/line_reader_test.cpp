@@ -15,7 +15,7 @@ namespace {
 class LineReaderTest : public testing::Test {
 protected:
     std::string WriteFile(const std::string& bytes, const char* name = "text.txt") {
-        const std::string path = std::string(std::getenv("ORB_WINDIR")) + "/" + name;
+        std::string path = std::string(std::getenv("ORB_WINDIR")) + "/" + name;
         std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
         return path;
     }

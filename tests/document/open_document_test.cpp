@@ -155,7 +155,7 @@ protected:
     static std::string PathOf(const std::string& name) { return std::string(std::getenv("ORB_WINDIR")) + "/" + name; }
 
     static std::string WriteFile(const std::string& name, const std::string& bytes) {
-        const std::string path = PathOf(name);
+        std::string path = PathOf(name);
         std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
         return path;
     }
@@ -394,7 +394,7 @@ TEST_F(OpenDocumentTest, TheProgressWindowShowsItsIconWhileALargeFileIsRead) {
 }
 
 TEST_F(OpenDocumentTest, TabStopsFollowTheTabSize) {
-    for (const std::int16_t tabSize : {2, 4}) {
+    for (const std::int16_t tabSize : {std::int16_t{2}, std::int16_t{4}}) {
         SCOPED_TRACE(tabSize);
         Window->TabSize = tabSize;
         OpenThroughDialog(WriteFile("tabs.txt", "\tX\r\n" + Repeat('a', static_cast<std::size_t>(tabSize)) + "X\r\n" +
@@ -403,7 +403,7 @@ TEST_F(OpenDocumentTest, TabStopsFollowTheTabSize) {
         ASSERT_NE(pane, nullptr);
         const auto xOfX = [pane](int block) {
             QTextCursor cursor(pane->document()->findBlockByNumber(block));
-            cursor.setPosition(cursor.block().position() + cursor.block().text().indexOf('X'));
+            cursor.setPosition(cursor.block().position() + static_cast<int>(cursor.block().text().indexOf('X')));
             return pane->cursorRect(cursor).x();
         };
         EXPECT_EQ(xOfX(0), xOfX(1));

@@ -53,7 +53,7 @@ private:
 // Ends the observed modal run the way a user would, recording what was on the screen.
 class ModalRun {
 public:
-    explicit ModalRun(std::function<void(plat::HWND)> drive) {
+    explicit ModalRun(const std::function<void(plat::HWND)>& drive) {
         plat::SetModalObserver([this, drive](plat::HWND dialog) {
             ++Runs;
             drive(dialog);

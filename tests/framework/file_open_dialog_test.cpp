@@ -39,7 +39,7 @@ protected:
     }
 
     // Runs the dialog object over buffer; each time the dialog shows, drive gets it.
-    int Run(char* buffer, std::size_t size, std::function<void(QFileDialog&)> drive) {
+    int Run(char* buffer, std::size_t size, const std::function<void(QFileDialog&)>& drive) {
         plat::SetFileDialogObserver([this, drive](QFileDialog& dialog) {
             ++Shown;
             Titles += dialog.windowTitle().toStdString() + ";";

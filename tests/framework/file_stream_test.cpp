@@ -22,7 +22,7 @@ constexpr plat::WORD ReadWrite = 0x3D02;
 std::string PathOf(const char* name) { return plat::WindowsDirectoryPath() + "/" + name; }
 
 std::string MakeFile(const char* name, const std::string& content) {
-    const std::string path = PathOf(name);
+    std::string path = PathOf(name);
     std::ofstream(path, std::ios::binary) << content;
     return path;
 }

@@ -23,6 +23,7 @@
 #include <string>
 
 // libcups keeps strings of its PPD cache for the life of the process (seen with CUPS 2.4).
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the sanitizer looks for this name.
 extern "C" const char* __lsan_default_suppressions() { return "leak:_ppdCacheCreateWithPPD\n"; }
 
 namespace {
@@ -159,7 +160,8 @@ TEST_F(CupsDriverTest, SetupDialogKeepsTheChoicesForTheQueue) {
     ASSERT_LT(portraitWidth, portraitHeight);
     const HDC after = plat::CreateIC("CUPS", kQueue, "CUPS:", nullptr);
     EXPECT_GT(plat::GetDeviceCaps(after, plat::HORZRES), plat::GetDeviceCaps(after, plat::VERTRES));
-    EXPECT_NEAR(plat::GetDeviceCaps(after, plat::HORZRES), portraitHeight, portraitHeight / 10);
+    const int tolerance = portraitHeight / 10;
+    EXPECT_NEAR(plat::GetDeviceCaps(after, plat::HORZRES), portraitHeight, tolerance);
     plat::DeleteDC(after);
     plat::FreeLibrary(module);
 }

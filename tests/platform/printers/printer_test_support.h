@@ -129,7 +129,7 @@ inline std::vector<std::string> SplitLines(const std::string& text) {
 
 /// A folder of its own inside the test's private Windows directory.
 inline fs::path TestFolder(const std::string& name) {
-    const fs::path folder = fs::path(plat::WindowsDirectoryPath()) / name;
+    fs::path folder = fs::path(plat::WindowsDirectoryPath()) / name;
     fs::create_directories(folder);
     return folder;
 }

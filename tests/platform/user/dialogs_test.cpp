@@ -106,7 +106,7 @@ int UnitsY(int units) { return units * HIWORD(GetDialogBaseUnits()) / 8; }
 /// Screenshots go next to the test programs, in <build>/dialog-screenshots.
 std::filesystem::path ScreenshotFolder() {
     const std::filesystem::path build = std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()).parent_path();
-    const std::filesystem::path folder = build / "dialog-screenshots";
+    std::filesystem::path folder = build / "dialog-screenshots";
     std::filesystem::create_directories(folder);
     return folder;
 }

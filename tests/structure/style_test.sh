@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# style_test.sh <source root> <build dir>: the C++ sources changed since the branch left main
+# (or since ORB_STYLE_BASE) keep to .clang-format on the lines they change and pass
+# .clang-tidy; ORB_STYLE_FILES=all checks every file whole (slow: minutes). New files that git
+# does not track yet count as changed.
+set -uo pipefail
+root=$1
+build=$2
+cd "$root" || exit 2
+
+format=clang-format-14
+tidy=clang-tidy-14
+for tool in "$format" "$tidy" clang-format-diff-14; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "style: $tool is missing (scripts/setup installs it)" >&2
+    exit 2
+  fi
+done
+
+sources=(-- '*.cpp' '*.h')
+mode=${ORB_STYLE_FILES:-changed}
+failures=0
+
+if [[ $mode == all ]]; then
+  mapfile -t whole < <(git ls-files "${sources[@]}")
+  mapfile -t tidy_files < <(git ls-files -- '*.cpp')
+else
+  base=${ORB_STYLE_BASE:-$(git merge-base HEAD main 2>/dev/null || git rev-parse HEAD)}
+  echo "style: checking what changed since $(git rev-parse --short "$base")"
+  # Lines changed in tracked files: only they are held to the format, since older code
+  # predates the file.
+  reformatted=$(git diff -U0 --no-color --diff-filter=ACMR "$base" "${sources[@]}" |
+                clang-format-diff-14 -p1 -binary "$format")
+  if [[ -n $reformatted ]]; then
+    echo "style: changed lines differ from .clang-format; as it would have them:" >&2
+    echo "$reformatted" >&2
+    failures=$((failures + 1))
+  fi
+  mapfile -t whole < <(git ls-files --others --exclude-standard "${sources[@]}")
+  mapfile -t changed < <(git diff --name-only --diff-filter=ACMR "$base" "${sources[@]}")
+  # A changed header is checked through the source file beside it.
+  declare -A tidy_set=()
+  for file in "${changed[@]}" "${whole[@]}"; do
+    candidate=${file%.h}
+    candidate=${candidate%.cpp}.cpp
+    [[ -f $candidate ]] && tidy_set[$candidate]=1
+  done
+  tidy_files=("${!tidy_set[@]}")
+fi
+
+for file in "${whole[@]}"; do
+  if ! "$format" --dry-run -Werror "$file" 2>/dev/null; then
+    echo "style: $file differs from .clang-format (run $format -i $file)" >&2
+    failures=$((failures + 1))
+  fi
+done
+
+# Only files the build compiles have a compile command to check them with.
+compiled=()
+for file in "${tidy_files[@]}"; do
+  if grep -qF "\"file\": \"$root/$file\"" "$build/compile_commands.json"; then
+    compiled+=("$file")
+  fi
+done
+if ((${#compiled[@]})); then
+  echo "style: clang-tidy on ${#compiled[@]} file(s)"
+  # GCC's own warning flags are unknown to clang; the warnings themselves are GCC's job.
+  if ! printf '%s\0' "${compiled[@]}" |
+       xargs -0 -n 1 -P "$(( ($(nproc) + 1) / 2 ))" "$tidy" -p "$build" --quiet --extra-arg=-Wno-unknown-warning-option \
+         2> >(grep -v -E '^[0-9]+ warnings? generated\.|^Suppressed [0-9]+ warnings|^Use -header-filter|^Use -system-headers' >&2); then
+    echo "style: clang-tidy found faults (above)" >&2
+    failures=$((failures + 1))
+  fi
+fi
+
+if ((failures)); then
+  exit 1
+fi
+echo "style: every checked file keeps to .clang-format and .clang-tidy"
