@@ -3,6 +3,7 @@
 
 #include "dialogs/printer_font_list.h"
 #include "platform/kernel.h"
+#include "platform/text.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -28,26 +29,12 @@ void WriteInt(const char* key, std::int16_t value) {
     plat::WritePrivateProfileString(Section, key, text, ProfileFile);
 }
 
-char FoldAsciiLetter(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-/// Letters a-z and A-Z match without regard to case; every other byte must be equal.
-bool SameFaceName(const char* a, const char* b) {
-    for (; *a != '\0' && *b != '\0'; ++a, ++b) {
-        if (FoldAsciiLetter(*a) != FoldAsciiLetter(*b)) {
-            return false;
-        }
-    }
-    return *a == *b;
-}
-
 /// The face of that name in the catalogue, -1 when none. When several faces match, the last
 /// one wins.
 int IndexOfFace(PrinterFontList& fonts, const char* faceName) {
     int found = -1;
     for (int i = 0; i < fonts.Count(); ++i) {
-        if (SameFaceName(fonts.At(static_cast<std::int16_t>(i))->LogFont.lfFaceName, faceName)) {
+        if (plat::EqualsIgnoringAsciiCase(fonts.At(static_cast<std::int16_t>(i))->LogFont.lfFaceName, faceName)) {
             found = i;
         }
     }

@@ -1,8 +1,8 @@
 #include "controls/panel_3d.h"
 
 #include "controls/draw_guards.h"
-#include "framework/bounded_text.h"
 #include "platform/gdi.h"
+#include "platform/text.h"
 #include "platform/user.h"
 
 #include <cstring>
@@ -41,13 +41,13 @@ void Panel3D::Paint(plat::HDC dc, const plat::PAINTSTRUCT& /*paint*/) {
 TextPanel3D::TextPanel3D(fw::WindowObject* parent, int id, const char* title, int x, int y, int width,
                          int height, int style, plat::UINT format)
     : Panel3D(parent, id, title, x, y, width, height, style), TextFormat(static_cast<std::uint16_t>(format)) {
-    fw::CopyCutAtCharacter(PanelText, sizeof PanelText, title != nullptr ? title : "");
+    plat::CopyBoundedAtCharacter(PanelText, sizeof PanelText, title != nullptr ? title : "");
 }
 
 TextPanel3D::~TextPanel3D() = default;
 
 void TextPanel3D::SetText(const char* text) {
-    fw::CopyCutAtCharacter(PanelText, sizeof PanelText, text != nullptr ? text : "");
+    plat::CopyBoundedAtCharacter(PanelText, sizeof PanelText, text != nullptr ? text : "");
     const plat::RECT area = TextRect();
     if (Handle()) {
         plat::InvalidateRect(Handle(), &area, plat::FALSE);

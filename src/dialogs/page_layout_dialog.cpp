@@ -1,8 +1,7 @@
 #include "dialogs/page_layout_dialog.h"
 
-#include "framework/bounded_text.h"
-
 #include "app/orb_window.h"
+#include "platform/text.h"
 #include "platform/user.h"
 
 #include <cstdio>
@@ -150,7 +149,7 @@ long ScaledMagnitude(const Decimal& number, long limit) {
 /// Bounded copy of a formatted number: cut to fit, always terminated.
 template <std::size_t Size>
 void CopyCut(char (&out)[Size], const char* text, std::size_t maxChars) {
-    fw::CopyCut(out, (maxChars < Size - 1 ? maxChars : Size - 1) + 1, text);
+    plat::CopyBounded(out, (maxChars < Size - 1 ? maxChars : Size - 1) + 1, text);
 }
 
 }  // namespace

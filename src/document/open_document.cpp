@@ -1,8 +1,6 @@
 // OrbWindow's Open command and the hand-over of the read text to the view pane.
 #include "document/open_document.h"
 
-#include "framework/bounded_text.h"
-
 #include "app/orb_ids.h"
 #include "app/orb_window.h"
 #include "document/line_list.h"
@@ -13,6 +11,7 @@
 #include "framework/control.h"
 #include "framework/file_open_dialog.h"
 #include "platform/gdi.h"
+#include "platform/text.h"
 #include "platform/user.h"
 
 #include <cstdint>
@@ -31,24 +30,6 @@ constexpr plat::WORD OpenForReading = 0x3D00;
 constexpr plat::WORD ReadBufferSize = 1024;
 constexpr int TabStopCount = 12;
 constexpr int ToolbarHeight = 50;
-
-/// A cut inside a UTF-8 sequence would leave invalid bytes that turn the whole view text
-/// into the OEM code page; cut before the sequence instead. Returns the new length.
-std::size_t CutAtCharacterStart(char* text, std::size_t length, char firstDropped) {
-    const auto isContinuation = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
-    if (!isContinuation(firstDropped)) {
-        return length;
-    }
-    std::size_t start = length;
-    while (start > 0 && length - start < 3 && isContinuation(text[start - 1])) {
-        --start;
-    }
-    if (start > 0 && static_cast<unsigned char>(text[start - 1]) >= 0xC0) {
-        text[start - 1] = '\0';
-        return start - 1;
-    }
-    return length;
-}
 
 void Alert(const OrbWindow& window, const std::string& text) {
     plat::MessageBox(window.Handle(), text.c_str(), "Alert", plat::MB_ICONEXCLAMATION | plat::MB_OK);
@@ -113,7 +94,7 @@ bool PrepareOpen(OrbWindow& window) {
         window.ViewPane->Send(plat::WM_SETFONT, plat::GetStockObject(plat::OEM_FIXED_FONT).value, 1);
     }
 
-    fw::CopyCut(window.FileName, sizeof window.FileName, "*.*");
+    plat::CopyBounded(window.FileName, sizeof window.FileName, "*.*");
     if (!window.Lines || window.Lines->Count() > 0) {
         auto fresh = fw::TryMake<LineList>();
         if (fresh) {
@@ -201,11 +182,12 @@ void LoadDocument(OrbWindow& window) {
             tooManyLines = rest[0] != '\0' || !reader->AtEnd();
             break;
         }
-        const char* line = reader->ReadLine();
-        std::size_t length = fw::CopyCut(work.get(), WorkBufferSize, line);
-        if (line[length] != '\0') {
+        const std::string_view line = reader->ReadLine();
+        // A cut inside a UTF-8 sequence would leave invalid bytes that turn the whole view
+        // text into the OEM code page; the cut falls before the character instead.
+        const std::size_t length = plat::CopyBoundedAtCharacter(work.get(), WorkBufferSize, line);
+        if (length < line.size()) {
             ++cutLines;
-            length = CutAtCharacterStart(work.get(), length, line[length]);
         }
         auto item = fw::TryMake<LineItem>(work.get());
         if (!item || item->LostText() || !lines.Insert(std::move(item))) {
@@ -232,7 +214,7 @@ void LoadDocument(OrbWindow& window) {
 
     const std::int64_t used = 2 * static_cast<std::int64_t>(lines.Count()) + reader->Position;
     if (used >= ViewCapacity) {
-        fw::CopyCut(append, static_cast<std::size_t>(viewText + ViewTextSize - append), RestNotShown);
+        plat::CopyBounded(append, static_cast<std::size_t>(viewText + ViewTextSize - append), RestNotShown);
     }
     const int streamError = reader->Failed() ? reader->ErrorCode() : 0;
     const bool opened = reader->IsOpen();

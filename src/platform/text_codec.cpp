@@ -1,7 +1,8 @@
 #include "platform/text_codec.h"
 
+#include "platform/text.h"
+
 #include <array>
-#include <cstring>
 
 namespace plat::detail {
 namespace {
@@ -29,51 +30,8 @@ constexpr std::array<char16_t, 32> kCodePage1252Low = {
 
 }  // namespace
 
-bool IsValidUtf8(std::string_view bytes) {
-    std::size_t i = 0;
-    const std::size_t n = bytes.size();
-    while (i < n) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        if (b < 0x80) {
-            ++i;
-            continue;
-        }
-        int follow = 0;
-        std::uint32_t cp = 0;
-        if (b >= 0xC2 && b <= 0xDF) {
-            follow = 1;
-            cp = b & 0x1F;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            follow = 2;
-            cp = b & 0x0F;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            follow = 3;
-            cp = b & 0x07;
-        } else {
-            return false;
-        }
-        if (i + static_cast<std::size_t>(follow) >= n) {
-            return false;
-        }
-        for (int k = 1; k <= follow; ++k) {
-            const auto c = static_cast<unsigned char>(bytes[i + static_cast<std::size_t>(k)]);
-            if ((c & 0xC0) != 0x80) {
-                return false;
-            }
-            cp = (cp << 6) | (c & 0x3F);
-        }
-        // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
-        if ((follow == 2 && cp < 0x800) || (follow == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-            (cp >= 0xD800 && cp <= 0xDFFF)) {
-            return false;
-        }
-        i += static_cast<std::size_t>(follow) + 1;
-    }
-    return true;
-}
-
 QString DecodeText(std::string_view bytes, BYTE charSet) {
-    if (IsValidUtf8(bytes)) {
+    if (plat::IsValidUtf8(bytes)) {
         return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
     }
     QString out;
@@ -91,18 +49,6 @@ QString DecodeText(std::string_view bytes, BYTE charSet) {
         }
     }
     return out;
-}
-
-int CopyBounded(char* out, std::size_t size, std::string_view text) {
-    if (out == nullptr || size == 0) {
-        return 0;
-    }
-    const std::size_t count = text.size() < size - 1 ? text.size() : size - 1;
-    if (count > 0) {  // an empty text may have no storage behind it
-        std::memcpy(out, text.data(), count);
-    }
-    out[count] = '\0';
-    return static_cast<int>(count);
 }
 
 std::string EncodeText(const QString& text) {

@@ -1,7 +1,7 @@
 #pragma once
 // 8-bit program text to and from Qt strings. A string that is valid UTF-8 is read as UTF-8;
 // any other string in the character set of the font it is shown in (OEM: code page 437,
-// anything else: code page 1252).
+// anything else: code page 1252). The Qt-free text helpers are in platform/text.h.
 
 #include "platform/types.h"
 
@@ -12,13 +12,8 @@
 
 namespace plat::detail {
 
-bool IsValidUtf8(std::string_view bytes);
 QString DecodeText(std::string_view bytes, BYTE charSet = ANSI_CHARSET);
 /// Text typed by the user goes back to the program as UTF-8.
 std::string EncodeText(const QString& text);
-
-/// Copies at most size - 1 bytes of text into out and terminates it; returns the count
-/// copied (0, writing nothing, for no buffer).
-int CopyBounded(char* out, std::size_t size, std::string_view text);
 
 }  // namespace plat::detail

@@ -1,9 +1,8 @@
 #include "printing/listing_printer.h"
 
-#include "framework/bounded_text.h"
-
 #include "app/orb_window.h"
 #include "app/settings.h"
+#include "platform/text.h"
 #include "printing/text_utilities.h"
 
 #include <cstdio>
@@ -104,7 +103,7 @@ void ListingPrinter::PrintFooter() {
 
 bool ListingPrinter::SetHeaderFileName(const char* text) {
     // A long path is cut before a character, never inside one.
-    fw::CopyCutAtCharacter(HeaderFileName, HeaderFileNameSize, text);
+    plat::CopyBoundedAtCharacter(HeaderFileName, HeaderFileNameSize, text);
     return true;
 }
 

@@ -1,12 +1,11 @@
 #include "printing/printer_device.h"
 
-#include "framework/bounded_text.h"
-
 #include "app/orb_window.h"
 #include "framework/application.h"
 #include "platform/gdi.h"
 #include "platform/kernel.h"
 #include "platform/printers.h"
+#include "platform/text.h"
 #include "platform/user.h"
 #include "printing/abort_dialog.h"
 #include "printing/change_printer_dialog.h"
@@ -225,9 +224,9 @@ void PrinterDevice::SelectPrinter(fw::WindowObject* parent) {
 void PrinterDevice::ReadDeviceEntry() {
     char entry[DeviceEntrySize] = {};
     plat::GetProfileString("Windows", "device", ",,", entry, DeviceEntrySize);
-    fw::CopyCut(Device, DeviceNameSize, NextToken(entry, ','));
-    fw::CopyCut(Driver, DeviceFieldSize, NextToken(nullptr, ','));
-    fw::CopyCut(Port, PortFieldSize, NextToken(nullptr, ','));
+    plat::CopyBounded(Device, DeviceNameSize, NextToken(entry, ','));
+    plat::CopyBounded(Driver, DeviceFieldSize, NextToken(nullptr, ','));
+    plat::CopyBounded(Port, PortFieldSize, NextToken(nullptr, ','));
     // The entry lives on this stack frame only.
     NextTokenStart = nullptr;
 }

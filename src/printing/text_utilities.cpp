@@ -1,6 +1,7 @@
 #include "printing/text_utilities.h"
 
 #include "platform/kernel.h"
+#include "platform/text.h"
 
 #include <cstdio>
 #include <cstring>
@@ -8,46 +9,6 @@
 namespace {
 
 constexpr unsigned char Tab = 9;
-
-bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
-
-/// Bytes a UTF-8 sequence starting with lead takes; 0 when lead cannot start one.
-int SequenceLength(unsigned char lead) {
-    if (lead < 0x80) {
-        return 1;
-    }
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        return 2;
-    }
-    if (lead >= 0xE0 && lead <= 0xEF) {
-        return 3;
-    }
-    if (lead >= 0xF0 && lead <= 0xF4) {
-        return 4;
-    }
-    return 0;
-}
-
-/// Well-formed UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool IsValidUtf8(const unsigned char* text) {
-    while (*text != 0) {
-        const int length = SequenceLength(text[0]);
-        if (length == 0) {
-            return false;
-        }
-        for (int i = 1; i < length; ++i) {
-            if (!IsContinuation(text[i])) {
-                return false;
-            }
-        }
-        if ((text[0] == 0xE0 && text[1] < 0xA0) || (text[0] == 0xED && text[1] > 0x9F) ||
-            (text[0] == 0xF0 && text[1] < 0x90) || (text[0] == 0xF4 && text[1] > 0x8F)) {
-            return false;
-        }
-        text += length;
-    }
-    return true;
-}
 
 /// Appends value in format, cut to what is left of size.
 void AppendNumber(char* out, std::size_t size, const char* format, int value) {
@@ -70,7 +31,7 @@ bool ExpandTabs(const char* source, char* destination, std::size_t destinationSi
         return true;
     }
     const auto* in = reinterpret_cast<const unsigned char*>(source);
-    const bool countCharacters = IsValidUtf8(in);
+    const bool countCharacters = plat::IsValidUtf8(source);
     // A tab size of 0 would divide by zero; it is read as 1.
     const std::int64_t size = tabSize == 0 ? 1 : tabSize;
     const std::size_t room = destinationSize - 1;
@@ -90,7 +51,7 @@ bool ExpandTabs(const char* source, char* destination, std::size_t destinationSi
             continue;
         }
         // A UTF-8 character goes whole or not at all.
-        const std::size_t length = countCharacters ? static_cast<std::size_t>(SequenceLength(c)) : 1;
+        const std::size_t length = countCharacters ? static_cast<std::size_t>(plat::Utf8SequenceLength(c)) : 1;
         if (written + length > room) {
             break;
         }

@@ -2,6 +2,7 @@
 
 #include "platform/gdi.h"
 #include "platform/gdi/font_families.h"
+#include "platform/text.h"
 #include "platform/text_codec.h"
 
 #include <QFontDatabase>
@@ -253,7 +254,7 @@ void Device::EnumerateFonts(const char* face, const FontReport& report) {
         font.lfOutPrecision = 0;
         font.lfQuality = DEFAULT_QUALITY;
         font.lfPitchAndFamily = family.FixedPitch ? (FIXED_PITCH | FF_MODERN) : (VARIABLE_PITCH | FF_SWISS);
-        CopyBounded(font.lfFaceName, sizeof font.lfFaceName, family.Name.toUtf8().toStdString());
+        plat::CopyBounded(font.lfFaceName, sizeof font.lfFaceName, family.Name.toUtf8().toStdString());
         return font;
     };
     // A name that does not fit lfFaceName whole is left out: cut, it would name no face.
@@ -318,7 +319,8 @@ int GetTextFace(HDC dc, int count, char* faceName) {
         return 0;
     }
     const QByteArray family = detail::ResolvedFamily(detail::LogFontIn(*context)).toUtf8();
-    detail::CopyBounded(faceName, static_cast<std::size_t>(count), std::string_view(family.constData(), static_cast<std::size_t>(family.size())));
+    plat::CopyBounded(faceName, static_cast<std::size_t>(count),
+                      std::string_view(family.constData(), static_cast<std::size_t>(family.size())));
     return static_cast<int>(std::strlen(faceName));
 }
 

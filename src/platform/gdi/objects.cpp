@@ -1,6 +1,6 @@
 #include "platform/gdi/objects.h"
 
-#include "platform/text_codec.h"
+#include "platform/text.h"
 
 #include <algorithm>
 #include <array>
@@ -17,7 +17,7 @@ LOGFONT StockFont(const char* face, int cellHeight, BYTE pitchAndFamily, BYTE ch
     font.lfWeight = FW_NORMAL;
     font.lfCharSet = charSet;
     font.lfPitchAndFamily = pitchAndFamily;
-    CopyBounded(font.lfFaceName, sizeof font.lfFaceName, face);
+    plat::CopyBounded(font.lfFaceName, sizeof font.lfFaceName, face);
     return font;
 }
 

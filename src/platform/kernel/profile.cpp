@@ -1,6 +1,6 @@
 #include "platform/kernel.h"
 
-#include "platform/text_codec.h"
+#include "platform/text.h"
 
 #include <cerrno>
 #include <chrono>
@@ -39,20 +39,6 @@ std::vector<RunEntry>& RunEntries() {
 }
 
 constexpr const char* WinIni = "WIN.INI";
-
-char FoldAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool EqualFolded(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (FoldAscii(a[i]) != FoldAscii(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // A CR at either end of a name or value is what is left of a line end, and goes with it.
 std::string_view Trim(std::string_view text) {
@@ -130,7 +116,7 @@ struct SectionSpan {
 std::optional<SectionSpan> FindSection(const ProfileText& text, std::string_view section) {
     for (std::size_t i = 0; i < text.Lines.size(); ++i) {
         const ParsedLine line = ParseLine(text.Lines[i]);
-        if (line.Kind != LineKind::Section || !EqualFolded(line.Name, section)) {
+        if (line.Kind != LineKind::Section || !EqualsIgnoringAsciiCase(line.Name, section)) {
             continue;
         }
         SectionSpan span{i, i + 1};
@@ -145,7 +131,7 @@ std::optional<SectionSpan> FindSection(const ProfileText& text, std::string_view
 std::optional<std::size_t> FindKey(const ProfileText& text, SectionSpan span, std::string_view key) {
     for (std::size_t i = span.Header + 1; i < span.End; ++i) {
         const ParsedLine line = ParseLine(text.Lines[i]);
-        if (line.Kind == LineKind::Entry && EqualFolded(line.Name, key)) {
+        if (line.Kind == LineKind::Entry && EqualsIgnoringAsciiCase(line.Name, key)) {
             return i;
         }
     }
@@ -172,7 +158,7 @@ std::optional<std::string> ProfilePath(const char* fileName) {
 
 const RunEntry* FindRunEntry(const std::string& path, std::string_view section, std::string_view key) {
     for (const RunEntry& entry : RunEntries()) {
-        if (entry.Path == path && EqualFolded(entry.Section, section) && EqualFolded(entry.Key, key)) {
+        if (entry.Path == path && EqualsIgnoringAsciiCase(entry.Section, section) && EqualsIgnoringAsciiCase(entry.Key, key)) {
             return &entry;
         }
     }
@@ -362,7 +348,7 @@ int StoreProfile(const std::string& path, const ProfileText& text) {
 }
 
 int CopyBounded(char* buffer, int size, std::string_view text) {
-    return size <= 0 ? 0 : detail::CopyBounded(buffer, static_cast<std::size_t>(size), text);
+    return size <= 0 ? 0 : static_cast<int>(plat::CopyBounded(buffer, static_cast<std::size_t>(size), text));
 }
 
 // Each name NUL-terminated, then one more NUL. A name that does not fit whole is left out
@@ -396,7 +382,7 @@ void AddNameOnce(std::vector<std::string_view>* names, std::string_view name) {
         return;
     }
     for (std::string_view known : *names) {
-        if (EqualFolded(known, name)) {
+        if (EqualsIgnoringAsciiCase(known, name)) {
             return;
         }
     }
@@ -504,7 +490,7 @@ int GetPrivateProfileString(const char* section, const char* key, const char* de
             }
         }
         for (const RunEntry& entry : RunEntries()) {
-            if (entry.Path == runPath && entry.Value && EqualFolded(entry.Section, section)) {
+            if (entry.Path == runPath && entry.Value && EqualsIgnoringAsciiCase(entry.Section, section)) {
                 AddNameOnce(&names, entry.Key);
             }
         }
@@ -686,7 +672,7 @@ void SetRunProfileEntry(const char* fileName, const char* section, const char* k
     }
     std::vector<RunEntry>& entries = RunEntries();
     for (RunEntry& entry : entries) {
-        if (entry.Path == *path && EqualFolded(entry.Section, section) && EqualFolded(entry.Key, Trim(key))) {
+        if (entry.Path == *path && EqualsIgnoringAsciiCase(entry.Section, section) && EqualsIgnoringAsciiCase(entry.Key, Trim(key))) {
             entry.Value = std::move(entryValue);
             return;
         }

@@ -4,6 +4,7 @@
 #include "platform/printers.h"
 #include "platform/printers/printer_section.h"
 #include "platform/printers/setup_dialog.h"
+#include "platform/text.h"
 
 #include <QDir>
 #include <QPageSetupDialog>
@@ -27,7 +28,7 @@ bool QueueExists(const QString& queue) {
 
 std::unique_ptr<QPrinter> PrinterFor(const std::string& device, const std::string& port, const char* profile) {
     const QString queue = QString::fromUtf8(device);
-    if (!EqualsIgnoringCase(port, "CUPS:") || !QueueExists(queue)) {
+    if (!EqualsIgnoringAsciiCase(port, "CUPS:") || !QueueExists(queue)) {
         return nullptr;
     }
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -118,8 +119,8 @@ void ApplyCupsSettings(const PrinterSection& section, QPrinter& printer) {
     }
     const std::string orientation = section.String("Orientation");
     if (!orientation.empty()) {
-        printer.setPageOrientation(EqualsIgnoringCase(orientation, "Landscape") ? QPageLayout::Landscape
-                                                                                : QPageLayout::Portrait);
+        printer.setPageOrientation(EqualsIgnoringAsciiCase(orientation, "Landscape") ? QPageLayout::Landscape
+                                                                                     : QPageLayout::Portrait);
     }
 }
 

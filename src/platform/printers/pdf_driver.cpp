@@ -6,6 +6,7 @@
 #include "platform/printers/pdf_setup_dialog.h"
 #include "platform/printers/printer_section.h"
 #include "platform/printers/setup_dialog.h"
+#include "platform/text.h"
 #include "platform/text_codec.h"
 
 #include <QDir>
@@ -51,7 +52,7 @@ const PaperEntry* PaperEntryOf(QPageSize::PageSizeId paper) {
 
 std::optional<QPageSize::PageSizeId> PaperNamed(std::string_view name) {
     for (const PaperEntry& entry : kPapers) {
-        if (EqualsIgnoringCase(name, entry.Name)) {
+        if (EqualsIgnoringAsciiCase(name, entry.Name)) {
             return entry.Id;
         }
     }
@@ -242,7 +243,7 @@ PdfSettings ReadPdfSettings(const PrinterSection& section) {
     const std::optional<QPageSize::PageSizeId> stored = PaperNamed(section.String("PaperSize"));
     settings.Paper = stored ? *stored : SystemPaper();
     settings.Orientation =
-        EqualsIgnoringCase(section.String("Orientation"), "Landscape") ? QPageLayout::Landscape : QPageLayout::Portrait;
+        EqualsIgnoringAsciiCase(section.String("Orientation"), "Landscape") ? QPageLayout::Landscape : QPageLayout::Portrait;
     settings.OutputFolder = QFile::decodeName(QByteArray::fromStdString(section.String("OutputFolder")));
     return settings;
 }
@@ -254,7 +255,7 @@ bool WritePdfSettings(const PrinterSection& section, const PdfSettings& settings
 }
 
 std::optional<PdfTarget> PdfTargetOf(std::string_view port, const PdfSettings& settings) {
-    if (EqualsIgnoringCase(port, "PDF:")) {
+    if (EqualsIgnoringAsciiCase(port, "PDF:")) {
         // The documents folder is looked up only when a job asks where to go.
         if (settings.OutputFolder.isEmpty()) {
             return PdfTarget{PdfTarget::Kind::Ask, {}};

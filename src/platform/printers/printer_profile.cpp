@@ -4,6 +4,7 @@
 #include "platform/printers.h"
 #include "platform/printers/cups_driver.h"
 #include "platform/printers/printer_section.h"
+#include "platform/text.h"
 
 #include <cstring>
 #include <filesystem>
@@ -42,7 +43,7 @@ bool IsCupsEntry(const std::string& key) {
     while (!driver.empty() && driver.front() == ' ') {
         driver.remove_prefix(1);
     }
-    return detail::EqualsIgnoringCase(driver, "CUPS") || detail::EqualsIgnoringCase(driver, "CUPS.DRV");
+    return EqualsIgnoringAsciiCase(driver, "CUPS") || EqualsIgnoringAsciiCase(driver, "CUPS.DRV");
 }
 
 // A queue whose name would not survive as a profile key is left out.
@@ -60,7 +61,7 @@ bool FitsProfileKey(const std::string& name) {
 
 bool Contains(const std::vector<std::string>& names, const std::string& name) {
     for (const std::string& candidate : names) {
-        if (detail::EqualsIgnoringCase(candidate, name)) {
+        if (EqualsIgnoringAsciiCase(candidate, name)) {
             return true;
         }
     }

@@ -11,21 +11,7 @@ namespace {
 // Long enough for a TEST driver's font list; longer values are cut by the kernel.
 constexpr int kValueSize = 8192;
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 }  // namespace
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (LowerAscii(a[i]) != LowerAscii(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
 
 PrinterSection::PrinterSection(std::string_view device, std::string_view port, const char* profile)
     : name_(std::string(device) + "," + std::string(port)), profile_(profile != nullptr ? profile : "") {}

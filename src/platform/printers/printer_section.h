@@ -22,7 +22,4 @@ private:
     std::string profile_;  // empty: WIN.INI
 };
 
-/// Compares ASCII letters without regard to case, as profile sections and keys do.
-bool EqualsIgnoringCase(std::string_view a, std::string_view b);
-
 }  // namespace plat::detail

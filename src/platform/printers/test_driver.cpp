@@ -3,6 +3,7 @@
 #include "platform/kernel.h"
 #include "platform/printers.h"
 #include "platform/printers/printer_section.h"
+#include "platform/text.h"
 
 #include <QString>
 
@@ -100,10 +101,10 @@ std::string CurrentTestPrinterExports() {
         return kAllExports;
     }
     std::string_view driver = fields[1];
-    if (driver.size() > 4 && EqualsIgnoringCase(driver.substr(driver.size() - 4), ".DRV")) {
+    if (driver.size() > 4 && EqualsIgnoringAsciiCase(driver.substr(driver.size() - 4), ".DRV")) {
         driver.remove_suffix(4);
     }
-    if (!EqualsIgnoringCase(driver, "TEST")) {
+    if (!EqualsIgnoringAsciiCase(driver, "TEST")) {
         return kAllExports;
     }
     return PrinterSection(fields[0], fields[2]).String("Exports", kAllExports);
@@ -139,7 +140,7 @@ std::vector<TestFont> ParseTestFonts(std::string_view text) {
 
 bool ListsExport(std::string_view exports, std::string_view name) {
     for (std::string_view item : Split(exports, ',')) {
-        if (EqualsIgnoringCase(item, name)) {
+        if (EqualsIgnoringAsciiCase(item, name)) {
             return true;
         }
     }
@@ -170,7 +171,9 @@ void TestDevice::Record(std::string_view line) { AppendLine(logPath_, line); }
 
 TestDevice::JobStart TestDevice::OpenJob(const QString& /*title*/) { return JobStart::Opened; }
 
-bool TestDevice::EscapeFails(int escape) const { return !fail_.empty() && EqualsIgnoringCase(fail_, EscapeName(escape)); }
+bool TestDevice::EscapeFails(int escape) const {
+    return !fail_.empty() && EqualsIgnoringAsciiCase(fail_, EscapeName(escape));
+}
 
 LOGFONT TestDevice::FaceLogFont(const TestFont& font, int height) const {
     LOGFONT logFont;
@@ -191,7 +194,7 @@ void TestDevice::EnumerateFonts(const char* face, const FontReport& report) {
             }
             continue;
         }
-        if (!EqualsIgnoringCase(font.Face, face)) {
+        if (!EqualsIgnoringAsciiCase(font.Face, face)) {
             continue;
         }
         for (int height : font.Heights) {

@@ -1,13 +1,13 @@
 // The "ListBox" class: a QListWidget over the program's 8-bit item texts, sorted on
 // insertion with LBS_SORT, notifying its parent only with LBS_NOTIFY.
 #include "platform/qt_gdi.h"
+#include "platform/text.h"
 #include "platform/user.h"
 #include "platform/user/controls.h"
 
 #include <QListWidget>
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,20 +15,8 @@
 namespace plat::detail {
 namespace {
 
-int CompareNoCase(std::string_view a, std::string_view b) {
-    const std::size_t common = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < common; ++i) {
-        const int x = std::tolower(static_cast<unsigned char>(a[i]));
-        const int y = std::tolower(static_cast<unsigned char>(b[i]));
-        if (x != y) {
-            return x < y ? -1 : 1;
-        }
-    }
-    return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
-}
-
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && CompareNoCase(text.substr(0, prefix.size()), prefix) == 0;
+    return text.size() >= prefix.size() && CompareIgnoringAsciiCase(text.substr(0, prefix.size()), prefix) == 0;
 }
 
 class ListBoxWidget : public Hosted<QListWidget> {
@@ -55,9 +43,9 @@ public:
     int Add(std::string text) {
         int index = Count();
         if ((style_ & LBS_SORT) != 0) {
-            const auto at = std::upper_bound(items_.begin(), items_.end(), text, [](const std::string& a, const std::string& b) {
-                return CompareNoCase(a, b) < 0;
-            });
+            const auto at = std::upper_bound(
+                items_.begin(), items_.end(), text,
+                [](const std::string& a, const std::string& b) { return CompareIgnoringAsciiCase(a, b) < 0; });
             index = static_cast<int>(at - items_.begin());
         }
         return Insert(index, std::move(text));

@@ -1,14 +1,14 @@
 #include "platform/user/window_table.h"
 
+#include "platform/text.h"
+#include "platform/text_codec.h"
 #include "platform/user/controls.h"
 #include "platform/user/dialogs.h"
-#include "platform/text_codec.h"
 
 #include <QCoreApplication>
 #include <QVariant>
 
 #include <algorithm>
-#include <cctype>
 
 namespace plat::detail {
 namespace {
@@ -48,8 +48,7 @@ WindowRecord::~WindowRecord() = default;
 
 std::string LowerAscii(std::string_view text) {
     std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(lower.begin(), lower.end(), lower.begin(), plat::LowerAscii);
     return lower;
 }
 
@@ -163,15 +162,10 @@ int CopyText(std::string_view text, char* buffer, int maxCount) {
     if (buffer == nullptr || maxCount <= 0) {
         return 0;
     }
-    std::size_t count = std::min(text.size(), static_cast<std::size_t>(maxCount - 1));
-    if (count < text.size() && IsValidUtf8(text)) {
-        // Cut before a character, never inside its UTF-8 sequence.
-        while (count > 0 && (static_cast<unsigned char>(text[count]) & 0xC0) == 0x80) {
-            --count;
-        }
-    }
-    std::copy_n(text.data(), count, buffer);
-    buffer[count] = '\0';
+    const auto size = static_cast<std::size_t>(maxCount);
+    // Text that is not UTF-8 is bytes in a code page: any cut is a clean one.
+    const std::size_t count = plat::IsValidUtf8(text) ? plat::CopyBoundedAtCharacter(buffer, size, text)
+                                                      : plat::CopyBounded(buffer, size, text);
     return static_cast<int>(count);
 }
 
