@@ -1,5 +1,7 @@
 #include "app/info_panel_text.h"
 
+#include "platform/text.h"
+
 #include <cstdio>
 #include <iterator>
 
@@ -8,35 +10,6 @@ namespace {
 /// Eight digits and more do not fit the panel beside a five-digit line count.
 constexpr std::int64_t FirstEightDigitCount = 10'000'000;
 constexpr const char* Units[] = {"MB", "GB", "TB", "PB", "EB"};
-
-bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
-
-/// Well-formed UTF-8, as the platform judges a text before it shows it as UTF-8: no overlong
-/// forms, no surrogates, nothing above U+10FFFF.
-bool IsUtf8(const std::string& text) {
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2
-                                                : lead >= 0xE0 && lead <= 0xEF   ? 3
-                                                : lead >= 0xF0 && lead <= 0xF4   ? 4
-                                                                                 : 0;
-        if (length == 0 || i + length > text.size()) {
-            return false;
-        }
-        for (std::size_t k = 1; k < length; ++k) {
-            if (!IsContinuation(static_cast<unsigned char>(text[i + k]))) {
-                return false;
-            }
-        }
-        const auto second = length > 1 ? static_cast<unsigned char>(text[i + 1]) : 0;
-        if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) || (lead == 0xF0 && second < 0x90) ||
-            (lead == 0xF4 && second > 0x8F)) {
-            return false;
-        }
-        i += length;
-    }
-    return true;
-}
 
 /// The panel's DrawText reads "&" as a mnemonic mark; doubled it shows as itself.
 std::string EscapeMnemonics(const std::string& text) {
@@ -96,28 +69,29 @@ std::string FilePanelText(const char* path, std::size_t maxBytes, const PanelFit
     const std::string prefix = "File: ";
     const std::string name = path != nullptr ? path : "";
     const auto fitsWhole = [&](const std::string& text) { return text.size() <= maxBytes && fits(text); };
-    const std::string whole = prefix + EscapeMnemonics(name);
+    std::string whole = prefix + EscapeMnemonics(name);
     if (name.empty() || fitsWhole(whole)) {
         return whole;
     }
     // The ellipsis in the text's own encoding: UTF-8, or code page 1252 (0x85) for other names.
-    const bool utf8 = IsUtf8(name);
+    // Strict, as the panel decodes it: a name that is not UTF-8 shows in the code page.
+    const bool utf8 = plat::IsValidUtf8(name);
     const std::string ellipsis = utf8 ? "\xe2\x80\xa6" : "\x85";
     const auto elided = [&](std::size_t from) { return prefix + ellipsis + EscapeMnemonics(name.substr(from)); };
 
     // Whole folders go first, so the rest still reads as a path.
     for (std::size_t slash = name.find('/', 1); slash != std::string::npos; slash = name.find('/', slash + 1)) {
-        if (const std::string text = elided(slash); fitsWhole(text)) {
+        if (std::string text = elided(slash); fitsWhole(text)) {
             return text;
         }
     }
     // Even the name alone is too wide: its first characters go, never half of one.
     const std::size_t lastSlash = name.rfind('/');
     for (std::size_t from = lastSlash == std::string::npos ? 0 : lastSlash + 1; from < name.size(); ++from) {
-        if (utf8 && IsContinuation(static_cast<unsigned char>(name[from]))) {
+        if (utf8 && plat::IsUtf8Continuation(name[from])) {
             continue;
         }
-        if (const std::string text = elided(from); fitsWhole(text)) {
+        if (std::string text = elided(from); fitsWhole(text)) {
             return text;
         }
     }

@@ -6,10 +6,10 @@
 #include "dialogs/printer_font_list.h"
 #include "document/line_list.h"
 #include "document/open_document.h"
-#include "framework/bounded_text.h"
 #include "platform/kernel.h"
 #include "platform/printers.h"
 #include "platform/session.h"
+#include "platform/text.h"
 #include "platform/user.h"
 
 #include <cerrno>
@@ -357,7 +357,7 @@ bool PrintFile(OrbWindow& window, const std::string& file) {
         return false;  // the load has said why
     }
     if (file == "-") {
-        fw::CopyCut(window.FileName, sizeof window.FileName, StandardInputName);
+        plat::CopyBounded(window.FileName, sizeof window.FileName, StandardInputName);
     }
     return window.PrintListing() == PrintOutcome::Printed;
 }
@@ -392,10 +392,10 @@ int Run(char* programPath, const Options& options) {
         status = ExitJobNotRun;
     } else {
         if (options.Header) {
-            fw::CopyCut(window->Header, sizeof window->Header, options.Header->c_str());
+            plat::CopyBounded(window->Header, sizeof window->Header, options.Header->c_str());
         }
         if (options.Footer) {
-            fw::CopyCut(window->Footer, sizeof window->Footer, options.Footer->c_str());
+            plat::CopyBounded(window->Footer, sizeof window->Footer, options.Footer->c_str());
         }
         for (const std::string& file : options.Files) {
             // Ctrl-C cancels the job it comes in (its Print Status box closes) and the rest.

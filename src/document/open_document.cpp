@@ -135,7 +135,7 @@ void OpenNamedDocument(OrbWindow& window, const char* path) {
     if (!PrepareOpen(window)) {
         return;
     }
-    fw::CopyCut(window.FileName, sizeof window.FileName, path != nullptr ? path : "");
+    plat::CopyBounded(window.FileName, sizeof window.FileName, path != nullptr ? path : "");
     LoadDocument(window);
 }
 

@@ -19,11 +19,12 @@ void AppendNumber(char* out, std::size_t size, const char* format, int value) {
 }  // namespace
 
 std::size_t FirstCharacterLength(const char* line) {
-    const auto* in = reinterpret_cast<const unsigned char*>(line);
-    if (*in == 0) {
+    if (*line == '\0') {
         return 0;
     }
-    return IsValidUtf8(in) ? static_cast<std::size_t>(SequenceLength(*in)) : 1;
+    return plat::IsValidUtf8(line)
+               ? static_cast<std::size_t>(plat::Utf8SequenceLength(static_cast<unsigned char>(*line)))
+               : 1;
 }
 
 bool ExpandTabs(const char* source, char* destination, std::size_t destinationSize, std::int16_t tabSize) {

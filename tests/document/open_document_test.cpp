@@ -380,8 +380,9 @@ TEST_F(OpenDocumentTest, TheProgressWindowShowsItsIconWhileALargeFileIsRead) {
     int matching = 0;
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
-            const plat::COLORREF expected = onWhite[static_cast<std::size_t>(y * size + x)];
-            if (expected != onBlack[static_cast<std::size_t>(y * size + x)]) {
+            const int pixel = y * size + x;
+            const plat::COLORREF expected = onWhite[static_cast<std::size_t>(pixel)];
+            if (expected != onBlack[static_cast<std::size_t>(pixel)]) {
                 continue;  // transparent: the window's background shows
             }
             ++opaque;

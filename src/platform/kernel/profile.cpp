@@ -158,7 +158,8 @@ std::optional<std::string> ProfilePath(const char* fileName) {
 
 const RunEntry* FindRunEntry(const std::string& path, std::string_view section, std::string_view key) {
     for (const RunEntry& entry : RunEntries()) {
-        if (entry.Path == path && EqualsIgnoringAsciiCase(entry.Section, section) && EqualsIgnoringAsciiCase(entry.Key, key)) {
+        if (entry.Path == path && EqualsIgnoringAsciiCase(entry.Section, section) &&
+            EqualsIgnoringAsciiCase(entry.Key, key)) {
             return &entry;
         }
     }
@@ -672,7 +673,8 @@ void SetRunProfileEntry(const char* fileName, const char* section, const char* k
     }
     std::vector<RunEntry>& entries = RunEntries();
     for (RunEntry& entry : entries) {
-        if (entry.Path == *path && EqualsIgnoringAsciiCase(entry.Section, section) && EqualsIgnoringAsciiCase(entry.Key, Trim(key))) {
+        if (entry.Path == *path && EqualsIgnoringAsciiCase(entry.Section, section) &&
+            EqualsIgnoringAsciiCase(entry.Key, Trim(key))) {
             entry.Value = std::move(entryValue);
             return;
         }
