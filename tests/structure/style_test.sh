@@ -55,19 +55,31 @@ for file in "${whole[@]}"; do
   fi
 done
 
-# Only files the build compiles have a compile command to check them with.
+# Only files the build compiles have a compile command to check them with. A file that
+# passed before, unchanged, with the same headers and checks, passes again without a run.
+passed_list=$build/style-test/tidy-passed
+mkdir -p "$(dirname "$passed_list")"
+touch "$passed_list"
+headers_key=$({ git ls-files --cached --others --exclude-standard -- '*.h' | sort | xargs cat; cat .clang-tidy; } |
+              sha1sum | cut -d' ' -f1)
+tidy_key() { echo "$(sha1sum <"$1" | cut -d' ' -f1) $headers_key $1"; }
 compiled=()
 for file in "${tidy_files[@]}"; do
-  if grep -qF "\"file\": \"$root/$file\"" "$build/compile_commands.json"; then
+  if grep -qF "\"file\": \"$root/$file\"" "$build/compile_commands.json" &&
+     ! grep -qxF "$(tidy_key "$file")" "$passed_list"; then
     compiled+=("$file")
   fi
 done
 if ((${#compiled[@]})); then
   echo "style: clang-tidy on ${#compiled[@]} file(s)"
   # GCC's own warning flags are unknown to clang; the warnings themselves are GCC's job.
-  if ! printf '%s\0' "${compiled[@]}" |
+  if printf '%s\0' "${compiled[@]}" |
        xargs -0 -n 1 -P "$(( ($(nproc) + 1) / 2 ))" "$tidy" -p "$build" --quiet --extra-arg=-Wno-unknown-warning-option \
          2> >(grep -v -E '^[0-9]+ warnings? generated\.|^Suppressed [0-9]+ warnings|^Use -header-filter|^Use -system-headers' >&2); then
+    for file in "${compiled[@]}"; do
+      tidy_key "$file" >>"$passed_list"
+    done
+  else
     echo "style: clang-tidy found faults (above)" >&2
     failures=$((failures + 1))
   fi
