@@ -1,5 +1,6 @@
 #include "app/about_dialog.h"
 
+#include "app/about_dialog_ids.h"
 #include "app/orb_window.h"
 #include "controls/draw_guards.h"
 #include "platform/gdi.h"
@@ -7,8 +8,8 @@
 
 namespace {
 
-constexpr int ReleaseLine = 126;
-constexpr int LogoFrame = 128;
+using namespace AboutIds;
+
 constexpr plat::UINT RepaintTimer = 2;
 constexpr plat::UINT RepaintDelayMs = 5000;
 

@@ -2,16 +2,10 @@
 // Ids shared by the main window, its menu "ORB_Menu", its controls and the dialogs that talk
 // back to it.
 
+#include "app/orb_menu_ids.h"
 #include "platform/types.h"
 
 #include <cstdint>
-
-// Menu commands (ORB_Menu).
-inline constexpr int CM_FILEOPEN = 101;
-inline constexpr int CM_FILEPRINT = 102;
-inline constexpr int CM_PAGESETUP = 103;
-inline constexpr int CM_EXIT = 104;
-inline constexpr int CM_FONT = 111;
 
 /// Sent by the Print Control dialog's Change button as WM_COMMAND(105, 0); in no menu.
 inline constexpr int CM_CHANGEPRINTER = 105;

@@ -1,6 +1,7 @@
 #include "dialogs/font_select_dialog.h"
 
 #include "app/orb_window.h"
+#include "dialogs/font_select_dialog_ids.h"
 #include "dialogs/printer_font_list.h"
 #include "platform/user.h"
 
@@ -9,15 +10,10 @@
 
 namespace {
 
-constexpr int FaceList = 701;
-constexpr int SizeList = 702;
-constexpr int NormalButton = 705;
-constexpr int BoldButton = 706;  // the group box shares the id; messages reach the button first
-constexpr int ItalicButton = 707;
+using namespace FontSelectIds;
 
 /// The sizes a scalable face offers.
 constexpr int ScalableSizes[] = {6, 8, 10, 12, 14, 16, 18};
-
 
 /// Blanks, an optional sign, decimal digits; anything else ends the number. Not a number: 0.
 int ReadSizeText(const char* text) {

@@ -1,6 +1,7 @@
 #include "dialogs/page_layout_dialog.h"
 
 #include "app/orb_window.h"
+#include "dialogs/page_layout_dialog_ids.h"
 #include "platform/text.h"
 #include "platform/user.h"
 
@@ -10,20 +11,7 @@
 
 namespace {
 
-constexpr int OkButton = 601;
-constexpr int MarginLEdit = 603;
-constexpr int MarginREdit = 605;
-constexpr int MarginTEdit = 607;
-constexpr int MarginBEdit = 609;
-constexpr int RulerBox = 612;
-constexpr int FileNameBox = 613;
-constexpr int DateStampBox = 614;
-constexpr int PageNumBox = 615;
-constexpr int TabSizeEdit = 617;
-constexpr int LineNumBox = 619;
-constexpr int CarriageControlBox = 620;
-constexpr int HeaderEdit = 621;
-constexpr int FooterEdit = 622;
+using namespace PageLayoutIds;
 
 /// The margin and tab-size edits are read with a limit of 5: at most 4 characters arrive.
 constexpr int NumberTextLimit = 5;

@@ -2,6 +2,7 @@
 
 #include "platform/kernel.h"
 #include "platform/user.h"
+#include "printing/change_printer_dialog_ids.h"
 
 #include <cstring>
 #include <string>
@@ -9,8 +10,8 @@
 
 namespace {
 
-constexpr int PrinterList = 2598;
-constexpr int ChooseButton = 2599;
+using namespace ChangePrinterIds;
+
 constexpr int FirstReadSize = 4097;
 
 /// A profile read into a buffer that grows until the text fits whole: a key list ends with

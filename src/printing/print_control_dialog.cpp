@@ -4,13 +4,11 @@
 #include "app/orb_window.h"
 #include "platform/user.h"
 #include "printing/listing_printer.h"
+#include "printing/print_control_dialog_ids.h"
 
 namespace {
 
-constexpr int PrinterName = 503;
-constexpr int SetupButton = 501;
-constexpr int ChangeButton = 502;
-constexpr int OkButton = 521;
+using namespace PrintControlIds;
 
 }  // namespace
 

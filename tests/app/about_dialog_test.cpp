@@ -2,6 +2,7 @@
 // background read from the screen's pixels, its timer and its logo released however it ends.
 #include "app/about_dialog.h"
 
+#include "app/about_dialog_ids.h"
 #include "dialogs/main_window_fixture.h"
 #include "platform/gdi.h"
 #include "platform/recording.h"
@@ -10,10 +11,10 @@
 
 namespace {
 
+using namespace AboutIds;
+
 using plat::HWND;
 
-constexpr int ReleaseLine = 126;
-constexpr int LogoFrame = 128;
 constexpr int LogoWidth = 225;
 constexpr int LogoHeight = 125;
 
@@ -107,7 +108,7 @@ TEST_F(AboutDialogTest, TheSystemMenuEntryShowsTheBoxOverTheFirstPattern) {
         }
         PressKey(dialog, Qt::Key_Escape);
     });
-    plat::SendMessage(Window->Handle(), plat::WM_SYSCOMMAND, 801, 0);
+    plat::SendMessage(Window->Handle(), plat::WM_SYSCOMMAND, IDM_ABOUT, 0);
     plat::SetModalObserver({});
     EXPECT_EQ(releaseText.rfind("Rel. 1.5", 0), 0u) << releaseText;
     EXPECT_TRUE(blueText) << "the release line is drawn in blue";

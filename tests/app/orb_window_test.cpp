@@ -2,10 +2,14 @@
 // menu choices and keys.
 #include "app/orb_window.h"
 
+#include "app/about_dialog_ids.h"
 #include "app/info_panel_text.h"
 #include "app/orb_app.h"
+#include "app/orb_ids.h"
 #include "controls/bitmap_button.h"
 #include "controls/panel_3d.h"
+#include "dialogs/font_select_dialog_ids.h"
+#include "dialogs/page_layout_dialog_ids.h"
 #include "dialogs/printer_font_list.h"
 #include "document/line_list.h"
 #include "framework/control.h"
@@ -16,6 +20,8 @@
 #include "platform/recording.h"
 #include "platform/testing.h"
 #include "platform/user.h"
+#include "printing/change_printer_dialog_ids.h"
+#include "printing/print_control_dialog_ids.h"
 #include "support/canvas.h"
 
 #include <QAction>
@@ -52,8 +58,11 @@ std::string DialogName(HWND dialog) {
         int item;
         const char* name;
     };
-    const Probe probes[] = {
-        {521, "ORB_Dlg3"}, {601, "ORB_Dlg2"}, {701, "ORB_Dlg4"}, {2598, "ChgPrnDlg"}, {126, "ORB_About"}};
+    const Probe probes[] = {{PrintControlIds::OkButton, "ORB_Dlg3"},
+                            {PageLayoutIds::OkButton, "ORB_Dlg2"},
+                            {FontSelectIds::FaceList, "ORB_Dlg4"},
+                            {ChangePrinterIds::PrinterList, "ChgPrnDlg"},
+                            {AboutIds::ReleaseLine, "ORB_About"}};
     for (const Probe& probe : probes) {
         if (plat::GetDlgItem(dialog, probe.item)) {
             return probe.name;
@@ -202,10 +211,13 @@ TEST_F(OrbWindowTest, StartsWithItsControlsInPlace) {
         int id, x, y, width, height;
     };
     const Place places[] = {
-        {Window->OpenButton, 202, 0, 0, 50, 50},      {Window->PageSetupButton, 203, 50, 0, 100, 50},
-        {Window->FontButton, 204, 150, 0, 50, 50},    {Window->PrintButton, 201, 200, 0, 50, 50},
-        {Window->ExitButton, 205, 250, 0, 50, 50},    {Window->FilePanel, 401, 315, 3, 240, 20},
-        {Window->CountsPanel, 402, 315, 26, 240, 20},
+        {Window->OpenButton, ID_OPENBUTTON, 0, 0, 50, 50},
+        {Window->PageSetupButton, ID_PAGESETUPBUTTON, 50, 0, 100, 50},
+        {Window->FontButton, ID_FONTBUTTON, 150, 0, 50, 50},
+        {Window->PrintButton, ID_PRINTBUTTON, 200, 0, 50, 50},
+        {Window->ExitButton, ID_EXITBUTTON, 250, 0, 50, 50},
+        {Window->FilePanel, ID_FILEPANEL, 315, 3, 240, 20},
+        {Window->CountsPanel, ID_COUNTSPANEL, 315, 26, 240, 20},
     };
     plat::RECT origin;
     plat::GetWindowRect(Window->OpenButton->Handle(), &origin);

@@ -2,6 +2,7 @@
 // main window over a TEST printer, picked in with the mouse, closed with OK or Cancel.
 #include "dialogs/font_select_dialog.h"
 
+#include "dialogs/font_select_dialog_ids.h"
 #include "main_window_fixture.h"
 
 #include <QProcess>
@@ -12,13 +13,9 @@
 
 namespace {
 
-using plat::HWND;
+using namespace FontSelectIds;
 
-constexpr int FaceList = 701;
-constexpr int SizeList = 702;
-constexpr int NormalButton = 705;
-constexpr int BoldButton = 706;
-constexpr int ItalicButton = 707;
+using plat::HWND;
 
 /// Two faces: a raster one (sorted first) and a scalable one, at 300 dpi.
 constexpr const char* kFonts = "Mono:1:50,33,25;Scalable:0:40";

@@ -2,6 +2,7 @@
 // and clicked, ended with Ok (mouse or Enter) or Cancel; and the readers behind its edits.
 #include "dialogs/page_layout_dialog.h"
 
+#include "dialogs/page_layout_dialog_ids.h"
 #include "main_window_fixture.h"
 
 #include <QLineEdit>
@@ -12,16 +13,9 @@
 
 namespace {
 
-using plat::HWND;
+using namespace PageLayoutIds;
 
-constexpr int OkButton = 601;
-constexpr int MarginLEdit = 603;
-constexpr int MarginREdit = 605;
-constexpr int MarginTEdit = 607;
-constexpr int MarginBEdit = 609;
-constexpr int TabSizeEdit = 617;
-constexpr int HeaderEdit = 621;
-constexpr int FooterEdit = 622;
+using plat::HWND;
 
 std::string ItemText(HWND dialog, int id) {
     char text[256] = {};

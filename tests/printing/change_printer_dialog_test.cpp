@@ -6,6 +6,7 @@
 #include "platform/qt_user.h"
 #include "platform/testing.h"
 #include "platform/user.h"
+#include "printing/change_printer_dialog_ids.h"
 #include "printing/listing_printer.h"
 
 #include <QApplication>
@@ -20,7 +21,8 @@
 
 namespace {
 
-constexpr int PrinterList = 2598;
+using namespace ChangePrinterIds;
+
 constexpr const char* kCurrent = "Current,TEST,LPT9:";
 
 std::string DeviceEntry() {

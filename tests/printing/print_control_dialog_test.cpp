@@ -8,10 +8,12 @@
 #include "dialogs/printer_font_list.h"
 #include "document/line_list.h"
 #include "platform/kernel.h"
+#include "platform/printers/setup_dialog.h"
 #include "platform/qt_user.h"
 #include "platform/testing.h"
 #include "platform/user.h"
-#include "platform/printers/setup_dialog.h"
+#include "printing/change_printer_dialog_ids.h"
+#include "printing/print_control_dialog_ids.h"
 #include "printing/printer_test_fixture.h"
 
 #include <QApplication>
@@ -31,10 +33,11 @@
 
 namespace {
 
+using namespace PrintControlIds;
+
 using printer_fixture::PrinterTest;
 
-constexpr int PrinterName = 503;
-constexpr int PrinterList = 2598;
+using ChangePrinterIds::PrinterList;
 
 void ClickButton(plat::HWND dialog, const char* title) {
     QWidget* box = plat::detail::WidgetOf(dialog);
@@ -233,7 +236,6 @@ TEST_F(PrintControlTest, OpensWithTheFocusMarkOnOk) {
 }
 
 TEST_F(PrintControlTest, AfterSetupTheFocusIsBackOnTheControlThatHadIt) {
-    constexpr int SetupButton = 501;
     struct Case {
         const char* name;
         const char* entry;
