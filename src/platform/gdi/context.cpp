@@ -2,6 +2,7 @@
 
 #include "platform/gdi.h"
 #include "platform/gdi/record_lines.h"
+#include "platform/text.h"
 #include "platform/text_codec.h"
 
 #include <algorithm>
@@ -548,7 +549,7 @@ int GetJobFailure(HDC dc, char* buffer, int size) {
     }
     const DeviceContext* context = ContextOf(dc);
     const std::string reason = context != nullptr ? context->Dev().JobFailure() : std::string();
-    return static_cast<int>(detail::CopyBounded(buffer, static_cast<std::size_t>(size), reason));
+    return static_cast<int>(plat::CopyBounded(buffer, static_cast<std::size_t>(size), reason));
 }
 
 }  // namespace plat
