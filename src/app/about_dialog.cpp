@@ -2,7 +2,6 @@
 
 #include "app/about_dialog_ids.h"
 #include "app/orb_window.h"
-#include "controls/draw_guards.h"
 #include "platform/gdi.h"
 #include "platform/user.h"
 
@@ -30,8 +29,7 @@ AboutDialog::~AboutDialog() { ReleaseLogo(); }
 void AboutDialog::SetupWindow() {
     fw::Dialog::SetupWindow();
     plat::SetTimer(Handle(), RepaintTimer, RepaintDelayMs, nullptr);
-    ReleaseLogo();
-    Logo = plat::LoadBitmap(plat::GetProgramInstance(), "ORB_Logo");
+    Logo.Reset(plat::LoadBitmap(plat::GetProgramInstance(), "ORB_Logo"));
 }
 
 bool AboutDialog::CanClose() {
@@ -39,12 +37,7 @@ bool AboutDialog::CanClose() {
     return fw::Dialog::CanClose();
 }
 
-void AboutDialog::ReleaseLogo() {
-    if (Logo) {
-        plat::DeleteObject(Logo);
-        Logo = plat::HBITMAP();
-    }
-}
+void AboutDialog::ReleaseLogo() { Logo.Reset(); }
 
 void AboutDialog::RepaintOnTimer(fw::Message& /*message*/) {
     // One repaint only: the timer goes at its first tick.
@@ -61,17 +54,17 @@ void AboutDialog::DrawLogo(plat::HDC dc, plat::HWND frame) const {
     if (!Logo) {
         return;
     }
-    ScopedMemoryDC memory(dc);
+    const fw::OwnedDC memory(plat::CreateCompatibleDC(dc));
     if (!memory.Get()) {
         return;
     }
-    ScopedSelect<plat::HBITMAP> selected(memory.Get(), Logo);
+    fw::ScopedSelect<plat::HBITMAP> selected(memory.Get(), Logo);
     plat::RECT client;
     plat::GetClientRect(frame, &client);
     const int width = client.right - client.left;
     const int height = client.bottom - client.top;
     plat::BITMAP bitmap;
-    if (plat::GetObject(Logo, sizeof bitmap, &bitmap) == 0) {
+    if (plat::GetObject(Logo.Get(), sizeof bitmap, &bitmap) == 0) {
         return;
     }
     // Centred; a frame smaller than the bitmap shows its top-left part.

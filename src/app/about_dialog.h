@@ -4,6 +4,7 @@
 // seconds after opening it repaints once, so the pattern changes.
 
 #include "framework/dialog.h"
+#include "framework/owned_handle.h"
 #include "platform/types.h"
 
 class AboutDialog : public fw::Dialog {
@@ -27,7 +28,7 @@ public:
     /// The brush last handed out for the background: the main window's Brush1 or Brush2.
     plat::HBRUSH DialogBrush;
     /// Owned; none before set-up and after the dialog ended.
-    plat::HBITMAP Logo;
+    fw::OwnedBitmap Logo;
 
     static const fw::ResponseTable Responses;
 

@@ -3,7 +3,6 @@
 #include "app/about_dialog.h"
 #include "app/info_panel_text.h"
 #include "controls/bitmap_button.h"
-#include "controls/draw_guards.h"
 #include "controls/panel_3d.h"
 #include "dialogs/font_select_dialog.h"
 #include "dialogs/page_layout_dialog.h"
@@ -13,6 +12,7 @@
 #include "framework/application.h"
 #include "framework/control.h"
 #include "framework/dialog.h"
+#include "framework/owned_handle.h"
 #include "platform/gdi.h"
 #include "platform/kernel.h"
 #include "platform/user.h"
@@ -34,13 +34,9 @@ constexpr int ToolbarHeight = 50;
 constexpr int ToolbarStripWidth = 1024;
 
 plat::HBRUSH MakePatternBrush(const char* bitmapName) {
-    const plat::HBITMAP bitmap = plat::LoadBitmap(plat::GetProgramInstance(), bitmapName);
-    const plat::HBRUSH brush = plat::CreatePatternBrush(bitmap);
     // The brush keeps its own copy of the pattern.
-    if (bitmap) {
-        plat::DeleteObject(bitmap);
-    }
-    return brush;
+    const fw::OwnedBitmap bitmap(plat::LoadBitmap(plat::GetProgramInstance(), bitmapName));
+    return plat::CreatePatternBrush(bitmap);
 }
 
 /// The window is already gone when its settings are saved, so the box has no owner.
@@ -126,8 +122,8 @@ OrbWindow::OrbWindow(fw::WindowObject* parent, const char* title) : fw::Window(p
     LoadSettings();
     SettingsChanged = false;
 
-    Brush1 = MakePatternBrush("ORB_Brush1");
-    Brush2 = MakePatternBrush("ORB_Brush2");
+    Brush1.Reset(MakePatternBrush("ORB_Brush1"));
+    Brush2.Reset(MakePatternBrush("ORB_Brush2"));
 }
 
 OrbWindow::~OrbWindow() {
@@ -147,8 +143,8 @@ OrbWindow::~OrbWindow() {
     }
     PrintButton = OpenButton = PageSetupButton = FontButton = ExitButton = nullptr;
     FilePanel = CountsPanel = nullptr;
-    plat::DeleteObject(Brush1);
-    plat::DeleteObject(Brush2);
+    Brush1.Reset();
+    Brush2.Reset();
     // Nothing may reach a window that is going away through the program-wide pointer.
     if (AppMainWindow == this) {
         AppMainWindow = nullptr;
@@ -190,17 +186,17 @@ void OrbWindow::Paint(plat::HDC dc, const plat::PAINTSTRUCT& /*paint*/) {
 }
 
 void OrbWindow::PaintToolbarStrip(plat::HDC dc) {
-    ScopedPen pen(plat::PS_SOLID, 1, plat::RGB(0, 0, 0));
-    ScopedSelect<plat::HBRUSH> brush(dc, plat::GetStockBrush(plat::LTGRAY_BRUSH));
-    ScopedSelect<plat::HPEN> outline(dc, pen.Get());
+    const fw::OwnedPen pen(plat::CreatePen(plat::PS_SOLID, 1, plat::RGB(0, 0, 0)));
+    fw::ScopedSelect<plat::HBRUSH> brush(dc, plat::GetStockBrush(plat::LTGRAY_BRUSH));
+    fw::ScopedSelect<plat::HPEN> outline(dc, pen);
     plat::Rectangle(dc, 0, 0, ToolbarStripWidth, ToolbarHeight);
 }
 
 void OrbWindow::UpdateInfoPanels() {
     // The panels draw in the system font; a text is measured in it before it is shown, so
     // nothing is cut at either end.
-    const ScopedMemoryDC measuring(plat::HDC{});
-    const ScopedSelect<plat::HFONT> systemFont(measuring.Get(), plat::GetStockFont(plat::SYSTEM_FONT));
+    const fw::OwnedDC measuring(plat::CreateCompatibleDC(plat::HDC{}));
+    const fw::ScopedSelect<plat::HFONT> systemFont(measuring.Get(), plat::GetStockFont(plat::SYSTEM_FONT));
     const auto fitsIn = [&](const TextPanel3D& panel) {
         return [&measuring, &panel](const std::string& text) {
             const plat::DWORD extent =

@@ -5,6 +5,7 @@
 
 #include "app/orb_ids.h"
 #include "app/settings.h"
+#include "framework/owned_handle.h"
 #include "framework/response_table.h"
 #include "framework/window.h"
 #include "platform/types.h"
@@ -124,8 +125,8 @@ public:
     std::int16_t TabSize = 2;
     std::unique_ptr<PrinterFontList> FontList;
     bool SettingsChanged = false;
-    plat::HBRUSH Brush1;
-    plat::HBRUSH Brush2;
+    fw::OwnedBrush Brush1;
+    fw::OwnedBrush Brush2;
     std::unique_ptr<char[]> ViewText;
 
     void SetupWindow() override;

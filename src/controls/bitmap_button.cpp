@@ -1,6 +1,7 @@
 #include "controls/bitmap_button.h"
 
-#include "controls/draw_guards.h"
+#include "controls/look_3d.h"
+#include "framework/owned_handle.h"
 #include "platform/gdi.h"
 #include "platform/user.h"
 
@@ -22,12 +23,6 @@ BitmapButton::BitmapButton(fw::WindowObject* parent, int id, const char* title, 
     Attr.Style |= plat::BS_OWNERDRAW;
 }
 
-BitmapButton::~BitmapButton() {
-    if (Bitmap) {
-        plat::DeleteObject(Bitmap);
-    }
-}
-
 void BitmapButton::DrawItem(fw::Message& msg) {
     const auto& dis = *reinterpret_cast<const plat::DRAWITEMSTRUCT*>(msg.LParam);
     if (dis.itemAction == plat::ODA_FOCUS) {
@@ -43,24 +38,24 @@ void BitmapButton::DrawItem(fw::Message& msg) {
     const plat::HDC dc = dis.hDC;
 
     {
-        ScopedMemoryDC memory(dc);
+        const fw::OwnedDC memory(plat::CreateCompatibleDC(dc));
         if (memory.Get()) {
-            ScopedSelect<plat::HBITMAP> picture(memory.Get(), Bitmap);
+            fw::ScopedSelect<plat::HBITMAP> picture(memory.Get(), Bitmap);
             const int shift = Pressed != 0 ? d : 0;
             plat::BitBlt(dc, left + shift, top + shift, w, h, memory.Get(), 0, 0, plat::SRCCOPY);
         }
     }
 
     {
-        ScopedPen frame(plat::PS_SOLID, d, Black);
-        ScopedSelect<plat::HPEN> selected(dc, frame.Get());
+        const fw::OwnedPen frame(plat::CreatePen(plat::PS_SOLID, d, Black));
+        fw::ScopedSelect<plat::HPEN> selected(dc, frame.Get());
         DrawPolyline(dc, {{w, 0}, {0, 0}, {0, h}});
         DrawPolyline(dc, {{0, h}, {w, h}, {w, 0}});
     }
 
-    ScopedPen light(plat::PS_SOLID, d, Pressed != 0 ? DarkGrey : White);
-    ScopedPen shadow(plat::PS_SOLID, d, DarkGrey);
-    ScopedSelect<plat::HPEN> restore(dc, light.Get());
+    const fw::OwnedPen light(plat::CreatePen(plat::PS_SOLID, d, Pressed != 0 ? DarkGrey : White));
+    const fw::OwnedPen shadow(plat::CreatePen(plat::PS_SOLID, d, DarkGrey));
+    fw::ScopedSelect<plat::HPEN> restore(dc, light.Get());
     DrawPolyline(dc, {{w - d, d}, {d, d}, {d, h - d}});
     plat::SelectObject(dc, shadow.Get());
     DrawPolyline(dc, {{d, h - d}, {w - d, h - d}, {w - d, d}});

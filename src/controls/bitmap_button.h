@@ -2,6 +2,7 @@
 // The owner-drawn toolbar button: a bitmap in a 3-D frame that sinks while pressed.
 
 #include "framework/control.h"
+#include "framework/owned_handle.h"
 #include "framework/response_table.h"
 #include "platform/types.h"
 
@@ -15,13 +16,12 @@ class BitmapButton : public fw::PushButton {
 public:
     BitmapButton(fw::WindowObject* parent, int id, const char* title, int x, int y, int width, int height,
                  fw::DefaultButton isDefault, const char* bitmapName);
-    ~BitmapButton() override;
     BitmapButton(const BitmapButton&) = delete;
     BitmapButton& operator=(const BitmapButton&) = delete;
 
     /// Draws for a WM_DRAWITEM record (lParam points to the DRAWITEMSTRUCT).
     virtual void DrawItem(fw::Message& msg);
 
-    plat::HBITMAP Bitmap;
+    fw::OwnedBitmap Bitmap;
     std::uint16_t Pressed = 0;
 };

@@ -1,6 +1,7 @@
 #include "controls/panel_3d.h"
 
-#include "controls/draw_guards.h"
+#include "controls/look_3d.h"
+#include "framework/owned_handle.h"
 #include "platform/gdi.h"
 #include "platform/text.h"
 #include "platform/user.h"
@@ -21,18 +22,18 @@ Panel3D::~Panel3D() = default;
 
 void Panel3D::Paint(plat::HDC dc, const plat::PAINTSTRUCT& /*paint*/) {
     {
-        ScopedSelect<plat::HBRUSH> face(dc, plat::GetStockBrush(plat::LTGRAY_BRUSH));
+        fw::ScopedSelect<plat::HBRUSH> face(dc, plat::GetStockBrush(plat::LTGRAY_BRUSH));
         plat::Rectangle(dc, 0, 0, Width, Height);
     }
     {
-        ScopedPen border(plat::PS_SOLID, 1, Black);
-        ScopedSelect<plat::HPEN> selected(dc, border.Get());
+        const fw::OwnedPen border(plat::CreatePen(plat::PS_SOLID, 1, Black));
+        fw::ScopedSelect<plat::HPEN> selected(dc, border.Get());
         DrawPolyline(dc, {{0, Height}, {0, 0}, {Width, 0}});
         DrawPolyline(dc, {{0, Height}, {Width, Height}, {Width, 0}});
     }
-    ScopedPen topLeft(plat::PS_SOLID, 1, Sunken != 0 ? DarkGrey : White);
-    ScopedPen bottomRight(plat::PS_SOLID, 1, Sunken != 0 ? White : DarkGrey);
-    ScopedSelect<plat::HPEN> restore(dc, topLeft.Get());
+    const fw::OwnedPen topLeft(plat::CreatePen(plat::PS_SOLID, 1, Sunken != 0 ? DarkGrey : White));
+    const fw::OwnedPen bottomRight(plat::CreatePen(plat::PS_SOLID, 1, Sunken != 0 ? White : DarkGrey));
+    fw::ScopedSelect<plat::HPEN> restore(dc, topLeft.Get());
     DrawPolyline(dc, {{1, Height - 1}, {1, 1}, {Width - 1, 1}});
     plat::SelectObject(dc, bottomRight.Get());
     DrawPolyline(dc, {{1, Height - 1}, {Width - 1, Height - 1}, {Width - 1, 1}});
@@ -56,7 +57,7 @@ void TextPanel3D::SetText(const char* text) {
 
 void TextPanel3D::Paint(plat::HDC dc, const plat::PAINTSTRUCT& paint) {
     Panel3D::Paint(dc, paint);
-    ScopedBkMode transparent(dc, plat::TRANSPARENT);
+    fw::ScopedBkMode transparent(dc, plat::TRANSPARENT);
     plat::RECT area = TextRect();
     plat::DrawText(dc, PanelText, -1, &area, TextFormat);
 }

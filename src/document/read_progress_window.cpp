@@ -1,5 +1,6 @@
 #include "document/read_progress_window.h"
 
+#include "framework/owned_handle.h"
 #include "platform/gdi.h"
 #include "platform/user.h"
 
@@ -8,20 +9,6 @@
 #include <cstring>
 
 namespace {
-
-/// Keeps an object selected for one paint step and puts the previous one back.
-template <class Object>
-class Selection {
-public:
-    Selection(plat::HDC dc, Object object) : dc_(dc), previous_(plat::SelectObject(dc, object)) {}
-    ~Selection() { plat::SelectObject(dc_, previous_); }
-    Selection(const Selection&) = delete;
-    Selection& operator=(const Selection&) = delete;
-
-private:
-    plat::HDC dc_;
-    Object previous_;
-};
 
 // The text and the bar both lie inside this area, whatever the percentage.
 constexpr int TextRight = 210;
@@ -44,8 +31,8 @@ ReadProgressWindow::ReadProgressWindow(fw::WindowObject* parent, const char* cap
 ReadProgressWindow::~ReadProgressWindow() {
     // The window goes first, so no paint can meet a deleted brush or pen.
     DestroyWindowOnly();
-    plat::DeleteObject(GreyBrush);
-    plat::DeleteObject(FramePen);
+    GreyBrush.Reset();
+    FramePen.Reset();
 }
 
 void ReadProgressWindow::SetupWindow() {
@@ -71,8 +58,8 @@ void ReadProgressWindow::SetPercent(std::int16_t percent) {
 void ReadProgressWindow::Paint(plat::HDC dc, const plat::PAINTSTRUCT& /*paint*/) {
     plat::DrawIcon(dc, 10, 10, Icon);
     {
-        const Selection<plat::HPEN> pen(dc, FramePen);
-        const Selection<plat::HBRUSH> brush(dc, GreyBrush);
+        const fw::ScopedSelect<plat::HPEN> pen(dc, FramePen);
+        const fw::ScopedSelect<plat::HBRUSH> brush(dc, GreyBrush);
         plat::Rectangle(dc, BarLeft, BarTop, BarRight, BarTop + BarHeight);
     }
     char text[16];

@@ -2,6 +2,7 @@
 // The popup that shows how far the Open command has read a file: an icon, a growing bar and
 // the percentage. Its owner creates it explicitly and closes it when the read ends.
 
+#include "framework/owned_handle.h"
 #include "framework/window.h"
 #include "platform/types.h"
 
@@ -15,8 +16,8 @@ public:
     /// Shows p percent and repaints at once: the read runs without the message loop.
     virtual void SetPercent(std::int16_t percent);
 
-    plat::HBRUSH GreyBrush;
-    plat::HPEN FramePen;
+    fw::OwnedBrush GreyBrush;
+    fw::OwnedPen FramePen;
     std::int16_t BarLeft = 50;
     std::int16_t BarTop = 10;
     std::int16_t BarWidth = 275;

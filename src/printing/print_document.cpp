@@ -6,6 +6,7 @@
 #include "dialogs/printer_font_list.h"
 #include "document/line_list.h"
 #include "framework/allocation.h"
+#include "framework/owned_handle.h"
 #include "platform/gdi.h"
 #include "platform/user.h"
 #include "printing/listing_printer.h"
@@ -37,26 +38,6 @@ std::int16_t ToDeviceUnits(int value, int resolution, double perInch) {
     constexpr long highest = std::numeric_limits<std::int16_t>::max();
     return static_cast<std::int16_t>(units < lowest ? lowest : units > highest ? highest : units);
 }
-
-/// The job's font, deleted when the job is over (after it has been deselected).
-class JobFont {
-public:
-    explicit JobFont(const plat::LOGFONT& logFont) : Font(plat::CreateFontIndirect(&logFont)) {}
-    ~JobFont() { Release(); }
-    JobFont(const JobFont&) = delete;
-    JobFont& operator=(const JobFont&) = delete;
-
-    plat::HFONT Get() const { return Font; }
-    void Release() {
-        if (Font) {
-            plat::DeleteObject(Font);
-            Font = plat::HFONT();
-        }
-    }
-
-private:
-    plat::HFONT Font;
-};
 
 /// The job's margins in device units.
 struct DeviceMargins {
@@ -137,7 +118,8 @@ PrintOutcome OrbWindow::PrintListing() {
     logFont.lfWeight = Bold == 1 ? 700 : 400;
     logFont.lfItalic = Italic == 1 ? 1 : 0;
     logFont.lfQuality = plat::DRAFT_QUALITY;
-    JobFont font(logFont);
+    // Deleted when the job is over, after it has been deselected.
+    fw::OwnedFont font(plat::CreateFontIndirect(&logFont));
 
     if (!PageHoldsALine(*this, font.Get(), margins)) {
         Alert(*this, "The page is too small for the margins and font");
@@ -210,7 +192,7 @@ PrintOutcome OrbWindow::PrintListing() {
 
     printer.PrintFooter();
     printer.SelectFont(previous);
-    font.Release();
+    font.Reset();
     printer.EndJob();
     plat::EndProgress();
     if (printer.EscapeStatus > 0) {

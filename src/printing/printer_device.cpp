@@ -2,6 +2,7 @@
 
 #include "app/orb_window.h"
 #include "framework/application.h"
+#include "framework/owned_handle.h"
 #include "platform/gdi.h"
 #include "platform/kernel.h"
 #include "platform/printers.h"
@@ -29,26 +30,6 @@ constexpr std::size_t JobFailureSize = 4200;
 plat::HWND MainWindowHandle() {
     return AppMainWindow != nullptr ? AppMainWindow->Handle() : plat::HWND();
 }
-
-/// A loaded driver module, freed when the guard ends.
-class DriverModule {
-public:
-    explicit DriverModule(const char* fileName) : Module(plat::LoadLibrary(fileName)) {}
-    ~DriverModule() {
-        if (Loaded()) {
-            plat::FreeLibrary(Module);
-        }
-    }
-    DriverModule(const DriverModule&) = delete;
-    DriverModule& operator=(const DriverModule&) = delete;
-
-    /// Results below 32 are error codes, not modules.
-    bool Loaded() const { return Module.value >= 32; }
-    plat::HINSTANCE Handle() const { return Module; }
-
-private:
-    plat::HINSTANCE Module;
-};
 
 }  // namespace
 
@@ -197,22 +178,22 @@ void PrinterDevice::SetupDriver(plat::HWND owner) {
     }
     plat::RegisterPrinterDrivers();
     // A name too long for the file-name buffer is refused as a driver that cannot be loaded.
-    const DriverModule driver(fileName[0] != '\0' ? fileName : "");
-    if (!driver.Loaded()) {
+    const fw::OwnedModule driver(plat::LoadLibrary(fileName[0] != '\0' ? fileName : ""));
+    // Results below 32 are error codes, not modules.
+    if (driver.Get().value < 32) {
         plat::MessageBox(owner, "Failed to load Printer driver", "Check Printer setup",
                          plat::MB_ICONEXCLAMATION | plat::MB_OK);
         return;
     }
     const auto extDeviceMode =
-        reinterpret_cast<plat::EXTDEVICEMODEPROC>(plat::GetProcAddress(driver.Handle(), "ExtDeviceMode"));
-    const auto deviceMode =
-        reinterpret_cast<plat::DEVICEMODEPROC>(plat::GetProcAddress(driver.Handle(), "DeviceMode"));
+        reinterpret_cast<plat::EXTDEVICEMODEPROC>(plat::GetProcAddress(driver.Get(), "ExtDeviceMode"));
+    const auto deviceMode = reinterpret_cast<plat::DEVICEMODEPROC>(plat::GetProcAddress(driver.Get(), "DeviceMode"));
     if (extDeviceMode != nullptr) {
         plat::DEVMODE scratch;
-        extDeviceMode(MainWindowHandle(), driver.Handle(), &scratch, Device, Port, &scratch, nullptr,
+        extDeviceMode(MainWindowHandle(), driver.Get(), &scratch, Device, Port, &scratch, nullptr,
                       plat::DM_PROMPT | plat::DM_UPDATE);
     } else if (deviceMode != nullptr) {
-        deviceMode(MainWindowHandle(), driver.Handle(), Device, Port);
+        deviceMode(MainWindowHandle(), driver.Get(), Device, Port);
     }
     plat::SetFocus(owner);
 }

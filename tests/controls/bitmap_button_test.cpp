@@ -89,7 +89,7 @@ TEST(EdgeWidthTest, FollowsTheSystemFontWidth) {
 TEST_F(BitmapButtonTest, LoadsItsPicture) {
     ASSERT_TRUE(Button->Bitmap);
     plat::BITMAP info;
-    ASSERT_GT(plat::GetObject(Button->Bitmap, sizeof info, &info), 0);
+    ASSERT_GT(plat::GetObject(Button->Bitmap.Get(), sizeof info, &info), 0);
     EXPECT_EQ(info.bmWidth, Size);
     EXPECT_EQ(info.bmHeight, Size);
     EXPECT_EQ(Button->Attr.Style & plat::BS_TYPEMASK, plat::BS_OWNERDRAW);
