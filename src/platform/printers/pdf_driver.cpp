@@ -124,7 +124,7 @@ QString DocumentsFolder() {
         QProcess query;
         query.start(tool, {QStringLiteral("DOCUMENTS")});
         if (query.waitForFinished(5000) && query.exitStatus() == QProcess::NormalExit && query.exitCode() == 0) {
-            const QString folder = QFile::decodeName(query.readAllStandardOutput().trimmed());
+            QString folder = QFile::decodeName(query.readAllStandardOutput().trimmed());
             if (QDir::isAbsolutePath(folder)) {
                 return folder;
             }
@@ -242,8 +242,8 @@ PdfSettings ReadPdfSettings(const PrinterSection& section) {
     PdfSettings settings;
     const std::optional<QPageSize::PageSizeId> stored = PaperNamed(section.String("PaperSize"));
     settings.Paper = stored ? *stored : SystemPaper();
-    settings.Orientation =
-        EqualsIgnoringAsciiCase(section.String("Orientation"), "Landscape") ? QPageLayout::Landscape : QPageLayout::Portrait;
+    settings.Orientation = EqualsIgnoringAsciiCase(section.String("Orientation"), "Landscape") ? QPageLayout::Landscape
+                                                                                               : QPageLayout::Portrait;
     settings.OutputFolder = QFile::decodeName(QByteArray::fromStdString(section.String("OutputFolder")));
     return settings;
 }
@@ -308,15 +308,15 @@ QString PdfProposalFolder(const PdfTarget& target) {
     if (!target.path.isEmpty()) {
         return target.path;  // a folder the user set up: a missing one fails the job
     }
-    const QString documents = DocumentsFolder();
+    QString documents = DocumentsFolder();
     QDir().mkpath(documents);
     return documents;
 }
 
 QString FreshPdfName(const QString& folder, const QString& stem) {
-    const QString first = folder + QLatin1Char('/') + stem + QStringLiteral(".pdf");
+    QString first = folder + QLatin1Char('/') + stem + QStringLiteral(".pdf");
     for (int attempt = 1; attempt <= kMaxFreshNames; ++attempt) {
-        const QString candidate = NumberedName(first, attempt);
+        QString candidate = NumberedName(first, attempt);
         if (!QFileInfo::exists(candidate)) {
             return candidate;
         }
