@@ -9,9 +9,6 @@ namespace {
 
 using namespace AboutIds;
 
-constexpr plat::UINT RepaintTimer = 2;
-constexpr plat::UINT RepaintDelayMs = 5000;
-
 }  // namespace
 
 const fw::ResponseTable AboutDialog::Responses{

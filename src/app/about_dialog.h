@@ -14,6 +14,10 @@ public:
     AboutDialog(const AboutDialog&) = delete;
     AboutDialog& operator=(const AboutDialog&) = delete;
 
+    /// The one-shot timer that repaints the box once, RepaintDelayMs after it opened.
+    static constexpr plat::UINT RepaintTimer = 2;
+    static constexpr plat::UINT RepaintDelayMs = 5000;
+
     /// Starts the one-shot repaint timer and loads the logo.
     void SetupWindow() override;
     /// OK: the logo goes, and the dialog may close.

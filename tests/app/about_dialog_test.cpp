@@ -136,14 +136,14 @@ TEST_F(AboutDialogTest, TheTimerRepaintsOnceWithTheOtherPatternAndEveryRepaintSw
         };
         moveTheFocus();
         afterFocusMoves = BackgroundTile(dialog);
-        const std::string second = BrushTile(Window->Brush2);
-        // Waiting for the five-second tick; how long it takes is not what is checked.
-        static_cast<void>(QTest::qWaitFor([&] { return BackgroundTile(dialog) == second; }, 15000));
+        // The tick, as the timer sends it; its five seconds are not what is checked.
+        plat::SendMessage(dialog, plat::WM_TIMER, AboutDialog::RepaintTimer, 0);
+        QApplication::processEvents();
         afterTimer = BackgroundTile(dialog);
         moveTheFocus();
         afterTimerAndFocusMoves = BackgroundTile(dialog);
         // The tick killed its timer: there is none left to kill.
-        timerLeft = plat::KillTimer(dialog, 2) != 0;
+        timerLeft = plat::KillTimer(dialog, AboutDialog::RepaintTimer) != 0;
         // Another window uncovering the box repaints it: the pattern switches back.
         plat::InvalidateRect(dialog, nullptr, plat::TRUE);
         QApplication::processEvents();
@@ -179,7 +179,7 @@ TEST_F(AboutDialogTest, TheLogoAndTheTimerGoHoweverTheBoxEnds) {
         EXPECT_TRUE(logoLive) << "the logo is loaded while the box is up";
         EXPECT_FALSE(IsLive(LogoSeen));
         EXPECT_FALSE(about.Logo);
-        EXPECT_FALSE(plat::KillTimer(Shown, 2)) << "a timer outlived the box";
+        EXPECT_FALSE(plat::KillTimer(Shown, AboutDialog::RepaintTimer)) << "a timer outlived the box";
     }
 }
 
