@@ -32,7 +32,7 @@ public:
 
     T* At(int index) const {
         assert(index >= 0 && index < count_ && "OwningList::At out of range");
-        return items_[index].get();
+        return Slot(index).get();
     }
 
     /// Appends item; false (and item destroyed) when the list is full or cannot grow.
@@ -45,9 +45,9 @@ public:
             return false;
         }
         for (int i = count_; i > index; --i) {
-            items_[i] = std::move(items_[i - 1]);
+            Slot(i) = std::move(Slot(i - 1));
         }
-        items_[index] = std::move(item);
+        Slot(index) = std::move(item);
         ++count_;
         return true;
     }
@@ -55,9 +55,9 @@ public:
     /// Takes the item at index out of the list and hands it to the caller.
     std::unique_ptr<T> Detach(int index) {
         assert(index >= 0 && index < count_ && "OwningList::Detach out of range");
-        std::unique_ptr<T> item = std::move(items_[index]);
+        std::unique_ptr<T> item = std::move(Slot(index));
         for (int i = index; i + 1 < count_; ++i) {
-            items_[i] = std::move(items_[i + 1]);
+            Slot(i) = std::move(Slot(i + 1));
         }
         --count_;
         return item;
@@ -66,7 +66,7 @@ public:
     /// Destroys every item; the room stays.
     void Clear() {
         for (int i = 0; i < count_; ++i) {
-            items_[i].reset();
+            Slot(i).reset();
         }
         count_ = 0;
     }
@@ -75,8 +75,8 @@ public:
     template <class Test>
     T* FirstThat(Test&& test) const {
         for (int i = 0; i < count_; ++i) {
-            if (test(*items_[i])) {
-                return items_[i].get();
+            if (test(*Slot(i))) {
+                return Slot(i).get();
             }
         }
         return nullptr;
@@ -85,14 +85,14 @@ public:
     template <class Action>
     void ForEach(Action&& action) const {
         for (int i = 0; i < count_; ++i) {
-            action(*items_[i]);
+            action(*Slot(i));
         }
     }
 
     /// Index of item in the list, or -1.
     int IndexOf(const T* item) const {
         for (int i = 0; i < count_; ++i) {
-            if (items_[i].get() == item) {
+            if (Slot(i).get() == item) {
                 return i;
             }
         }
@@ -100,6 +100,8 @@ public:
     }
 
 private:
+    std::unique_ptr<T>& Slot(int index) const { return items_[static_cast<std::size_t>(index)]; }
+
     bool MakeRoom() {
         if (count_ < capacity_) {
             return true;
@@ -122,7 +124,7 @@ private:
             return false;
         }
         for (int i = 0; i < count_; ++i) {
-            grown[i] = std::move(items_[i]);
+            grown[static_cast<std::size_t>(i)] = std::move(Slot(i));
         }
         items_ = std::move(grown);
         capacity_ = room;

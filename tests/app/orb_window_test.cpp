@@ -370,7 +370,8 @@ TEST_F(OrbWindowTest, ViewPaneFillsTheClientBelowTheStrip) {
     };
     const Case cases[] = {{595, 210, 596, 160}, {300, 51, 301, 1}, {300, 50, 301, 0}};
     for (const Case& c : cases) {
-        Window->Send(plat::WM_SIZE, plat::SIZE_RESTORED, plat::MAKELPARAM(c.width, c.height));
+        Window->Send(plat::WM_SIZE, plat::SIZE_RESTORED,
+                     plat::MAKELPARAM(static_cast<plat::WORD>(c.width), static_cast<plat::WORD>(c.height)));
         r = pane();
         EXPECT_EQ(r.right, c.paneWidth) << c.width << "x" << c.height;
         EXPECT_EQ(r.bottom, c.paneHeight) << c.width << "x" << c.height;

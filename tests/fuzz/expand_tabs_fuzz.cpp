@@ -14,7 +14,8 @@ namespace {
 std::string Expected(const std::string& source, int tabSize) {
     const int step = tabSize == 0 ? 1 : tabSize;
     std::string out;
-    for (unsigned char c : source) {
+    for (const char byte : source) {
+        const auto c = static_cast<unsigned char>(byte);
         if (c == '\t') {
             if (step > 0) {
                 const int column = static_cast<int>(out.size());
@@ -48,8 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     bool ascii = true;
-    for (unsigned char c : source) {
-        ascii = ascii && c < 128;
+    for (const char byte : source) {
+        ascii = ascii && static_cast<unsigned char>(byte) < 128;
     }
     const std::string expected = Expected(source, tabSize);
     if (ascii && expected.size() < room) {

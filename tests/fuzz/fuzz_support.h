@@ -21,7 +21,8 @@ inline void FuzzCheckEqual(const std::string& actual, const std::string& expecte
     }
     const auto show = [](const std::string& text) {
         std::string shown;
-        for (unsigned char c : text) {
+        for (const char byte : text) {
+            const auto c = static_cast<unsigned char>(byte);
             char hex[8];
             std::snprintf(hex, sizeof hex, c >= 32 && c < 127 ? "%c" : "\\x%02x", c);
             shown += hex;

@@ -352,7 +352,7 @@ TEST_F(PrintDocumentTest, PageFormatFlagsCountAsOnAsEachIsRead) {
     const plat::ScopedClockOverride clock({1991, 3, 7, 4}, {12, 30, 7, 0});
     Load({"1x"});
     for (const Case& test : cases) {
-        for (const std::int16_t value : {0, 1, 2, -1}) {
+        for (const std::int16_t value : {std::int16_t{0}, std::int16_t{1}, std::int16_t{2}, std::int16_t{-1}}) {
             SCOPED_TRACE(std::string(test.name) + " " + std::to_string(value));
             Main->ShowRuler = Main->ShowFName = Main->ShowDTStamp = Main->ShowPageNum = Main->ShowLineNum = 0;
             Main->UseCCB = 0;

@@ -117,7 +117,7 @@ protected:
             return plat::IDOK;
         });
         for (int i = 0; i < Window->FontList->Count(); ++i) {
-            if (std::strcmp(Window->FontList->At(i)->LogFont.lfFaceName, kFace) == 0) {
+            if (std::strcmp(Window->FontList->At(static_cast<std::int16_t>(i))->LogFont.lfFaceName, kFace) == 0) {
                 Window->SetFaceIndex(static_cast<std::int16_t>(i));
             }
         }
@@ -202,9 +202,9 @@ TEST_F(PrintToPdfTest, HeaderBodyAndFooterStandWhereMarginsAndDriverPutThem) {
     const double toPointsY = 72.0 / driver.pixelsY;
     const double originX = (sheet.width - driver.horzRes * toPointsX) / 2;
     const double originY = (sheet.height - driver.vertRes * toPointsY) / 2;
-    const double left = originX + std::lround(150 * driver.pixelsX / 100.0) * toPointsX;
-    const double top = originY + std::lround(200 * driver.pixelsY / 100.0) * toPointsY;
-    const double bottom = std::lround(100 * driver.pixelsY / 100.0);
+    const double left = originX + static_cast<double>(std::lround(150 * driver.pixelsX / 100.0)) * toPointsX;
+    const double top = originY + static_cast<double>(std::lround(200 * driver.pixelsY / 100.0)) * toPointsY;
+    const double bottom = static_cast<double>(std::lround(100 * driver.pixelsY / 100.0));
     const double line = driver.lineHeight * toPointsY;
     const double footerTop = originY + (driver.vertRes - bottom - 2 * driver.lineHeight) * toPointsY;
 

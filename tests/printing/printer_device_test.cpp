@@ -434,4 +434,4 @@ TEST_P(DriverSetupTest, CallsTheEntryPointTheDriverExports) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, DriverSetupTest, ::testing::ValuesIn(kSetupCases),
-                         [](const ::testing::TestParamInfo<SetupCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<SetupCase>& test) { return std::string(test.param.name); });

@@ -51,7 +51,8 @@ bool FitsProfileKey(const std::string& name) {
     if (name.empty() || name.front() == ';' || name.front() == '[' || name.front() == ' ' || name.back() == ' ') {
         return false;
     }
-    for (unsigned char c : name) {
+    for (const char byte : name) {
+        const auto c = static_cast<unsigned char>(byte);
         if (c < 0x20 || c == '=' || c == 0x7F) {
             return false;
         }

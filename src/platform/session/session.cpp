@@ -66,7 +66,7 @@ public:
         struct sigaction action {};
         action.sa_handler = &NoteInterrupt;
         // Once only: a second Ctrl-C ends the program at once, whatever it waits for.
-        action.sa_flags = SA_RESETHAND;
+        action.sa_flags = static_cast<int>(SA_RESETHAND);
         sigemptyset(&action.sa_mask);
         sigaction(SIGINT, &action, &savedInt_);
         sigaction(SIGTERM, &action, &savedTerm_);

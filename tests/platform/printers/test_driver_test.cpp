@@ -349,6 +349,6 @@ INSTANTIATE_TEST_SUITE_P(Exports, TestDriverExportsTest,
                                            ExportsCase{"None", "", false, false},
                                            ExportsCase{"DeviceModeOnly", "DeviceMode", false, true},
                                            ExportsCase{"Both", "extdevicemode, DeviceMode", true, true}),
-                         [](const ::testing::TestParamInfo<ExportsCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<ExportsCase>& test) { return test.param.name; });
 
 }  // namespace

@@ -30,8 +30,9 @@ protected:
         std::vector<std::string> items;
         const int count = static_cast<int>(SendMessage(list, LB_GETCOUNT, 0, 0));
         for (int i = 0; i < count; ++i) {
-            std::string text(static_cast<std::size_t>(SendMessage(list, LB_GETTEXTLEN, i, 0)) + 1, '\0');
-            SendMessage(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text.data()));
+            std::string text(static_cast<std::size_t>(SendMessage(list, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0)) + 1,
+                             '\0');
+            SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
             text.pop_back();
             items.push_back(text);
         }
