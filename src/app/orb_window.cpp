@@ -29,7 +29,6 @@ OrbWindow* AppMainWindow = nullptr;
 
 namespace {
 
-constexpr int ToolbarHeight = 50;
 /// The strip keeps this width however wide the window is.
 constexpr int ToolbarStripWidth = 1024;
 
@@ -236,15 +235,17 @@ void OrbWindow::DrawToolbarButton(fw::Message& msg) {
     }
 }
 
-void OrbWindow::LayoutViewPane(fw::Message& msg) {
-    const int clientWidth = plat::LOWORD(msg.LParam);
-    const int clientHeight = plat::HIWORD(msg.LParam);
-    // The pane's left border lies just outside the client area; its top meets the strip.
-    // A client lower than the strip gives a height of zero or less, passed on as it is.
+void OrbWindow::LayoutViewPane(fw::Message& msg) { PlaceViewPane(plat::LOWORD(msg.LParam), plat::HIWORD(msg.LParam)); }
+
+void OrbWindow::PlaceViewPane(int clientWidth, int clientHeight) {
     if (ViewPane != nullptr && ViewPane->Handle()) {
         plat::SetWindowPos(ViewPane->Handle(), plat::HWND(), -1, ToolbarHeight, clientWidth + 1,
                            clientHeight - ToolbarHeight, plat::SWP_NOZORDER);
     }
+}
+
+void OrbWindow::Alert(const char* text) const {
+    plat::MessageBox(Handle(), text, "Alert", plat::MB_ICONEXCLAMATION | plat::MB_OK);
 }
 
 void OrbWindow::ShowPrintControl(fw::Message& /*msg*/) {
@@ -265,8 +266,7 @@ void OrbWindow::ShowFontSelection(fw::Message& /*msg*/) {
     }
     fw::ExecDialog(std::make_unique<FontSelectDialog>(this));
     if (FaceIndex == NoFaceChosen) {
-        plat::MessageBox(Handle(), "Please select a font size", "Alert",
-                         plat::MB_ICONEXCLAMATION | plat::MB_OK);
+        Alert("Please select a font size");
     } else {
         SettingsChanged = true;
     }
@@ -293,10 +293,8 @@ void OrbWindow::SystemCommand(fw::Message& msg) {
         case IDM_CONTROLPANEL:
             // Started, not waited for: the printer may change at any time from now on.
             if (plat::WinExec("Control", plat::SW_SHOWNORMAL) < 32) {
-                plat::MessageBox(Handle(),
-                                 "No printer settings tool was found. Install the package "
-                                 "system-config-printer to set up printers.",
-                                 "Alert", plat::MB_ICONEXCLAMATION | plat::MB_OK);
+                Alert("No printer settings tool was found. Install the package system-config-printer to set "
+                      "up printers.");
             }
             ResetFontChoice();
             return;

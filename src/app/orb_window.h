@@ -72,6 +72,16 @@ public:
     void ResetFontChoice();
     /// Shows the file name and the line and byte counts in the two panels.
     void UpdateInfoPanels();
+    /// Puts the view pane below the toolbar strip in a client area of that size; its left
+    /// border falls just outside. A client lower than the strip gives a height of zero or
+    /// less, passed on as it is.
+    void PlaceViewPane(int clientWidth, int clientHeight);
+    /// Tells the user text in the program's message box: caption "Alert", exclamation, OK.
+    void Alert(const char* text) const;
+    void Alert(const std::string& text) const { Alert(text.c_str()); }
+
+    /// The toolbar strip's height; the buttons fill it and the view pane starts below it.
+    static constexpr int ToolbarHeight = 50;
 
     // Responses (see the table in orb_window.cpp).
     void DrawToolbarButton(fw::Message& msg);

@@ -29,22 +29,20 @@ constexpr char RestNotShown[] = "Rest of file not displayed...\r\n";
 constexpr plat::WORD OpenForReading = 0x3D00;
 constexpr plat::WORD ReadBufferSize = 1024;
 constexpr int TabStopCount = 12;
-constexpr int ToolbarHeight = 50;
 
-void Alert(const OrbWindow& window, const std::string& text) {
-    plat::MessageBox(window.Handle(), text.c_str(), "Alert", plat::MB_ICONEXCLAMATION | plat::MB_OK);
-}
-
-/// The pane's place below the toolbar strip; its left border falls outside the client area.
-void LayOutViewPane(const OrbWindow& window) {
-    if (window.ViewPane == nullptr) {
-        return;
-    }
+void LayOutViewPane(OrbWindow& window) {
     plat::RECT client;
     plat::GetClientRect(window.Handle(), &client);
-    plat::SetWindowPos(window.ViewPane->Handle(), plat::HWND(), -1, ToolbarHeight,
-                       client.right - client.left + 1, client.bottom - client.top - ToolbarHeight,
-                       plat::SWP_NOZORDER);
+    window.PlaceViewPane(client.right - client.left, client.bottom - client.top);
+}
+
+/// n with a comma between thousands, as the messages write their limits.
+std::string WithThousands(long n) {
+    std::string digits = std::to_string(n < 0 ? -n : n);
+    for (std::size_t at = digits.size(); at > 3; at -= 3) {
+        digits.insert(at - 3, ",");
+    }
+    return n < 0 ? "-" + digits : digits;
 }
 
 /// What is left when a load cannot go on: no lines, no file, an empty pane.
@@ -64,10 +62,10 @@ void LeaveEmptyDocument(OrbWindow& window) {
 
 void GiveUp(OrbWindow& window) {
     LeaveEmptyDocument(window);
-    Alert(window, "Not enough memory or system resources to open the file.");
+    window.Alert("Not enough memory or system resources to open the file.");
 }
 
-std::string CountedLines(int count, const char* one, const char* many) {
+std::string CountedLines(int count, const std::string& one, const std::string& many) {
     return std::to_string(count) + (count == 1 ? one : many);
 }
 
@@ -226,15 +224,17 @@ void LoadDocument(OrbWindow& window) {
 
     if (streamError != 0) {
         // A read that fails half-way must not pass for the whole file.
-        Alert(window, std::string(opened ? "Cannot read all of " : "Cannot open ") + window.FileName + ": " +
-                          std::strerror(streamError));
+        window.Alert(std::string(opened ? "Cannot read all of " : "Cannot open ") + window.FileName + ": " +
+                     std::strerror(streamError));
     }
     if (cutLines > 0) {
-        Alert(window, CountedLines(cutLines, " line was longer than 9,998 characters and was cut.",
-                                   " lines were longer than 9,998 characters and were cut."));
+        // The work buffer keeps a line's bytes and its NUL.
+        const std::string longest = WithThousands(static_cast<long>(WorkBufferSize) - 1);
+        window.Alert(CountedLines(cutLines, " line was longer than " + longest + " characters and was cut.",
+                                  " lines were longer than " + longest + " characters and were cut."));
     }
     if (tooManyLines) {
-        Alert(window, "Only the first 16,380 lines were loaded.");
+        window.Alert("Only the first " + WithThousands(fw::MaxListItems) + " lines were loaded.");
     }
 }
 

@@ -27,10 +27,6 @@ constexpr std::size_t WorkBufferSize = 16000;
 /// Line numbers take five columns (a document has at most 16,380 lines).
 constexpr std::size_t LineNumberLength = 5;
 
-void Alert(const OrbWindow& window, const char* text) {
-    plat::MessageBox(window.Handle(), text, "Alert", plat::MB_ICONEXCLAMATION | plat::MB_OK);
-}
-
 /// value x (resolution / perInch), rounded half away from zero and kept in 16 bits.
 std::int16_t ToDeviceUnits(int value, int resolution, double perInch) {
     const long units = std::lround(value * (resolution / perInch));
@@ -85,20 +81,20 @@ void OrbWindow::PrintDocument(fw::Message& /*msg*/) { PrintListing(); }
 
 PrintOutcome OrbWindow::PrintListing() {
     if (Lines == nullptr || Lines->Count() == 0) {
-        Alert(*this, "You need to open a file - click the disk icon");
+        Alert("You need to open a file - click the disk icon");
         return PrintOutcome::NotRun;
     }
     // An index the catalogue no longer has counts as no face chosen.
     const bool faceChosen = FaceIndex >= 0 && FaceIndex < FontList->Count();
     FontFace* face = faceChosen ? FontList->At(FaceIndex) : nullptr;
     if (face == nullptr) {
-        Alert(*this, "You need to select a font - click the font button");
+        Alert("You need to select a font - click the font button");
         return PrintOutcome::NotRun;
     }
     const std::unique_ptr<char[]> line = fw::TryMake<char[]>(WorkBufferSize);
     const std::unique_ptr<char[]> expanded = fw::TryMake<char[]>(WorkBufferSize);
     if (!line || !expanded) {
-        Alert(*this, "Not enough memory to print");
+        Alert("Not enough memory to print");
         return PrintOutcome::NotRun;
     }
 
@@ -122,7 +118,7 @@ PrintOutcome OrbWindow::PrintListing() {
     fw::OwnedFont font(plat::CreateFontIndirect(&logFont));
 
     if (!PageHoldsALine(*this, font.Get(), margins)) {
-        Alert(*this, "The page is too small for the margins and font");
+        Alert("The page is too small for the margins and font");
         return PrintOutcome::NotRun;
     }
 
