@@ -293,8 +293,9 @@ void OrbWindow::SystemCommand(fw::Message& msg) {
         case IDM_CONTROLPANEL:
             // Started, not waited for: the printer may change at any time from now on.
             if (plat::WinExec("Control", plat::SW_SHOWNORMAL) < 32) {
-                Alert("No printer settings tool was found. Install the package system-config-printer to set "
-                      "up printers.");
+                Alert(
+                    "No printer settings tool was found. Install the package system-config-printer to set "
+                    "up printers.");
             }
             ResetFontChoice();
             return;

@@ -3,9 +3,10 @@
 #include "app/about_dialog.h"
 
 #include "app/about_dialog_ids.h"
-#include "dialogs/main_window_fixture.h"
 #include "platform/gdi.h"
 #include "platform/recording.h"
+#include "support/gui_driver.h"
+#include "support/main_window_fixture.h"
 
 #include <string>
 
@@ -20,13 +21,6 @@ constexpr int LogoHeight = 125;
 
 // A repaint of the box takes the next background pattern, so every pixel here is read from
 // the screen (OnScreen), never by painting anew.
-
-QWidget* ClientOf(HWND dialog) { return MainWindowFixture::Item(dialog, LogoFrame)->parentWidget(); }
-
-plat::COLORREF ColourAt(const QImage& image, int x, int y) {
-    const QColor colour = image.pixelColor(x, y);
-    return plat::RGB(colour.red(), colour.green(), colour.blue());
-}
 
 /// A memory picture of something drawn by the platform, read back by GetPixel.
 class Picture {
@@ -54,11 +48,11 @@ std::string BrushTile(plat::HBRUSH brush) {
 }
 
 std::string BackgroundTile(HWND dialog) {
-    const QImage client = OnScreen(ClientOf(dialog));
+    const gui::Screenshot client = gui::ClientOnScreen(dialog);
     std::string tile;
     for (int y = 0; y < 8; ++y) {
         for (int x = 0; x < 8; ++x) {
-            tile += std::to_string(ColourAt(client, x, y)) + (x == 7 ? "\n" : " ");
+            tile += std::to_string(client.At(x, y)) + (x == 7 ? "\n" : " ");
         }
     }
     return tile;
@@ -94,19 +88,19 @@ TEST_F(AboutDialogTest, TheSystemMenuEntryShowsTheBoxOverTheFirstPattern) {
     std::string releaseText;
     bool blueText = false;
     plat::SetModalObserver([&](HWND dialog) {
-        QApplication::processEvents();
-        SaveScreenshot(dialog, "orb_about_dialog.png");
+        gui::ProcessEvents();
+        EXPECT_TRUE(gui::SaveScreenshot(dialog, "orb_about_dialog.png"));
         tile = BackgroundTile(dialog);
         char text[128] = {};
         plat::GetDlgItemText(dialog, ReleaseLine, text, sizeof text);
         releaseText = text;
-        const QImage line = OnScreen(Item(dialog, ReleaseLine));
-        for (int y = 0; y < line.height() && !blueText; ++y) {
-            for (int x = 0; x < line.width() && !blueText; ++x) {
-                blueText = ColourAt(line, x, y) == plat::RGB(0, 0, 255);
+        const gui::Screenshot line = gui::OnScreen(plat::GetDlgItem(dialog, ReleaseLine));
+        for (int y = 0; y < line.Height && !blueText; ++y) {
+            for (int x = 0; x < line.Width && !blueText; ++x) {
+                blueText = line.At(x, y) == plat::RGB(0, 0, 255);
             }
         }
-        PressKey(dialog, Qt::Key_Escape);
+        gui::PressKey(dialog, gui::Key::Escape);
     });
     plat::SendMessage(Window->Handle(), plat::WM_SYSCOMMAND, IDM_ABOUT, 0);
     plat::SetModalObserver({});
@@ -122,23 +116,23 @@ TEST_F(AboutDialogTest, TheTimerRepaintsOnceWithTheOtherPatternAndEveryRepaintSw
     bool timerLeft = true;
     std::string afterFocusMoves, afterTimerAndFocusMoves;
     RunAbout(about, [&](HWND dialog) {
-        QApplication::processEvents();
+        gui::ProcessEvents();
         opened = BackgroundTile(dialog);
         // The OK button repainting itself (focus lost and back, the mouse over it) asks the
         // box for nothing: the pattern stays.
         const auto moveTheFocus = [&] {
             plat::SetFocus(HWND());
-            QApplication::processEvents();
-            PressKey(dialog, Qt::Key_Tab);
-            QTest::mouseMove(Item(dialog, plat::IDOK));
+            gui::ProcessEvents();
+            gui::PressKey(dialog, gui::Key::Tab);
+            gui::MoveMouseOver(plat::GetDlgItem(dialog, plat::IDOK));
             plat::SetFocus(dialog);
-            QApplication::processEvents();
+            gui::ProcessEvents();
         };
         moveTheFocus();
         afterFocusMoves = BackgroundTile(dialog);
         // The tick, as the timer sends it; its five seconds are not what is checked.
         plat::SendMessage(dialog, plat::WM_TIMER, AboutDialog::RepaintTimer, 0);
-        QApplication::processEvents();
+        gui::ProcessEvents();
         afterTimer = BackgroundTile(dialog);
         moveTheFocus();
         afterTimerAndFocusMoves = BackgroundTile(dialog);
@@ -146,9 +140,9 @@ TEST_F(AboutDialogTest, TheTimerRepaintsOnceWithTheOtherPatternAndEveryRepaintSw
         timerLeft = plat::KillTimer(dialog, AboutDialog::RepaintTimer) != 0;
         // Another window uncovering the box repaints it: the pattern switches back.
         plat::InvalidateRect(dialog, nullptr, plat::TRUE);
-        QApplication::processEvents();
+        gui::ProcessEvents();
         afterUncover = BackgroundTile(dialog);
-        Click(dialog, plat::IDOK);
+        gui::ClickItem(dialog, plat::IDOK);
     });
     EXPECT_EQ(opened, BrushTile(Window->Brush1));
     EXPECT_EQ(afterFocusMoves, BrushTile(Window->Brush1));
@@ -163,8 +157,8 @@ TEST_F(AboutDialogTest, TheLogoAndTheTimerGoHoweverTheBoxEnds) {
         const char* name;
         std::function<void(HWND)> end;
     } cases[] = {
-        {"Esc", [](HWND dialog) { PressKey(dialog, Qt::Key_Escape); }},
-        {"OK clicked", [](HWND dialog) { Click(dialog, plat::IDOK); }},
+        {"Esc", [](HWND dialog) { gui::PressKey(dialog, gui::Key::Escape); }},
+        {"OK clicked", [](HWND dialog) { gui::ClickItem(dialog, plat::IDOK); }},
         {"closed", [](HWND dialog) { plat::SendMessage(dialog, plat::WM_CLOSE, 0, 0); }},
         {"ended from outside", [](HWND dialog) { plat::EndDialog(dialog, plat::IDCANCEL); }},
     };
@@ -214,16 +208,16 @@ TEST_F(AboutDialogTest, TheLogoIsCentredInItsFrameAndClippedFromTheTopLeftWhenLa
             // Room for the largest frame: the box grows and the frame moves to its corner.
             plat::SetWindowPos(dialog, HWND(), 0, 0, 420, 320, plat::SWP_NOZORDER | plat::SWP_NOMOVE);
             plat::SetWindowPos(frame, HWND(), 0, 0, test.width, test.height, plat::SWP_NOZORDER);
-            QApplication::processEvents();
-            const QImage shown = OnScreen(Item(dialog, LogoFrame));
-            EXPECT_EQ(shown.width(), test.width);
-            for (int y = test.y; y < shown.height() && y - test.y < LogoHeight; y += 3) {
-                for (int x = test.x; x < shown.width() && x - test.x < LogoWidth; x += 3) {
+            gui::ProcessEvents();
+            const gui::Screenshot shown = gui::OnScreen(frame);
+            EXPECT_EQ(shown.Width, test.width);
+            for (int y = test.y; y < shown.Height && y - test.y < LogoHeight; y += 3) {
+                for (int x = test.x; x < shown.Width && x - test.x < LogoWidth; x += 3) {
                     ++compared;
-                    mismatches += ColourAt(shown, x, y) != logo.At(x - test.x, y - test.y);
+                    mismatches += shown.At(x, y) != logo.At(x - test.x, y - test.y);
                 }
             }
-            Click(dialog, plat::IDOK);
+            gui::ClickItem(dialog, plat::IDOK);
         });
         EXPECT_GT(compared, 100);
         EXPECT_EQ(mismatches, 0);

@@ -3,10 +3,14 @@
 #include "dialogs/font_select_dialog.h"
 
 #include "dialogs/font_select_dialog_ids.h"
-#include "main_window_fixture.h"
+#include "platform/text.h"
+#include "support/gui_driver.h"
+#include "support/main_window_fixture.h"
 
-#include <QProcess>
-
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -52,16 +56,7 @@ std::vector<int> CheckedStyles(HWND dialog) {
 
 /// Clicks (or double-clicks) the row of a list box where it is drawn.
 void ClickRow(HWND dialog, int list, int row, bool twice = false) {
-    auto* widget = qobject_cast<QListWidget*>(MainWindowFixture::Item(dialog, list));
-    ASSERT_NE(widget, nullptr);
-    ASSERT_LT(row, widget->count());
-    const QPoint at = widget->visualItemRect(widget->item(row)).center();
-    if (twice) {
-        QTest::mouseDClick(widget->viewport(), Qt::LeftButton, {}, at);
-    } else {
-        QTest::mouseClick(widget->viewport(), Qt::LeftButton, {}, at);
-    }
-    QApplication::processEvents();
+    gui::ClickListRow(plat::GetDlgItem(dialog, list), row, twice);
 }
 
 class FontSelectDialogTest : public MainWindowFixture {
@@ -99,7 +94,7 @@ TEST_F(FontSelectDialogTest, NoFaceChosenShowsNoSelectionAndEndsWithTheAlert) {
                   sizes = Entries(dialog, SizeList);
                   faceSelection = Selection(dialog, FaceList);
                   styles = CheckedStyles(dialog);
-                  Click(dialog, plat::IDOK);
+                  gui::ClickItem(dialog, plat::IDOK);
               }),
               1);
     EXPECT_EQ(faces, (std::vector<std::string>{"Mono", "Scalable"}));
@@ -137,7 +132,7 @@ TEST_F(FontSelectDialogTest, PickingAFaceListsItsSizesAndKeepsTheSize) {
             faceInDialog = Window->FaceIndex;
             sizes = Entries(dialog, SizeList);
             sizeSelection = Selection(dialog, SizeList);
-            Click(dialog, plat::IDOK);
+            gui::ClickItem(dialog, plat::IDOK);
         });
         EXPECT_TRUE(stillOpen);
         EXPECT_EQ(faceInDialog, test.face);
@@ -154,13 +149,13 @@ TEST_F(FontSelectDialogTest, PickingASizeSetsItAndKeepsTheFace) {
     Window->FontSize = 10;
     OpenFontDialog([&](HWND dialog) {
         ClickRow(dialog, SizeList, 5);  // " 16"
-        SaveScreenshot(dialog, "orb_font_dialog.png");
+        EXPECT_TRUE(gui::SaveScreenshot(dialog, "orb_font_dialog.png"));
         EXPECT_EQ(Window->FontSize, 16);
         EXPECT_EQ(Window->FaceIndex, kScalable);
         ClickRow(dialog, SizeList, 0, true);  // a double click picks and stays open
         EXPECT_EQ(Window->FontSize, 6);
         EXPECT_TRUE(plat::IsWindowVisible(dialog));
-        Click(dialog, plat::IDCANCEL);
+        gui::ClickItem(dialog, plat::IDCANCEL);
     });
     // Cancel undoes nothing.
     EXPECT_EQ(Window->FontSize, 6);
@@ -182,7 +177,7 @@ TEST_F(FontSelectDialogTest, TheChosenSizeIsPreselectedWhenTheFaceOffersIt) {
         OpenFontDialog([&](HWND dialog) {
             faceSelection = Selection(dialog, FaceList);
             sizeSelection = Selection(dialog, SizeList);
-            Click(dialog, plat::IDOK);
+            gui::ClickItem(dialog, plat::IDOK);
         });
         EXPECT_EQ(faceSelection, test.face);
         EXPECT_EQ(sizeSelection, test.selected);
@@ -202,7 +197,7 @@ TEST_F(FontSelectDialogTest, TheStyleShownFollowsNormalThenBoldElseItalic) {
         std::vector<int> styles;
         OpenFontDialog([&](HWND dialog) {
             styles = CheckedStyles(dialog);
-            Click(dialog, plat::IDCANCEL);
+            gui::ClickItem(dialog, plat::IDCANCEL);
         });
         EXPECT_EQ(styles, std::vector<int>{test.checked});
         // Showing a style writes nothing.
@@ -217,11 +212,11 @@ TEST_F(FontSelectDialogTest, AStyleClickWritesAtOnceAndTheCheckedOneWritesNothin
     Window->SetFontStyle(1, 0, 7);
     std::vector<int> afterBold;
     OpenFontDialog([&](HWND dialog) {
-        Click(dialog, NormalButton);
+        gui::ClickItem(dialog, NormalButton);
         EXPECT_EQ(Window->Italic, 7) << "clicking the checked style wrote";
-        Click(dialog, BoldButton);
+        gui::ClickItem(dialog, BoldButton);
         afterBold = CheckedStyles(dialog);
-        Click(dialog, plat::IDCANCEL);
+        gui::ClickItem(dialog, plat::IDCANCEL);
     });
     EXPECT_EQ(afterBold, std::vector<int>{BoldButton});
     EXPECT_EQ(Window->Normal, 0);
@@ -230,9 +225,9 @@ TEST_F(FontSelectDialogTest, AStyleClickWritesAtOnceAndTheCheckedOneWritesNothin
 
     std::vector<int> afterItalic;
     OpenFontDialog([&](HWND dialog) {
-        Click(dialog, ItalicButton);
+        gui::ClickItem(dialog, ItalicButton);
         afterItalic = CheckedStyles(dialog);
-        Click(dialog, plat::IDOK);
+        gui::ClickItem(dialog, plat::IDOK);
     });
     EXPECT_EQ(afterItalic, std::vector<int>{ItalicButton});
     EXPECT_EQ(Window->Bold, 0);
@@ -245,7 +240,7 @@ TEST_F(FontSelectDialogTest, AnEmptyCatalogueIsLoadedBeforeTheDialogOpens) {
     std::vector<std::string> faces;
     OpenFontDialog([&](HWND dialog) {
         faces = Entries(dialog, FaceList);
-        Click(dialog, plat::IDCANCEL);
+        gui::ClickItem(dialog, plat::IDCANCEL);
     });
     EXPECT_EQ(faces, (std::vector<std::string>{"Mono", "Scalable"}));
     EXPECT_EQ(Alerts, std::vector<std::string>{"Alert: Please select a font size"});
@@ -258,7 +253,7 @@ TEST_F(FontSelectDialogTest, ARasterFaceAtAnUnknownResolutionListsNoSizes) {
     OpenFontDialog([&](HWND dialog) {
         ClickRow(dialog, FaceList, kRaster);
         sizes = Entries(dialog, SizeList);
-        Click(dialog, plat::IDOK);
+        gui::ClickItem(dialog, plat::IDOK);
     });
     EXPECT_TRUE(sizes.empty());
     EXPECT_EQ(Window->FaceIndex, kRaster);
@@ -283,32 +278,26 @@ TEST_F(FontSelectDialogTest, FaceAndSizeCanBeChosenWithKeysAlone) {
         ++shown;
         // The face list is the first stop; Home and the arrows choose in it.
         focusOrder.push_back(focusedId(dialog));
-        PressKey(dialog, Qt::Key_Home);
+        gui::PressKey(dialog, gui::Key::Home);
         faceAfterHome = Window->FaceIndex;
         rasterSizes = Entries(dialog, SizeList);
-        PressKey(dialog, Qt::Key_Down);
-        PressKey(dialog, Qt::Key_Tab);
+        gui::PressKey(dialog, gui::Key::Down);
+        gui::PressKey(dialog, gui::Key::Tab);
         focusOrder.push_back(focusedId(dialog));
-        PressKey(dialog, Qt::Key_Tab);
+        gui::PressKey(dialog, gui::Key::Tab);
         focusOrder.push_back(focusedId(dialog));
-        PressKey(dialog, Qt::Key_Home);
+        gui::PressKey(dialog, gui::Key::Home);
         sizeAfterHome = Window->FontSize;
-        PressKey(dialog, Qt::Key_Down);
-        PressKey(dialog, Qt::Key_Return);
+        gui::PressKey(dialog, gui::Key::Down);
+        gui::PressKey(dialog, gui::Key::Return);
     });
-    QWidget* top = plat::detail::WidgetOf(Window->Handle())->window();
-    top->activateWindow();
-    QApplication::processEvents();
-    QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : top, Qt::Key_T,
-                    Qt::AltModifier);
-    QApplication::processEvents();
-    QWidget* textMenu = QApplication::activePopupWidget();
-    if (textMenu == nullptr) {
+    gui::Activate(Window->Handle());
+    gui::PressKey(Window->Handle(), gui::Key::T, gui::Modifier::Alt);
+    if (!gui::MenuIsOpen()) {
         plat::SetModalObserver({});
         FAIL() << "Alt+T opened no menu";
     }
-    QTest::keyClick(textMenu, Qt::Key_F);
-    QApplication::processEvents();
+    gui::PressKey(Window->Handle(), gui::Key::F);
     plat::SetModalObserver({});
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(focusOrder, (std::vector<std::string>{"701", "2", "702"}));
@@ -328,7 +317,7 @@ TEST_F(FontSelectDialogTest, TwoHeightsOfTheSamePointsGiveTwoEqualEntries) {
     OpenFontDialog([&](HWND dialog) {
         ClickRow(dialog, FaceList, 0);
         sizes = Entries(dialog, SizeList);
-        Click(dialog, plat::IDOK);
+        gui::ClickItem(dialog, plat::IDOK);
     });
     EXPECT_EQ(sizes, (std::vector<std::string>{"  8", "  8", " 12"}));
 }
@@ -337,14 +326,19 @@ namespace {
 
 /// The first name of every scalable family, as `fc-list` gives them to any user.
 std::set<std::string> FontconfigFamilies() {
-    QProcess list;
-    list.start(QStringLiteral("fc-list"), {QStringLiteral(":scalable=true"), QStringLiteral("family")});
-    EXPECT_TRUE(list.waitForFinished(30000));
     std::set<std::string> families;
-    for (const QByteArray& line : list.readAllStandardOutput().split('\n')) {
-        const QByteArray first = line.split(',').first().trimmed();
-        if (!first.isEmpty()) {
-            families.insert(first.toStdString());
+    const std::unique_ptr<FILE, int (*)(FILE*)> list(popen("fc-list :scalable=true family", "r"), pclose);
+    EXPECT_NE(list, nullptr);
+    if (list == nullptr) {
+        return families;
+    }
+    char line[1024];
+    while (std::fgets(line, sizeof line, list.get()) != nullptr) {
+        std::string first(line, std::strcspn(line, ",\n"));
+        first.erase(0, first.find_first_not_of(" \t"));
+        first.erase(first.find_last_not_of(" \t") + 1);
+        if (!first.empty()) {
+            families.insert(first);
         }
     }
     return families;
@@ -359,7 +353,7 @@ TEST_F(MainWindowFixture, ThePdfPrinterOffersFontconfigFamiliesEachOnceByName) {
     ASSERT_EQ(ClickToolbar(Window->FontButton,
                            [&](HWND dialog) {
                                faces = Entries(dialog, FaceList);
-                               Click(dialog, plat::IDCANCEL);
+                               gui::ClickItem(dialog, plat::IDCANCEL);
                            }),
               1);
     const std::set<std::string> families = FontconfigFamilies();
@@ -376,7 +370,7 @@ TEST_F(MainWindowFixture, ThePdfPrinterOffersFontconfigFamiliesEachOnceByName) {
         }
     }
     EXPECT_TRUE(std::is_sorted(faces.begin(), faces.end(), [](const std::string& a, const std::string& b) {
-        return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) < 0;
+        return plat::CompareIgnoringAsciiCase(a, b) < 0;
     })) << "the list stays in name order";
 }
 

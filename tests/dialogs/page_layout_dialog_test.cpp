@@ -3,9 +3,8 @@
 #include "dialogs/page_layout_dialog.h"
 
 #include "dialogs/page_layout_dialog_ids.h"
-#include "main_window_fixture.h"
-
-#include <QLineEdit>
+#include "support/gui_driver.h"
+#include "support/main_window_fixture.h"
 
 #include <cstring>
 #include <string>
@@ -21,17 +20,6 @@ std::string ItemText(HWND dialog, int id) {
     char text[256] = {};
     plat::GetDlgItemText(dialog, id, text, sizeof text);
     return text;
-}
-
-/// Clicks into an edit, clears it and types text, as a user would.
-void Type(HWND dialog, int id, const std::string& text) {
-    QWidget* edit = MainWindowFixture::Item(dialog, id);
-    ASSERT_NE(edit, nullptr);
-    QTest::mouseClick(edit, Qt::LeftButton);
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    QTest::keyClicks(edit, QString::fromStdString(text));
-    QApplication::processEvents();
 }
 
 struct Flags {
@@ -133,7 +121,7 @@ TEST_F(PageLayoutDialogTest, OkUntouchedWritesTheSameValuesAndEmptyHeaderAndFoot
                   for (const int id : {612, 613, 614, 615, 619, 620}) {
                       checks.push_back(plat::SendDlgItemMessage(dialog, id, plat::BM_GETCHECK, 0, 0));
                   }
-                  Click(dialog, OkButton);
+                  gui::ClickItem(dialog, OkButton);
               }),
               1);
     EXPECT_EQ(texts, (std::vector<std::string>{"0.8", "2.5", "0.1", "-0.5", "4", "", ""}));
@@ -152,11 +140,10 @@ TEST_F(PageLayoutDialogTest, OkUntouchedWritesTheSameValuesAndEmptyHeaderAndFoot
 
 TEST_F(PageLayoutDialogTest, MovingTheFocusThroughAMarginStoresWhatItShows) {
     OpenPageLayout([&](HWND dialog) {
-        QTest::mouseClick(Item(dialog, MarginLEdit), Qt::LeftButton);
-        QTest::keyClick(Item(dialog, MarginLEdit), Qt::Key_Tab);
-        QApplication::processEvents();
+        gui::ClickItem(dialog, MarginLEdit);
+        gui::PressKey(dialog, gui::Key::Tab);
         EXPECT_EQ(plat::GetFocus(), plat::GetDlgItem(dialog, MarginREdit));
-        Click(dialog, OkButton);
+        gui::ClickItem(dialog, OkButton);
     });
     EXPECT_EQ(Window->MarginL, 80);
     EXPECT_EQ(Window->MarginR, 250);
@@ -181,8 +168,8 @@ TEST_F(PageLayoutDialogTest, TypedMarginsAndTabSizesAreTakenWhenOkIsClicked) {
         SCOPED_TRACE(std::to_string(test.edit) + " \"" + test.typed + "\"");
         Window.get()->*test.field = 75;
         OpenPageLayout([&](HWND dialog) {
-            Type(dialog, test.edit, test.typed);
-            Click(dialog, OkButton);
+            gui::ReplaceText(dialog, test.edit, test.typed);
+            gui::ClickItem(dialog, OkButton);
         });
         EXPECT_EQ(Window.get()->*test.field, test.stored);
     }
@@ -190,10 +177,9 @@ TEST_F(PageLayoutDialogTest, TypedMarginsAndTabSizesAreTakenWhenOkIsClicked) {
 
 TEST_F(PageLayoutDialogTest, EnterInAnEditEndsTheDialogWithoutTakingItsText) {
     OpenPageLayout([&](HWND dialog) {
-        Type(dialog, MarginREdit, "1");  // taken: the focus moves on to the next edit
-        Type(dialog, MarginLEdit, "3.5");
-        QTest::keyClick(Item(dialog, MarginLEdit), Qt::Key_Return);
-        QApplication::processEvents();
+        gui::ReplaceText(dialog, MarginREdit, "1");  // taken: the focus moves on to the next edit
+        gui::ReplaceText(dialog, MarginLEdit, "3.5");
+        gui::PressKey(dialog, gui::Key::Return);
     });
     EXPECT_EQ(Window->MarginL, 75);
     EXPECT_EQ(Window->MarginR, 100);
@@ -202,10 +188,10 @@ TEST_F(PageLayoutDialogTest, EnterInAnEditEndsTheDialogWithoutTakingItsText) {
 
 TEST_F(PageLayoutDialogTest, CancelWritesNothing) {
     OpenPageLayout([&](HWND dialog) {
-        Type(dialog, MarginLEdit, "3");
-        Type(dialog, HeaderEdit, "new header");
-        Click(dialog, 612);
-        Click(dialog, plat::IDCANCEL);
+        gui::ReplaceText(dialog, MarginLEdit, "3");
+        gui::ReplaceText(dialog, HeaderEdit, "new header");
+        gui::ClickItem(dialog, RulerBox);
+        gui::ClickItem(dialog, plat::IDCANCEL);
     });
     EXPECT_EQ(Window->MarginL, 75);
     EXPECT_STREQ(Window->Header, "old header");
@@ -216,10 +202,10 @@ TEST_F(PageLayoutDialogTest, CancelWritesNothing) {
 TEST_F(PageLayoutDialogTest, AHeaderIsTakenButNotShownNextTime) {
     const std::string longFooter(140, 'f');
     OpenPageLayout([&](HWND dialog) {
-        Type(dialog, HeaderEdit, "Listing of week 12");
-        Type(dialog, FooterEdit, longFooter);
-        SaveScreenshot(dialog, "orb_page_layout_dialog.png");
-        Click(dialog, OkButton);
+        gui::ReplaceText(dialog, HeaderEdit, "Listing of week 12");
+        gui::ReplaceText(dialog, FooterEdit, longFooter);
+        EXPECT_TRUE(gui::SaveScreenshot(dialog, "orb_page_layout_dialog.png"));
+        gui::ClickItem(dialog, OkButton);
     });
     EXPECT_STREQ(Window->Header, "Listing of week 12");
     EXPECT_EQ(std::string(Window->Footer), std::string(131, 'f'));
@@ -227,7 +213,7 @@ TEST_F(PageLayoutDialogTest, AHeaderIsTakenButNotShownNextTime) {
     std::string shown = "untouched";
     OpenPageLayout([&](HWND dialog) {
         shown = ItemText(dialog, HeaderEdit);
-        Click(dialog, OkButton);
+        gui::ClickItem(dialog, OkButton);
     });
     EXPECT_EQ(shown, "");
     EXPECT_STREQ(Window->Header, "");
@@ -246,9 +232,9 @@ TEST_F(PageLayoutDialogTest, ACheckBoxStoresItsStateAndTwoClicksGiveItBack) {
             const std::int16_t before = Window.get()->*test.flag;
             OpenPageLayout([&](HWND dialog) {
                 for (int i = 0; i < clicks; ++i) {
-                    Click(dialog, test.box);
+                    gui::ClickItem(dialog, test.box);
                 }
-                Click(dialog, OkButton);
+                gui::ClickItem(dialog, OkButton);
             });
             EXPECT_EQ(Window.get()->*test.flag, clicks == 1 ? 1 - before : before);
             Window.get()->*test.flag = before;
@@ -259,11 +245,11 @@ TEST_F(PageLayoutDialogTest, ACheckBoxStoresItsStateAndTwoClicksGiveItBack) {
 TEST_F(PageLayoutDialogTest, TypedMarginsAndTabSizesKeepTheirValueThroughASave) {
     // The edits take four characters; the most negative of them must read back as typed.
     OpenPageLayout([&](HWND dialog) {
-        Type(dialog, MarginLEdit, "-327");
-        Type(dialog, MarginREdit, "-99.");
-        Type(dialog, MarginTEdit, "9999");
-        Type(dialog, TabSizeEdit, "-999");
-        Click(dialog, OkButton);
+        gui::ReplaceText(dialog, MarginLEdit, "-327");
+        gui::ReplaceText(dialog, MarginREdit, "-99.");
+        gui::ReplaceText(dialog, MarginTEdit, "9999");
+        gui::ReplaceText(dialog, TabSizeEdit, "-999");
+        gui::ClickItem(dialog, OkButton);
     });
     const PageMargins typed{Window->MarginL, Window->MarginT, Window->MarginR, Window->MarginB};
     const std::int16_t tabSize = Window->TabSize;

@@ -2,10 +2,13 @@
 // typed into the real Page Layout dialog, OK in the Print Control box; then where each line
 // landed on the sheet, read back with pdftotext -bbox. The places expected come from what the
 // driver reports (printable area and resolution), never from fixed numbers.
-#include "dialogs/main_window_fixture.h"
+#include "dialogs/page_layout_dialog_ids.h"
 #include "document/open_document.h"
 #include "platform/gdi.h"
 #include "platform/printers/printer_test_support.h"
+#include "printing/print_control_dialog_ids.h"
+#include "support/gui_driver.h"
+#include "support/main_window_fixture.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -110,7 +113,7 @@ protected:
         AppMainWindow = Window.get();
         ASSERT_TRUE(Window->Create());
         plat::ShowWindow(Window->Handle(), plat::SW_SHOWNORMAL);
-        QApplication::processEvents();
+        gui::ProcessEvents();
         plat::SetMessageBoxResponder([this](plat::HWND, const std::string& text, const std::string& caption,
                                             plat::UINT) {
             Alerts.push_back(caption + ": " + text);
@@ -142,24 +145,15 @@ protected:
 
     /// Print, OK in the Print Control box.
     void PrintThroughTheControlBox() {
-        EXPECT_EQ(ClickToolbar(Window->PrintButton, [](HWND dialog) { Click(dialog, 521); }), 1);
+        EXPECT_EQ(
+            ClickToolbar(Window->PrintButton, [](HWND dialog) { gui::ClickItem(dialog, PrintControlIds::OkButton); }),
+            1);
     }
 
     fs::path Folder;
     fs::path Pdf;
     std::string Port;
 };
-
-/// Clicks into an edit, clears it and types text; the caller moves the focus on afterwards.
-void Type(HWND dialog, int id, const std::string& text) {
-    QWidget* edit = MainWindowFixture::Item(dialog, id);
-    ASSERT_NE(edit, nullptr);
-    QTest::mouseClick(edit, Qt::LeftButton);
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    QTest::keyClicks(edit, QString::fromStdString(text));
-    QApplication::processEvents();
-}
 
 const Word* Find(const Sheet& sheet, const std::string& text, int page) {
     for (const Word& word : sheet.words) {
@@ -175,12 +169,12 @@ const Word* Find(const Sheet& sheet, const std::string& text, int page) {
 TEST_F(PrintToPdfTest, HeaderBodyAndFooterStandWhereMarginsAndDriverPutThem) {
     // Typed as a user does: margins in inches, the header and the footer, then Ok.
     const int shown = ClickToolbar(Window->PageSetupButton, [](HWND dialog) {
-        Type(dialog, 603, "1.5");  // left
-        Type(dialog, 607, "2");    // top
-        Type(dialog, 609, "1");    // bottom
-        Type(dialog, 621, "Quarterly");
-        Type(dialog, 622, "Confidential");
-        Click(dialog, 601);  // the click takes the footer edit's text first
+        gui::ReplaceText(dialog, PageLayoutIds::MarginLEdit, "1.5");
+        gui::ReplaceText(dialog, PageLayoutIds::MarginTEdit, "2");
+        gui::ReplaceText(dialog, PageLayoutIds::MarginBEdit, "1");
+        gui::ReplaceText(dialog, PageLayoutIds::HeaderEdit, "Quarterly");
+        gui::ReplaceText(dialog, PageLayoutIds::FooterEdit, "Confidential");
+        gui::ClickItem(dialog, PageLayoutIds::OkButton);  // the click takes the footer edit's text first
     });
     ASSERT_EQ(shown, 1);
     ASSERT_EQ(Window->MarginL, 150);

@@ -9,60 +9,19 @@
 #include "dialogs/printer_font_list.h"
 #include "framework/window_object.h"
 #include "platform/kernel.h"
-#include "platform/qt_user.h"
 #include "platform/testing.h"
 #include "platform/user.h"
-
-#include <QApplication>
-#include <QGuiApplication>
-#include <QImage>
-#include <QListWidget>
-#include <QScreen>
-#include <QTest>
-#include <QWidget>
+#include "support/gui_driver.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-/// What the user sees of a widget: its pixels on the (offscreen) screen, read without
-/// painting anew.
-inline QImage OnScreen(QWidget* widget) {
-    QWidget* top = widget->window();
-    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(top->winId()).toImage();
-    return shot.copy(QRect(widget->mapTo(top, QPoint(0, 0)), widget->size()));
-}
-
-/// Keeps a picture of a dialog next to the build's test folders, for a person to look at.
-inline void SaveScreenshot(plat::HWND dialog, const char* name) {
-    const char* root = std::getenv("ORB_TEST_ROOT");
-    const std::string path = std::string(root != nullptr ? root : ".") + "/" + name;
-    EXPECT_TRUE(OnScreen(plat::detail::WidgetOf(dialog)).save(QString::fromStdString(path)));
-}
-
 class MainWindowFixture : public ::testing::Test {
-public:
-    static QWidget* Item(plat::HWND dialog, int id) { return plat::detail::WidgetOf(plat::GetDlgItem(dialog, id)); }
-
-    static void Click(plat::HWND dialog, int id) {
-        QWidget* widget = Item(dialog, id);
-        ASSERT_NE(widget, nullptr) << "item " << id;
-        QTest::mouseClick(widget, Qt::LeftButton);
-        QApplication::processEvents();
-    }
-
-    /// A key goes where the keyboard focus is, as a user's would.
-    static void PressKey(plat::HWND dialog, Qt::Key key) {
-        QWidget* focus = QApplication::focusWidget();
-        QTest::keyClick(focus != nullptr ? focus : plat::detail::WidgetOf(dialog), key);
-        QApplication::processEvents();
-    }
-
 protected:
     void SetUp() override { StartMainWindow("Courier:2:50,42", 300); }
 
@@ -91,12 +50,12 @@ protected:
         AppMainWindow = Window.get();
         ASSERT_TRUE(Window->Create());
         plat::ShowWindow(Window->Handle(), plat::SW_SHOWNORMAL);
-        QApplication::processEvents();
-        plat::SetMessageBoxResponder([this](plat::HWND, const std::string& text, const std::string& caption,
-                                            plat::UINT) {
-            Alerts.push_back(caption + ": " + text);
-            return plat::IDOK;
-        });
+        gui::ProcessEvents();
+        plat::SetMessageBoxResponder(
+            [this](plat::HWND, const std::string& text, const std::string& caption, plat::UINT) {
+                Alerts.push_back(caption + ": " + text);
+                return plat::IDOK;
+            });
     }
 
     /// Clicks a toolbar button; drive gets each modal dialog that comes up and must end it.
@@ -112,12 +71,7 @@ protected:
                 plat::EndDialog(dialog, plat::IDCANCEL);
             }
         });
-        QWidget* widget = plat::detail::WidgetOf(button->Handle());
-        EXPECT_NE(widget, nullptr);
-        if (widget != nullptr) {
-            QTest::mouseClick(widget, Qt::LeftButton);
-        }
-        QApplication::processEvents();
+        gui::Click(button->Handle());
         plat::SetModalObserver({});
         return shown;
     }

@@ -1,0 +1,251 @@
+#include "support/gui_driver.h"
+
+#include "platform/qt_user.h"
+#include "platform/user.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QImage>
+#include <QListWidget>
+#include <QMenu>
+#include <QScreen>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace gui {
+namespace {
+
+QWidget* WidgetOf(plat::HWND window) { return plat::detail::WidgetOf(window); }
+
+Qt::Key QtKey(Key key) {
+    switch (key) {
+    case Key::Tab: return Qt::Key_Tab;
+    case Key::BackTab: return Qt::Key_Backtab;
+    case Key::Return: return Qt::Key_Return;
+    case Key::Escape: return Qt::Key_Escape;
+    case Key::Space: return Qt::Key_Space;
+    case Key::Up: return Qt::Key_Up;
+    case Key::Down: return Qt::Key_Down;
+    case Key::Left: return Qt::Key_Left;
+    case Key::Right: return Qt::Key_Right;
+    case Key::Home: return Qt::Key_Home;
+    case Key::End: return Qt::Key_End;
+    case Key::Delete: return Qt::Key_Delete;
+    case Key::Backspace: return Qt::Key_Backspace;
+    case Key::F4: return Qt::Key_F4;
+    case Key::A: return Qt::Key_A;
+    case Key::F: return Qt::Key_F;
+    case Key::T: return Qt::Key_T;
+    }
+    return Qt::Key_unknown;
+}
+
+Qt::KeyboardModifiers QtModifiers(Modifier modifier) {
+    switch (modifier) {
+    case Modifier::None: return Qt::NoModifier;
+    case Modifier::Alt: return Qt::AltModifier;
+    case Modifier::Shift: return Qt::ShiftModifier;
+    case Modifier::Control: return Qt::ControlModifier;
+    }
+    return Qt::NoModifier;
+}
+
+QWidget* FocusOr(plat::HWND fallback) {
+    if (QWidget* popup = QApplication::activePopupWidget(); popup != nullptr) {
+        return popup;
+    }
+    QWidget* focus = QApplication::focusWidget();
+    return focus != nullptr ? focus : WidgetOf(fallback);
+}
+
+bool Trigger(QAction* action) {
+    if (action == nullptr) {
+        return false;
+    }
+    action->trigger();
+    ProcessEvents();
+    return true;
+}
+
+}  // namespace
+
+void ProcessEvents() { QApplication::processEvents(); }
+
+void Click(plat::HWND window) {
+    QWidget* widget = WidgetOf(window);
+    ASSERT_NE(widget, nullptr) << "no widget for the window clicked";
+    QTest::mouseClick(widget, Qt::LeftButton);
+    ProcessEvents();
+}
+
+void Click(plat::HWND window, int x, int y) {
+    QWidget* widget = WidgetOf(window);
+    ASSERT_NE(widget, nullptr) << "no widget for the window clicked";
+    QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(x, y));
+    ProcessEvents();
+}
+
+void DoubleClick(plat::HWND window, int x, int y) {
+    QWidget* widget = WidgetOf(window);
+    ASSERT_NE(widget, nullptr) << "no widget for the window clicked";
+    QTest::mouseDClick(widget, Qt::LeftButton, {}, QPoint(x, y));
+    ProcessEvents();
+}
+
+void ClickItem(plat::HWND dialog, int id) {
+    const plat::HWND item = plat::GetDlgItem(dialog, id);
+    ASSERT_TRUE(item) << "no item " << id;
+    Click(item);
+}
+
+void MoveMouseOver(plat::HWND window) {
+    QWidget* widget = WidgetOf(window);
+    ASSERT_NE(widget, nullptr);
+    QTest::mouseMove(widget);
+    ProcessEvents();
+}
+
+void ClickListRow(plat::HWND list, int row, bool twice) {
+    auto* widget = qobject_cast<QListWidget*>(WidgetOf(list));
+    ASSERT_NE(widget, nullptr) << "no list box";
+    ASSERT_NE(widget->item(row), nullptr) << "no row " << row;
+    const QPoint at = widget->visualItemRect(widget->item(row)).center();
+    if (twice) {
+        QTest::mouseDClick(widget->viewport(), Qt::LeftButton, {}, at);
+    } else {
+        QTest::mouseClick(widget->viewport(), Qt::LeftButton, {}, at);
+    }
+    ProcessEvents();
+}
+
+void PressKey(plat::HWND window, Key key, Modifier modifier) {
+    QWidget* target = FocusOr(window);
+    ASSERT_NE(target, nullptr) << "nothing has the focus";
+    QTest::keyClick(target, QtKey(key), QtModifiers(modifier));
+    ProcessEvents();
+}
+
+void Type(std::string_view text, plat::HWND window) {
+    QWidget* target = window ? WidgetOf(window) : FocusOr(plat::HWND());
+    ASSERT_NE(target, nullptr) << "nowhere to type";
+    QTest::keyClicks(target, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    ProcessEvents();
+}
+
+void ReplaceText(plat::HWND dialog, int id, std::string_view text) {
+    ClickItem(dialog, id);
+    PressKey(dialog, Key::A, Modifier::Control);
+    PressKey(dialog, Key::Backspace);
+    Type(text, plat::GetDlgItem(dialog, id));
+}
+
+plat::HWND FocusedWindow() {
+    QWidget* focus = QApplication::focusWidget();
+    return focus != nullptr ? plat::detail::WindowOf(focus) : plat::HWND();
+}
+
+void Activate(plat::HWND window) {
+    QWidget* widget = WidgetOf(window);
+    ASSERT_NE(widget, nullptr);
+    widget->window()->activateWindow();
+    ProcessEvents();
+}
+
+bool MenuIsOpen() { return QApplication::activePopupWidget() != nullptr; }
+
+bool ChooseMenu(plat::HWND window, std::string_view text) {
+    QWidget* top = WidgetOf(window);
+    if (top == nullptr) {
+        return false;
+    }
+    const QString wanted = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    QAction* chosen = nullptr;
+    for (QAction* action : top->window()->findChildren<QAction*>()) {
+        if (action->text() == wanted) {
+            chosen = action;
+        }
+    }
+    return Trigger(chosen);
+}
+
+bool ChooseSystemMenu(plat::HWND window, std::string_view text) {
+    QWidget* top = WidgetOf(window);
+    auto* button = top != nullptr ? top->findChild<QWidget*>(QStringLiteral("SystemMenuButton")) : nullptr;
+    if (button == nullptr) {
+        return false;
+    }
+    QTest::mouseClick(button, Qt::LeftButton);
+    ProcessEvents();
+    const QString wanted = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    QAction* chosen = nullptr;
+    for (QMenu* menu : top->findChildren<QMenu*>(QStringLiteral("SystemMenu"))) {
+        for (QAction* action : menu->actions()) {
+            if (menu->isVisible() && action->text() == wanted) {
+                chosen = action;
+            }
+        }
+    }
+    return Trigger(chosen);
+}
+
+namespace {
+
+Screenshot Grab(QWidget* widget) {
+    Screenshot shot;
+    if (widget == nullptr) {
+        return shot;
+    }
+    QWidget* top = widget->window();
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(top->winId()).toImage();
+    const QImage image = screen.copy(QRect(widget->mapTo(top, QPoint(0, 0)), widget->size()));
+    shot.Width = image.width();
+    shot.Height = image.height();
+    shot.Pixels.reserve(static_cast<std::size_t>(shot.Width) * static_cast<std::size_t>(shot.Height));
+    for (int y = 0; y < shot.Height; ++y) {
+        for (int x = 0; x < shot.Width; ++x) {
+            const QColor colour = image.pixelColor(x, y);
+            shot.Pixels.push_back(plat::RGB(static_cast<plat::BYTE>(colour.red()),
+                                            static_cast<plat::BYTE>(colour.green()),
+                                            static_cast<plat::BYTE>(colour.blue())));
+        }
+    }
+    return shot;
+}
+
+}  // namespace
+
+Screenshot OnScreen(plat::HWND window) { return Grab(WidgetOf(window)); }
+
+Screenshot ClientOnScreen(plat::HWND window) {
+    // A top-level window's widget is its frame; the client is the child that hosts the same
+    // window.
+    QWidget* frame = WidgetOf(window);
+    if (frame == nullptr) {
+        return {};
+    }
+    for (QWidget* child : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (plat::detail::WindowOf(child) == window && child->metaObject()->className() != QStringLiteral("QMenuBar")) {
+            return Grab(child);
+        }
+    }
+    return Grab(frame);
+}
+
+bool SaveScreenshot(plat::HWND window, const std::string& name) {
+    QWidget* widget = WidgetOf(window);
+    if (widget == nullptr) {
+        return false;
+    }
+    QWidget* top = widget->window();
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(top->winId()).toImage();
+    const char* root = std::getenv("ORB_TEST_ROOT");
+    const std::string path = std::string(root != nullptr ? root : ".") + "/" + name;
+    return screen.copy(QRect(widget->mapTo(top, QPoint(0, 0)), widget->size())).save(QString::fromStdString(path));
+}
+
+}  // namespace gui

@@ -1,0 +1,88 @@
+#pragma once
+// Drives the program's windows the way a user does, for the GUI tests: clicks, keys, typing
+// and menu choices reach the real widgets (through Qt's test functions), and what reached the
+// screen can be read back as pixels. No Qt type appears here, so a test of the program sees
+// only windows, ids and colours.
+
+#include "platform/types.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gui {
+
+enum class Key {
+    Tab,
+    BackTab,
+    Return,
+    Escape,
+    Space,
+    Up,
+    Down,
+    Left,
+    Right,
+    Home,
+    End,
+    Delete,
+    Backspace,
+    F4,
+    A,
+    F,
+    T
+};
+
+enum class Modifier { None, Alt, Shift, Control };
+
+/// Lets Qt deliver what is queued: paints, posted messages, focus changes.
+void ProcessEvents();
+
+/// A left click in the middle of window (at x, y of its widget when given).
+void Click(plat::HWND window);
+void Click(plat::HWND window, int x, int y);
+void DoubleClick(plat::HWND window, int x, int y);
+/// A click on the item id of a dialog; fails the test when there is none.
+void ClickItem(plat::HWND dialog, int id);
+/// The mouse comes to rest over window.
+void MoveMouseOver(plat::HWND window);
+/// A click (or a double click) on the row of a list box.
+void ClickListRow(plat::HWND list, int row, bool twice = false);
+
+/// A key where a user's would go: to an open popup menu, else where the keyboard focus is,
+/// else to window.
+void PressKey(plat::HWND window, Key key, Modifier modifier = Modifier::None);
+/// Types text, character by character, into window (where the focus is when none given).
+void Type(std::string_view text, plat::HWND window = plat::HWND());
+
+/// Clicks into the edit id of a dialog, selects all it holds and types text over it.
+void ReplaceText(plat::HWND dialog, int id, std::string_view text);
+
+/// The window that has the keyboard focus, or none.
+plat::HWND FocusedWindow();
+/// Makes window's top-level window the active one, as a click on its frame would.
+void Activate(plat::HWND window);
+/// Whether a popup menu is open (a menu bar's, after Alt and its letter).
+bool MenuIsOpen();
+
+/// Chooses the entry of the window's menu bar with that text ("&Open..."); false if none.
+bool ChooseMenu(plat::HWND window, std::string_view text);
+/// Opens the system menu from its button at the left of the menu bar and chooses the entry
+/// with that text; false if none.
+bool ChooseSystemMenu(plat::HWND window, std::string_view text);
+
+/// What the user sees of a window: its pixels on the screen, read without painting anew.
+struct Screenshot {
+    int Width = 0;
+    int Height = 0;
+    std::vector<plat::COLORREF> Pixels;  // row by row from the top left
+
+    bool Empty() const { return Pixels.empty(); }
+    plat::COLORREF At(int x, int y) const { return Pixels[static_cast<std::size_t>(y * Width + x)]; }
+};
+Screenshot OnScreen(plat::HWND window);
+/// The same of a top-level window's client area alone, without its frame and menu bar.
+Screenshot ClientOnScreen(plat::HWND window);
+/// Keeps a picture of window in the test folder, for a person to look at; false if not saved.
+bool SaveScreenshot(plat::HWND window, const std::string& name);
+
+}  // namespace gui
