@@ -23,6 +23,7 @@
 #include "printing/change_printer_dialog_ids.h"
 #include "printing/print_control_dialog_ids.h"
 #include "support/canvas.h"
+#include "support/gui_driver.h"
 
 #include <QAction>
 #include <QApplication>
@@ -138,49 +139,6 @@ protected:
     }
 
     QWidget* WidgetOf(HWND hwnd) const { return plat::detail::WidgetOf(hwnd); }
-
-    void Click(fw::WindowObject* control) {
-        QWidget* widget = WidgetOf(control->Handle());
-        ASSERT_NE(widget, nullptr);
-        QTest::mouseClick(widget, Qt::LeftButton);
-        QApplication::processEvents();
-    }
-
-    /// Chooses a menu entry by its text as the menu bar shows it.
-    void ChooseMenu(const QString& text) {
-        QWidget* top = WidgetOf(Window->Handle());
-        ASSERT_NE(top, nullptr);
-        QAction* chosen = nullptr;
-        for (QAction* action : top->window()->findChildren<QAction*>()) {
-            if (action->text() == text) {
-                chosen = action;
-            }
-        }
-        ASSERT_NE(chosen, nullptr) << text.toStdString();
-        chosen->trigger();
-        QApplication::processEvents();
-    }
-
-    /// Opens the system menu from its button at the left of the menu bar and chooses an entry.
-    void ChooseSystemMenu(const QString& text) {
-        QWidget* top = WidgetOf(Window->Handle());
-        ASSERT_NE(top, nullptr);
-        auto* button = top->findChild<QWidget*>(QStringLiteral("SystemMenuButton"));
-        ASSERT_NE(button, nullptr);
-        QTest::mouseClick(button, Qt::LeftButton);
-        QApplication::processEvents();
-        QAction* chosen = nullptr;
-        for (QMenu* menu : top->findChildren<QMenu*>(QStringLiteral("SystemMenu"))) {
-            for (QAction* action : menu->actions()) {
-                if (menu->isVisible() && action->text() == text) {
-                    chosen = action;
-                }
-            }
-        }
-        ASSERT_NE(chosen, nullptr) << text.toStdString();
-        chosen->trigger();
-        QApplication::processEvents();
-    }
 
     static std::string ProfilePath() { return plat::WindowsDirectoryPath() + "/ORB.INI"; }
 
@@ -464,9 +422,9 @@ TEST_F(OrbWindowTest, ButtonsAndMenuEntriesRunTheSameCommand) {
     Observers observers;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.menuEntry);
-        Click((*Window).*c.button);
+        gui::Click(((*Window).*c.button)->Handle());
         EXPECT_EQ(observers.Take(), c.seen) << "button";
-        ChooseMenu(c.menuEntry);
+        ASSERT_TRUE(gui::ChooseMenu(Window->Handle(), c.menuEntry));
         EXPECT_EQ(observers.Take(), c.seen) << "menu";
     }
     EXPECT_EQ(observers.Types, std::vector<plat::UINT>(2, plat::MB_ICONEXCLAMATION | plat::MB_OK));
@@ -475,7 +433,7 @@ TEST_F(OrbWindowTest, ButtonsAndMenuEntriesRunTheSameCommand) {
 TEST_F(OrbWindowTest, PageSetupMarksTheSettingsChangedEvenWhenCancelled) {
     Observers observers;
     ASSERT_FALSE(Window->SettingsChanged);
-    Click(Window->PageSetupButton);
+    gui::Click(Window->PageSetupButton->Handle());
     EXPECT_EQ(observers.Take(), std::vector<std::string>{"ORB_Dlg2"});
     EXPECT_TRUE(Window->SettingsChanged);
 }
@@ -489,7 +447,7 @@ TEST_F(OrbWindowTest, FontCommandRebuildsAnEmptyCatalogue) {
         Window->SetFaceIndex(0);
         plat::EndDialog(dialog, plat::IDOK);
     });
-    Click(Window->FontButton);
+    gui::Click(Window->FontButton->Handle());
     EXPECT_EQ(Window->FontList->Count(), 1);
     EXPECT_TRUE(Window->SettingsChanged);
     EXPECT_TRUE(observers.Take().empty()) << "no message when a face is chosen";
@@ -523,7 +481,7 @@ TEST_F(OrbWindowTest, SystemMenuGainsControlPanelAndAbout) {
     EXPECT_STREQ(text, "About...");
 
     Observers observers;
-    ChooseSystemMenu("About...");
+    ASSERT_TRUE(gui::ChooseSystemMenu(Window->Handle(), "About..."));
     EXPECT_EQ(observers.Take(), std::vector<std::string>{"ORB_About"});
 }
 
@@ -548,7 +506,7 @@ TEST_F(OrbWindowTest, PrinterChangesResetTheFontChoice) {
         if (std::string(c.what) == "printer change") {
             Window->Send(plat::WM_COMMAND, CM_CHANGEPRINTER, 0);
         } else {
-            ChooseSystemMenu(c.what);
+            ASSERT_TRUE(gui::ChooseSystemMenu(Window->Handle(), c.what));
         }
         EXPECT_EQ(observers.Take(), c.seen);
         EXPECT_EQ(Window->FaceIndex, NoFaceChosen);
@@ -629,18 +587,9 @@ TEST_F(OrbAppTest, ExitAndCloseEndTheProgramWritingNothing) {
         std::function<void(OrbWindow&)> act;
     };
     const Case cases[] = {
-        {"Exit button",
-         [](OrbWindow& w) {
-             QTest::mouseClick(plat::detail::WidgetOf(w.ExitButton->Handle()), Qt::LeftButton);
-         }},
+        {"Exit button", [](OrbWindow& w) { gui::Click(w.ExitButton->Handle()); }},
         {"File, Exit", [](OrbWindow& w) { w.Send(plat::WM_COMMAND, CM_EXIT, 0); }},
-        {"Alt+F4",
-         [](OrbWindow& w) {
-             // The keys go where the keyboard focus is, as they do for a user.
-             QWidget* focus = QApplication::focusWidget();
-             QTest::keyClick(focus != nullptr ? focus : plat::detail::WidgetOf(w.Handle()), Qt::Key_F4,
-                             Qt::AltModifier);
-         }},
+        {"Alt+F4", [](OrbWindow& w) { gui::PressKey(w.Handle(), gui::Key::F4, gui::Modifier::Alt); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
