@@ -4,13 +4,10 @@
 
 #include "framework/application.h"
 #include "framework/window.h"
-#include "platform/qt_user.h"
 #include "platform/user.h"
+#include "support/gui_driver.h"
 
 #include <gtest/gtest.h>
-
-#include <QTest>
-#include <QWidget>
 
 #include <functional>
 #include <string>
@@ -112,7 +109,7 @@ TEST(ControlObjects, ClickingAPushButtonReachesTheParentsResponseForItsId) {
     auto* button = fw::MakeChild<fw::PushButton>(&host, 201, "Print", 10, 10, 60, 24, fw::DefaultButton::No);
     ASSERT_TRUE(host.Create());
 
-    QTest::mouseClick(plat::detail::WidgetOf(button->Handle()), Qt::LeftButton);
+    gui::Click(button->Handle());
 
     EXPECT_EQ(host.Clicks, std::vector<std::string>{"201/0"});
 }
@@ -127,10 +124,9 @@ TEST(ControlObjects, EditTextLimitCountsTheTerminatingNul) {
         Host host;
         auto* edit = fw::MakeChild<fw::Edit>(&host, 14, "", 0, 0, 200, 24, c.limit, fw::EditLines::Single);
         ASSERT_TRUE(host.Create());
-        QWidget* widget = plat::detail::WidgetOf(edit->Handle());
-        widget->setFocus();
+        plat::SetFocus(edit->Handle());
 
-        QTest::keyClicks(widget, "abcdefghij");
+        gui::Type("abcdefghij", edit->Handle());
 
         char text[32] = {};
         plat::GetWindowText(edit->Handle(), text, sizeof text);

@@ -5,15 +5,11 @@
 #include "framework/application.h"
 #include "framework/window.h"
 #include "platform/gdi.h"
-#include "platform/qt_user.h"
 #include "platform/testing.h"
 #include "platform/user.h"
+#include "support/gui_driver.h"
 
 #include <gtest/gtest.h>
-
-#include <QApplication>
-#include <QTest>
-#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -71,15 +67,7 @@ public:
     int Runs = 0;
 };
 
-void ClickItem(plat::HWND dialog, int id) {
-    QTest::mouseClick(plat::detail::WidgetOf(plat::GetDlgItem(dialog, id)), Qt::LeftButton);
-}
-
-// Keys go where the focus is, as they do for a person.
-QWidget* FocusIn(plat::HWND dialog) {
-    QWidget* focus = QApplication::focusWidget();
-    return focus != nullptr ? focus : plat::detail::WidgetOf(dialog);
-}
+using gui::ClickItem;
 
 TEST(ModalDialog, OkAsksCanCloseAndEndsWithOne) {
     Tracker tracker;
@@ -116,7 +104,7 @@ TEST(ModalDialog, CancelEndsWithTwoWithoutAskingWhicheverWayItComes) {
     };
     const Case cases[] = {
         {"Cancel button", [](plat::HWND dialog) { ClickItem(dialog, plat::IDCANCEL); }},
-        {"Esc", [](plat::HWND dialog) { QTest::keyClick(FocusIn(dialog), Qt::Key_Escape); }},
+        {"Esc", [](plat::HWND dialog) { gui::PressKey(dialog, gui::Key::Escape); }},
         {"WM_CLOSE", [](plat::HWND dialog) { plat::SendMessage(dialog, plat::WM_CLOSE, 0, 0); }},
     };
     for (const Case& c : cases) {
