@@ -3,16 +3,11 @@
 #include "printing/change_printer_dialog.h"
 
 #include "platform/kernel.h"
-#include "platform/qt_user.h"
 #include "platform/testing.h"
 #include "platform/user.h"
 #include "printing/change_printer_dialog_ids.h"
 #include "printing/listing_printer.h"
-
-#include <QApplication>
-#include <QPushButton>
-#include <QTest>
-#include <QWidget>
+#include "support/gui_driver.h"
 
 #include <gtest/gtest.h>
 
@@ -45,17 +40,7 @@ std::vector<std::string> ListEntries(plat::HWND dialog) {
     return entries;
 }
 
-void ClickButton(plat::HWND dialog, const char* title) {
-    QWidget* box = plat::detail::WidgetOf(dialog);
-    ASSERT_NE(box, nullptr);
-    for (QPushButton* button : box->findChildren<QPushButton*>()) {
-        if (button->text() == title) {
-            QTest::mouseClick(button, Qt::LeftButton);
-            return;
-        }
-    }
-    FAIL() << "no button " << title;
-}
+using gui::ClickButton;
 
 class ChangePrinterTest : public ::testing::Test {
 protected:

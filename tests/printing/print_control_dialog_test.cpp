@@ -15,6 +15,7 @@
 #include "printing/change_printer_dialog_ids.h"
 #include "printing/print_control_dialog_ids.h"
 #include "printing/printer_test_fixture.h"
+#include "support/gui_driver.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -39,17 +40,7 @@ using printer_fixture::PrinterTest;
 
 using ChangePrinterIds::PrinterList;
 
-void ClickButton(plat::HWND dialog, const char* title) {
-    QWidget* box = plat::detail::WidgetOf(dialog);
-    ASSERT_NE(box, nullptr);
-    for (QPushButton* button : box->findChildren<QPushButton*>()) {
-        if (button->text() == title) {
-            QTest::mouseClick(button, Qt::LeftButton);
-            return;
-        }
-    }
-    FAIL() << "no button " << title;
-}
+using gui::ClickButton;
 
 QWidget* ButtonNamed(plat::HWND dialog, const char* title) {
     for (QPushButton* button : plat::detail::WidgetOf(dialog)->findChildren<QPushButton*>()) {
@@ -119,10 +110,7 @@ protected:
             Shown.push_back(plat::GetDlgItem(dialog, PrinterList) ? "Select Printer" : "Print Control");
             drive(dialog);
         });
-        QWidget* button = plat::detail::WidgetOf(Main->PrintButton->Handle());
-        ASSERT_NE(button, nullptr);
-        QTest::mouseClick(button, Qt::LeftButton);
-        QApplication::processEvents();
+        gui::Click(Main->PrintButton->Handle());
         plat::SetModalObserver({});
     }
 

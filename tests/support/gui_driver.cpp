@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
@@ -101,6 +102,20 @@ void ClickItem(plat::HWND dialog, int id) {
     const plat::HWND item = plat::GetDlgItem(dialog, id);
     ASSERT_TRUE(item) << "no item " << id;
     Click(item);
+}
+
+void ClickButton(plat::HWND window, std::string_view title) {
+    QWidget* box = WidgetOf(window);
+    ASSERT_NE(box, nullptr);
+    const QString wanted = QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size()));
+    for (QPushButton* button : box->findChildren<QPushButton*>()) {
+        if (button->text() == wanted) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            ProcessEvents();
+            return;
+        }
+    }
+    FAIL() << "no button " << std::string(title);
 }
 
 void MoveMouseOver(plat::HWND window) {

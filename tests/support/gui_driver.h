@@ -43,6 +43,8 @@ void Click(plat::HWND window, int x, int y);
 void DoubleClick(plat::HWND window, int x, int y);
 /// A click on the item id of a dialog; fails the test when there is none.
 void ClickItem(plat::HWND dialog, int id);
+/// A click on the push button of window that shows title; fails the test when there is none.
+void ClickButton(plat::HWND window, std::string_view title);
 /// The mouse comes to rest over window.
 void MoveMouseOver(plat::HWND window);
 /// A click (or a double click) on the row of a list box.
