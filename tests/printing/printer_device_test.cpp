@@ -5,17 +5,12 @@
 #include "app/orb_window.h"
 #include "platform/gdi.h"
 #include "platform/kernel.h"
-#include "platform/qt_user.h"
 #include "platform/testing.h"
 #include "platform/user.h"
 #include "printing/abort_dialog.h"
 #include "printing/listing_printer.h"
 #include "printing/printer_test_fixture.h"
-
-#include <QApplication>
-#include <QPushButton>
-#include <QTest>
-#include <QWidget>
+#include "support/gui_driver.h"
 
 #include <gtest/gtest.h>
 
@@ -33,15 +28,8 @@ using printer_fixture::kPort;
 using printer_fixture::kSection;
 using printer_fixture::PrinterTest;
 
-/// The Print Status box as the user sees it, or null when none is on screen.
-QWidget* VisiblePrintStatusBox() {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->isVisible() && widget->windowTitle() == "Print Status") {
-            return widget;
-        }
-    }
-    return nullptr;
-}
+/// The Print Status box as the user sees it, or none when it is not on screen.
+plat::HWND VisiblePrintStatusBox() { return gui::ShownWindowTitled("Print Status"); }
 
 /// A printer fixture with the real main window, which parents the Print Status box.
 class PrintJobTest : public PrinterTest {
@@ -143,7 +131,7 @@ TEST_F(PrintJobTest, FailedJobStartReportsOnceAndLeavesNoJob) {
             EXPECT_FALSE(printer.JobActive);
             EXPECT_FALSE(printer.DC);
             EXPECT_EQ(ActiveAbortDialog, nullptr);
-            EXPECT_EQ(VisiblePrintStatusBox(), nullptr);
+            EXPECT_EQ(VisiblePrintStatusBox(), plat::HWND());
             EXPECT_TRUE(MainEnabled());
             ASSERT_EQ(Messages.size(), 1u);
             EXPECT_EQ(Messages[0].Text, "Printer Initialization Failed");
@@ -168,7 +156,7 @@ TEST_F(PrintJobTest, JobRunsWithThePrintStatusBoxAndTheMainWindowDisabled) {
         ListingPrinter printer;
         ASSERT_TRUE(printer.BeginJob("ORB"));
         EXPECT_TRUE(printer.JobActive);
-        EXPECT_NE(VisiblePrintStatusBox(), nullptr);
+        EXPECT_NE(VisiblePrintStatusBox(), plat::HWND());
         ASSERT_NE(ActiveAbortDialog, nullptr);
         EXPECT_FALSE(MainEnabled());
         EXPECT_EQ(printer.PageHeight, 3150);
@@ -181,7 +169,7 @@ TEST_F(PrintJobTest, JobRunsWithThePrintStatusBoxAndTheMainWindowDisabled) {
         EXPECT_FALSE(printer.JobActive);
         EXPECT_FALSE(printer.DC);
         EXPECT_EQ(ActiveAbortDialog, nullptr);
-        EXPECT_EQ(VisiblePrintStatusBox(), nullptr);
+        EXPECT_EQ(VisiblePrintStatusBox(), plat::HWND());
         EXPECT_TRUE(MainEnabled());
     }
     const std::vector<std::string> expected = {
@@ -196,21 +184,11 @@ TEST_F(PrintJobTest, JobRunsWithThePrintStatusBoxAndTheMainWindowDisabled) {
 TEST_F(PrintJobTest, UserCancelBetweenPagesEndsTheJobSilently) {
     struct Case {
         const char* name;
-        void (*cancel)(QWidget* box);
+        void (*cancel)(plat::HWND box);
     };
     const Case cases[] = {
-        {"Cancel button",
-         [](QWidget* box) {
-             QPushButton* cancel = nullptr;
-             for (QPushButton* button : box->findChildren<QPushButton*>()) {
-                 if (button->text() == "Cancel") {
-                     cancel = button;
-                 }
-             }
-             ASSERT_NE(cancel, nullptr);
-             QTest::mouseClick(cancel, Qt::LeftButton);
-         }},
-        {"close box", [](QWidget* box) { box->close(); }},
+        {"Cancel button", [](plat::HWND box) { gui::ClickButton(box, "Cancel"); }},
+        {"close box", [](plat::HWND box) { gui::CloseFromFrame(box); }},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
@@ -223,13 +201,13 @@ TEST_F(PrintJobTest, UserCancelBetweenPagesEndsTheJobSilently) {
 
             // The main window is disabled for the job, and the box still takes the click.
             ASSERT_FALSE(MainEnabled());
-            QWidget* box = VisiblePrintStatusBox();
-            ASSERT_NE(box, nullptr);
-            ASSERT_TRUE(box->isEnabled());
+            const plat::HWND box = VisiblePrintStatusBox();
+            ASSERT_TRUE(box);
+            ASSERT_TRUE(plat::IsWindowEnabled(box));
             test.cancel(box);
             EXPECT_TRUE(AbortFlag);
             EXPECT_EQ(ActiveAbortDialog, nullptr);
-            EXPECT_EQ(VisiblePrintStatusBox(), nullptr);
+            EXPECT_EQ(VisiblePrintStatusBox(), plat::HWND());
 
             printer.EjectPage();
             EXPECT_LT(printer.EscapeStatus, 0);
@@ -267,7 +245,7 @@ TEST_F(PrintJobTest, JobThatFailsInTheDriverSaysSoOnceAfterItHasEnded) {
         plat::SetMessageBoxResponder([&](plat::HWND owner, const std::string& text, const std::string& caption,
                                          plat::UINT type) {
             // The box comes once the job is over: no Print Status box, the window usable.
-            endedWhenShown = ActiveAbortDialog == nullptr && VisiblePrintStatusBox() == nullptr && MainEnabled();
+            endedWhenShown = ActiveAbortDialog == nullptr && !VisiblePrintStatusBox() && MainEnabled();
             Messages.push_back({owner, text, caption, type});
             return plat::IDOK;
         });
@@ -304,7 +282,7 @@ TEST_F(PrintJobTest, AbandonedJobIsDiscardedAndFreesTheMainWindow) {
         printer.EjectPage();
     }
     EXPECT_EQ(ActiveAbortDialog, nullptr);
-    EXPECT_EQ(VisiblePrintStatusBox(), nullptr);
+    EXPECT_EQ(VisiblePrintStatusBox(), plat::HWND());
     EXPECT_TRUE(MainEnabled());
     const std::vector<std::string> lines = JobLines({"ESCAPE ", "DISCARD", "DELETEDC"});
     ASSERT_GE(lines.size(), 2u);

@@ -164,6 +164,23 @@ plat::HWND FocusedWindow() {
     return focus != nullptr ? plat::detail::WindowOf(focus) : plat::HWND();
 }
 
+plat::HWND ShownWindowTitled(std::string_view caption) {
+    const QString wanted = QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size()));
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && widget->windowTitle() == wanted) {
+            return plat::detail::WindowOf(widget);
+        }
+    }
+    return plat::HWND();
+}
+
+void CloseFromFrame(plat::HWND window) {
+    QWidget* widget = WidgetOf(window);
+    ASSERT_NE(widget, nullptr);
+    widget->window()->close();
+    ProcessEvents();
+}
+
 void Activate(plat::HWND window) {
     QWidget* widget = WidgetOf(window);
     ASSERT_NE(widget, nullptr);

@@ -61,6 +61,11 @@ void ReplaceText(plat::HWND dialog, int id, std::string_view text);
 
 /// The window that has the keyboard focus, or none.
 plat::HWND FocusedWindow();
+/// The shown top-level window with that caption, as the user finds it on the screen; none
+/// when there is no such window.
+plat::HWND ShownWindowTitled(std::string_view caption);
+/// Closes window's top-level window from its frame, as its close box does.
+void CloseFromFrame(plat::HWND window);
 /// Makes window's top-level window the active one, as a click on its frame would.
 void Activate(plat::HWND window);
 /// Whether a popup menu is open (a menu bar's, after Alt and its letter).
