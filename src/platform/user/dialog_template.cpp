@@ -1,5 +1,7 @@
 #include "platform/user/dialog_template.h"
 
+#include "platform/user/resource_lexer.h"
+
 #include <array>
 #include <charconv>
 #include <utility>
@@ -42,53 +44,6 @@ constexpr std::array kStyles{
     StyleName{"LBS_STANDARD", LBS_STANDARD},
 };
 
-/// Splits one line into words; a quoted text is one word and keeps its quote mark in front
-/// so that an empty text still counts.
-struct Words {
-    std::vector<std::string> words;
-    std::string error;
-};
-
-Words Split(std::string_view line) {
-    Words result;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        const char c = line[i];
-        if (c == ' ' || c == '\t' || c == '|' || c == '\r') {
-            ++i;
-            continue;
-        }
-        if (c == '"') {
-            std::string text = "\"";
-            ++i;
-            bool closed = false;
-            while (i < line.size()) {
-                const char d = line[i++];
-                if (d == '\\' && i < line.size()) {
-                    text += line[i++];
-                } else if (d == '"') {
-                    closed = true;
-                    break;
-                } else {
-                    text += d;
-                }
-            }
-            if (!closed) {
-                result.error = "text without its closing quote";
-                return result;
-            }
-            result.words.push_back(std::move(text));
-            continue;
-        }
-        const std::size_t start = i;
-        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '|' && line[i] != '"' && line[i] != '\r') {
-            ++i;
-        }
-        result.words.emplace_back(line.substr(start, i - start));
-    }
-    return result;
-}
-
 std::optional<int> Number(const std::string& word) {
     int value = 0;
     const char* end = word.data() + word.size();
@@ -98,8 +53,6 @@ std::optional<int> Number(const std::string& word) {
     }
     return value;
 }
-
-bool IsText(const std::string& word) { return !word.empty() && word.front() == '"'; }
 
 class Parser {
 public:
@@ -160,19 +113,19 @@ private:
     }
 
     void ParseLine(std::string_view raw) {
-        const std::size_t first = raw.find_first_not_of(" \t\r");
-        if (first == std::string_view::npos || raw[first] == '#') {
+        if (IsResourceComment(raw)) {
             return;
         }
-        Words split = Split(raw);
-        if (!split.error.empty()) {
-            Fail(split.error);
+        // Styles may be joined with '|', as they are written in code.
+        const std::optional<std::vector<std::string>> split = SplitResourceLine(raw, "|");
+        if (!split) {
+            Fail("text without its closing quote");
             return;
         }
-        if (split.words.empty()) {
+        if (split->empty()) {
             return;  // nothing but separators, such as a lone '|'
         }
-        const std::vector<std::string>& words = split.words;
+        const std::vector<std::string>& words = *split;
         const std::string& keyword = words[0];
         if (keyword == "dialog") {
             std::vector<int> numbers;
@@ -194,7 +147,7 @@ private:
                 dialog_.style |= *style;
             }
         } else if (keyword == "caption") {
-            if (words.size() != 2 || !IsText(words[1])) {
+            if (words.size() != 2 || !IsQuotedWord(words[1])) {
                 Fail("'caption' takes one quoted text");
                 return;
             }
@@ -204,7 +157,7 @@ private:
             if (!Numbers(words, 1, 1, numbers)) {
                 return;
             }
-            if (words.size() != 3 || !IsText(words[2]) || numbers[0] <= 0) {
+            if (words.size() != 3 || !IsQuotedWord(words[2]) || numbers[0] <= 0) {
                 Fail("'font' takes a size in points and a quoted face name");
                 return;
             }
@@ -228,13 +181,13 @@ private:
             Fail("'" + words[1] + "' is not a control id");
             return;
         }
-        if (IsText(words[2]) || !Numbers(words, 3, 4, numbers)) {
+        if (IsQuotedWord(words[2]) || !Numbers(words, 3, 4, numbers)) {
             if (error_.empty()) {
                 Fail("a control class is a name, not a text");
             }
             return;
         }
-        if (!IsText(words[7])) {
+        if (!IsQuotedWord(words[7])) {
             Fail("the control's text must be quoted");
             return;
         }

@@ -1,50 +1,11 @@
 #include "platform/user/menu_resource.h"
 
+#include "platform/user/resource_lexer.h"
+
 #include <charconv>
+#include <optional>
 
 namespace plat::detail {
-namespace {
-
-/// One line's words; a quoted text keeps a leading quote mark so that "" still counts.
-bool SplitLine(std::string_view line, std::vector<std::string>& words) {
-    std::size_t i = 0;
-    while (i < line.size()) {
-        const char c = line[i];
-        if (c == ' ' || c == '\t' || c == '\r') {
-            ++i;
-        } else if (c == '"') {
-            std::string text = "\"";
-            ++i;
-            bool closed = false;
-            while (i < line.size() && !closed) {
-                const char d = line[i++];
-                if (d == '\\' && i < line.size()) {
-                    const char escaped = line[i++];
-                    text += escaped == 't' ? '\t' : escaped;
-                } else if (d == '"') {
-                    closed = true;
-                } else {
-                    text += d;
-                }
-            }
-            if (!closed) {
-                return false;
-            }
-            words.push_back(std::move(text));
-        } else {
-            const std::size_t start = i;
-            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '"' && line[i] != '\r') {
-                ++i;
-            }
-            words.emplace_back(line.substr(start, i - start));
-        }
-    }
-    return true;
-}
-
-bool IsText(const std::string& word) { return !word.empty() && word.front() == '"'; }
-
-}  // namespace
 
 MenuParse ParseMenuResource(std::string_view text) {
     std::vector<MenuEntry> top;
@@ -60,18 +21,18 @@ MenuParse ParseMenuResource(std::string_view text) {
         const std::string_view raw = text.substr(start, end - start);
         start = end + 1;
         ++line;
-        const std::size_t first = raw.find_first_not_of(" \t\r");
-        if (first == std::string_view::npos || raw[first] == '#') {
+        if (IsResourceComment(raw)) {
             continue;
         }
-        std::vector<std::string> words;
-        if (!SplitLine(raw, words)) {
+        std::optional<std::vector<std::string>> split = SplitResourceLine(raw);
+        if (!split) {
             fail("text without its closing quote");
             break;
         }
+        const std::vector<std::string>& words = *split;
         const std::string& keyword = words[0];
         if (keyword == "popup") {
-            if (words.size() != 2 || !IsText(words[1])) {
+            if (words.size() != 2 || !IsQuotedWord(words[1])) {
                 fail("'popup' takes one quoted text");
                 break;
             }
@@ -93,7 +54,7 @@ MenuParse ParseMenuResource(std::string_view text) {
             current().push_back(std::move(separator));
         } else if (keyword == "item") {
             unsigned id = 0;
-            if (words.size() < 3 || !IsText(words[1])) {
+            if (words.size() < 3 || !IsQuotedWord(words[1])) {
                 fail("'item' takes a quoted text and a command id");
                 break;
             }
