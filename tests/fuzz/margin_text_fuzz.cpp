@@ -1,6 +1,6 @@
 // The Page Layout dialog's number readers on any text, and the margin text they read back:
 // a margin shown and read again is the margin to within the tenth of an inch shown.
-#include "dialogs/page_layout_dialog.h"
+#include "dialogs/margin_number.h"
 #include "fuzz_support.h"
 
 #include <cstddef>
