@@ -75,6 +75,73 @@ void ReportJobProgress(int page, int linesDone, int lineCount) {
     plat::ReportProgress(text);
 }
 
+/// What the job draws with: the margins and the font in device units.
+struct JobLayout {
+    DeviceMargins Margins;
+    plat::LOGFONT Font;
+};
+
+JobLayout LayOutJob(const OrbWindow& window, const FontFace& face) {
+    // The catalogue's resolutions, not the job's: the font and the margins were chosen there.
+    const int pixelsX = window.FontList->LogPixelsX();
+    const int pixelsY = window.FontList->LogPixelsY();
+    JobLayout layout{{
+                         ToDeviceUnits(window.MarginL, pixelsX, 100.0),
+                         ToDeviceUnits(window.MarginR, pixelsX, 100.0),
+                         ToDeviceUnits(window.MarginT, pixelsY, 100.0),
+                         ToDeviceUnits(window.MarginB, pixelsY, 100.0),
+                     },
+                     face.LogFont};
+    plat::LOGFONT& logFont = layout.Font;
+    logFont.lfHeight = ToDeviceUnits(window.FontSize, pixelsY, 72.0);
+    logFont.lfWidth = 0;
+    logFont.lfWeight = window.Bold == 1 ? 700 : 400;
+    logFont.lfItalic = window.Italic == 1 ? 1 : 0;
+    logFont.lfQuality = plat::DRAFT_QUALITY;
+    return layout;
+}
+
+/// Takes the first character off text and gives it as the line's control byte. The whole
+/// first character goes; only a single byte can be a control byte ('\0' otherwise).
+char TakeControlByte(const char*& text) {
+    if (text[0] == '\0') {
+        return '\0';
+    }
+    const std::size_t length = FirstCharacterLength(text);
+    const char control = length == 1 ? text[0] : '\0';
+    text += length;
+    return control;
+}
+
+/// The printed line in out (WorkBufferSize bytes): the line number in five columns and a
+/// space when number is not 0, then text with its tabs expanded (scratch holds them).
+void ComposeLine(char* out, char* scratch, const char* text, int number, std::int16_t tabSize) {
+    char numberText[16] = {};
+    if (number != 0) {
+        std::snprintf(numberText, sizeof numberText, "%5d", number);
+        numberText[LineNumberLength] = '\0';
+    }
+    // Room is left for the number and its space, so the composed line always fits.
+    const std::size_t numberLength = std::strlen(numberText);
+    ExpandTabs(text, scratch, WorkBufferSize - numberLength - 1, tabSize);
+    std::memcpy(out, numberText, numberLength);
+    out[numberLength] = ' ';
+    std::memcpy(out + numberLength + 1, scratch, std::strlen(scratch) + 1);
+}
+
+/// "1" starts a new page, "0" adds one blank line, "-" two; anything else nothing.
+void ActOnControlByte(ListingPrinter& printer, char control) {
+    switch (control) {
+    case '1': printer.BreakPage(); break;
+    case '-':
+        printer.PrintLine(" ");
+        printer.PrintLine(" ");
+        break;
+    case '0': printer.PrintLine(" "); break;
+    default: break;
+    }
+}
+
 }  // namespace
 
 void OrbWindow::PrintDocument(fw::Message& /*msg*/) { PrintListing(); }
@@ -98,22 +165,9 @@ PrintOutcome OrbWindow::PrintListing() {
         return PrintOutcome::NotRun;
     }
 
-    // The catalogue's resolutions, not the job's: the font and the margins were chosen there.
-    const int pixelsX = FontList->LogPixelsX();
-    const int pixelsY = FontList->LogPixelsY();
-    const DeviceMargins margins{
-        ToDeviceUnits(MarginL, pixelsX, 100.0),
-        ToDeviceUnits(MarginR, pixelsX, 100.0),
-        ToDeviceUnits(MarginT, pixelsY, 100.0),
-        ToDeviceUnits(MarginB, pixelsY, 100.0),
-    };
-
-    plat::LOGFONT logFont = face->LogFont;
-    logFont.lfHeight = ToDeviceUnits(FontSize, pixelsY, 72.0);
-    logFont.lfWidth = 0;
-    logFont.lfWeight = Bold == 1 ? 700 : 400;
-    logFont.lfItalic = Italic == 1 ? 1 : 0;
-    logFont.lfQuality = plat::DRAFT_QUALITY;
+    const JobLayout layout = LayOutJob(*this, *face);
+    const DeviceMargins& margins = layout.Margins;
+    const plat::LOGFONT& logFont = layout.Font;
     // Deleted when the job is over, after it has been deselected.
     fw::OwnedFont font(plat::CreateFontIndirect(&logFont));
 
@@ -149,40 +203,9 @@ PrintOutcome OrbWindow::PrintListing() {
         }
         const LineItem* item = Lines->At(i);
         const char* text = item != nullptr ? item->TextOrEmpty() : "";
-
-        char number[16] = {};
-        if (numbered) {
-            std::snprintf(number, sizeof number, "%5d", i + 1);
-            number[LineNumberLength] = '\0';
-        }
-        // The whole first character goes; only a single byte can be a control byte.
-        char control = '\0';
-        if (carriageControl && text[0] != '\0') {
-            const std::size_t length = FirstCharacterLength(text);
-            control = length == 1 ? text[0] : '\0';
-            text += length;
-        }
-        // Room is left for the number and its space, so the composed line always fits.
-        const std::size_t numberLength = std::strlen(number);
-        ExpandTabs(text, expanded.get(), WorkBufferSize - numberLength - 1, tabSize);
-        std::memcpy(line.get(), number, numberLength);
-        line[numberLength] = ' ';
-        std::memcpy(line.get() + numberLength + 1, expanded.get(), std::strlen(expanded.get()) + 1);
-
-        switch (control) {
-            case '1':
-                printer.BreakPage();
-                break;
-            case '-':
-                printer.PrintLine(" ");
-                printer.PrintLine(" ");
-                break;
-            case '0':
-                printer.PrintLine(" ");
-                break;
-            default:
-                break;
-        }
+        const char control = carriageControl ? TakeControlByte(text) : '\0';
+        ComposeLine(line.get(), expanded.get(), text, numbered ? i + 1 : 0, tabSize);
+        ActOnControlByte(printer, control);
         printer.PrintLine(line.get());
     }
 
