@@ -137,6 +137,49 @@ void OpenNamedDocument(OrbWindow& window, const char* path) {
     LoadDocument(window);
 }
 
+namespace {
+
+/// Appends a line and CR LF to the view text at append when they fit before end; gives where
+/// the next line goes.
+char* AppendShownLine(char* append, const char* end, const char* line, std::size_t length) {
+    if (append + length + 3 > end) {
+        return append;
+    }
+    std::memcpy(append, line, length);
+    append += length;
+    *append++ = '\r';
+    *append++ = '\n';
+    *append = '\0';
+    return append;
+}
+
+/// What a load could not take in, told to the user after the text is shown.
+struct LoadLosses {
+    int StreamError;
+    bool Opened;
+    int CutLines;
+    bool TooManyLines;
+};
+
+void TellWhatWasLost(const OrbWindow& window, const LoadLosses& losses) {
+    if (losses.StreamError != 0) {
+        // A read that fails half-way must not pass for the whole file.
+        window.Alert(std::string(losses.Opened ? "Cannot read all of " : "Cannot open ") + window.FileName + ": " +
+                     std::strerror(losses.StreamError));
+    }
+    if (losses.CutLines > 0) {
+        // The work buffer keeps a line's bytes and its NUL.
+        const std::string longest = WithThousands(static_cast<long>(WorkBufferSize) - 1);
+        window.Alert(CountedLines(losses.CutLines, " line was longer than " + longest + " characters and was cut.",
+                                  " lines were longer than " + longest + " characters and were cut."));
+    }
+    if (losses.TooManyLines) {
+        window.Alert("Only the first " + WithThousands(fw::MaxListItems) + " lines were loaded.");
+    }
+}
+
+}  // namespace
+
 void LoadDocument(OrbWindow& window) {
     if (!window.Lines) {
         window.Lines = fw::TryMake<LineList>();
@@ -196,12 +239,8 @@ void LoadDocument(OrbWindow& window) {
         // Every shown character is a byte of the file, every line adds CR LF: while this sum
         // stays below the capacity the text cannot outgrow its buffer.
         const std::int64_t used = 2 * static_cast<std::int64_t>(lines.Count()) + reader->Position;
-        if (used < ViewCapacity && append + length + 3 <= viewText + ViewTextSize) {
-            std::memcpy(append, work.get(), length);
-            append += length;
-            *append++ = '\r';
-            *append++ = '\n';
-            *append = '\0';
+        if (used < ViewCapacity) {
+            append = AppendShownLine(append, viewText + ViewTextSize, work.get(), length);
         }
         if (reader->PercentRead() > threshold) {
             progress->SetPercent(threshold);
@@ -222,20 +261,7 @@ void LoadDocument(OrbWindow& window) {
     window.ShowViewText();
     window.UpdateInfoPanels();
 
-    if (streamError != 0) {
-        // A read that fails half-way must not pass for the whole file.
-        window.Alert(std::string(opened ? "Cannot read all of " : "Cannot open ") + window.FileName + ": " +
-                     std::strerror(streamError));
-    }
-    if (cutLines > 0) {
-        // The work buffer keeps a line's bytes and its NUL.
-        const std::string longest = WithThousands(static_cast<long>(WorkBufferSize) - 1);
-        window.Alert(CountedLines(cutLines, " line was longer than " + longest + " characters and was cut.",
-                                  " lines were longer than " + longest + " characters and were cut."));
-    }
-    if (tooManyLines) {
-        window.Alert("Only the first " + WithThousands(fw::MaxListItems) + " lines were loaded.");
-    }
+    TellWhatWasLost(window, {streamError, opened, cutLines, tooManyLines});
 }
 
 void OrbWindow::ShowViewText() {
