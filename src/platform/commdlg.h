@@ -1,14 +1,11 @@
 #pragma once
 // Common dialogs: the file-open dialog. Implemented on a non-native QFileDialog
-// (user/file_open_dialog.cpp); no Qt header is needed here.
+// (user/file_open_dialog.cpp); its test hook is in platform/testing.h.
 
 #include "platform/types.h"
 
 #include <climits>
 #include <cstddef>
-#include <functional>
-
-class QFileDialog;
 
 namespace plat {
 
@@ -22,9 +19,5 @@ inline constexpr std::size_t PATH_BUFFER_SIZE = PATH_MAX;
 /// unchanged (also when buffer is null or size 0). A path that does not fit in size bytes is
 /// refused with a message and the dialog shown again.
 int RunFileOpenDialog(HWND owner, char* buffer, std::size_t size);
-
-/// For tests: while set, called with the dialog once it is shown inside its modal loop, so
-/// the test can type into it and accept or reject it. An empty function resets it.
-void SetFileDialogObserver(std::function<void(QFileDialog& dialog)> observer);
 
 }  // namespace plat

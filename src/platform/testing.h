@@ -20,4 +20,26 @@ void SetMessageBoxResponder(MessageBoxResponder responder);
 using ModalObserver = std::function<void(HWND dialog)>;
 void SetModalObserver(ModalObserver observer);
 
+/// The "File Open" dialog as a test meets it while it is shown: read it, and answer it as a
+/// user would.
+class FileDialogView {
+public:
+    virtual ~FileDialogView() = default;
+    virtual std::string Caption() const = 0;
+    virtual bool Shown() const = 0;
+    /// Puts name in the file-name field and presses Return. Typed key by key it goes through
+    /// the completer as a user's typing does; pasted, it arrives whole.
+    enum class Entry { Typed, Pasted };
+    virtual void EnterName(const std::string& name, Entry entry) = 0;
+    virtual void ClickCancel() = 0;
+    virtual void PressEscape() = 0;
+    /// Ends the dialog unanswered, as closing it does.
+    virtual void Close() = 0;
+};
+
+/// Called with the file-open dialog each time it shows inside its modal loop; an empty
+/// function removes the observer.
+using FileDialogObserver = std::function<void(FileDialogView& dialog)>;
+void SetFileDialogObserver(FileDialogObserver observer);
+
 }  // namespace plat

@@ -25,14 +25,9 @@
 #include "support/canvas.h"
 #include "support/gui_driver.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QFileDialog>
 #include <QImage>
-#include <QMenu>
-#include <QMenuBar>
 #include <QScreen>
-#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -94,9 +89,9 @@ public:
                 Types.push_back(type);
                 return plat::IDOK;
             });
-        plat::SetFileDialogObserver([this](QFileDialog& dialog) {
+        plat::SetFileDialogObserver([this](plat::FileDialogView& dialog) {
             Seen.push_back("File Open");
-            dialog.reject();
+            dialog.Close();
         });
     }
     ~Observers() {

@@ -17,13 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QImage>
-#include <QScreen>
-#include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTextBlock>
 
@@ -164,21 +160,14 @@ protected:
     /// and presses Return, or clicks Cancel when path is empty. afterReturn runs once the dialog has taken the path.
     void OpenThroughDialog(const std::string& path, const std::function<void()>& afterReturn = {}) {
         DialogsShown = 0;
-        plat::SetFileDialogObserver([&](QFileDialog& dialog) {
+        plat::SetFileDialogObserver([&](plat::FileDialogView& dialog) {
             ++DialogsShown;
             if (path.empty()) {
-                auto* buttons = dialog.findChild<QDialogButtonBox*>("buttonBox");
-                ASSERT_NE(buttons, nullptr);
-                QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+                dialog.ClickCancel();
                 return;
             }
-            auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
-            ASSERT_NE(name, nullptr);
-            name->setFocus();
-            name->clear();
             // Typed key by key in the folder the dialog opens in, as a user would.
-            QTest::keyClicks(name, QString::fromStdString(std::filesystem::path(path).filename().string()));
-            QTest::keyClick(name, Qt::Key_Return);
+            dialog.EnterName(std::filesystem::path(path).filename().string(), plat::FileDialogView::Entry::Typed);
             if (afterReturn) {
                 afterReturn();
             }

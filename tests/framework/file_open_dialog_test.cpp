@@ -4,18 +4,14 @@
 
 #include "framework/application.h"
 #include "platform/commdlg.h"
+#include "platform/kernel.h"
 #include "platform/testing.h"
 #include "platform/user.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFileDialog>
-#include <QLineEdit>
-#include <QTemporaryDir>
-#include <QTest>
-
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -27,9 +23,10 @@ namespace {
 class FileOpenDialogTest : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(Root.isValid());
-        ASSERT_TRUE(QDir(Root.path()).mkpath("Listings/MixedCase"));
-        Folder = Root.path().toStdString() + "/Listings/MixedCase";
+        Root = std::filesystem::path(plat::WindowsDirectoryPath()) / "file-open-dialog";
+        std::filesystem::remove_all(Root);
+        ASSERT_TRUE(std::filesystem::create_directories(Root / "Listings/MixedCase"));
+        Folder = (Root / "Listings/MixedCase").string();
         File = Folder + "/Report.TXT";
         std::ofstream(File) << "line\r\n";
     }
@@ -39,31 +36,26 @@ protected:
     }
 
     // Runs the dialog object over buffer; each time the dialog shows, drive gets it.
-    int Run(char* buffer, std::size_t size, const std::function<void(QFileDialog&)>& drive) {
-        plat::SetFileDialogObserver([this, drive](QFileDialog& dialog) {
+    int Run(char* buffer, std::size_t size, const std::function<void(plat::FileDialogView&)>& drive) {
+        plat::SetFileDialogObserver([this, drive](plat::FileDialogView& dialog) {
             ++Shown;
-            Titles += dialog.windowTitle().toStdString() + ";";
+            Titles += dialog.Caption() + ";";
             drive(dialog);
             // A dialog the drive did not end would wait for a person for ever.
-            if (dialog.isVisible()) {
-                dialog.reject();
+            if (dialog.Shown()) {
+                dialog.Close();
             }
         });
         return fw::ExecDialog(std::make_unique<fw::FileOpenDialog>(nullptr, buffer, size));
     }
 
-    static void EnterName(QFileDialog& dialog, const std::string& text) {
-        auto* edit = dialog.findChild<QLineEdit*>("fileNameEdit");
-        ASSERT_NE(edit, nullptr);
-        edit->setFocus();
-        edit->clear();
+    static void EnterName(plat::FileDialogView& dialog, const std::string& text) {
         // Pasted, not typed key by key: the dialog's completer rewrites a path typed a
         // character at a time as it walks into each folder.
-        edit->setText(QString::fromStdString(text));
-        QTest::keyClick(edit, Qt::Key_Return);
+        dialog.EnterName(text, plat::FileDialogView::Entry::Pasted);
     }
 
-    QTemporaryDir Root;
+    std::filesystem::path Root;
     std::string Folder;
     std::string File;
     int Shown = 0;
@@ -85,7 +77,8 @@ TEST_F(FileOpenDialogTest, ReturnsTheChosenPathAsTheFileSystemSpellsIt) {
         char buffer[plat::PATH_BUFFER_SIZE] = {};
         std::strncpy(buffer, c.start.c_str(), sizeof buffer - 1);
 
-        const int result = Run(buffer, sizeof buffer, [&c](QFileDialog& dialog) { EnterName(dialog, c.typed); });
+        const int result =
+            Run(buffer, sizeof buffer, [&c](plat::FileDialogView& dialog) { EnterName(dialog, c.typed); });
 
         EXPECT_EQ(result, plat::IDOK) << c.name;
         EXPECT_STREQ(buffer, File.c_str()) << c.name;
@@ -97,9 +90,7 @@ TEST_F(FileOpenDialogTest, ReturnsTheChosenPathAsTheFileSystemSpellsIt) {
 TEST_F(FileOpenDialogTest, CancelGivesTwoAndLeavesTheBuffer) {
     char buffer[plat::PATH_BUFFER_SIZE] = "*.*";
 
-    const int result = Run(buffer, sizeof buffer, [](QFileDialog& dialog) {
-        QTest::keyClick(&dialog, Qt::Key_Escape);
-    });
+    const int result = Run(buffer, sizeof buffer, [](plat::FileDialogView& dialog) { dialog.PressEscape(); });
 
     EXPECT_EQ(result, plat::IDCANCEL);
     EXPECT_STREQ(buffer, "*.*");
@@ -113,11 +104,11 @@ TEST_F(FileOpenDialogTest, PathTooLongForTheBufferIsRefusedAndTheDialogShownAgai
     });
     char buffer[16] = "*.*";
 
-    const int result = Run(buffer, sizeof buffer, [this](QFileDialog& dialog) {
+    const int result = Run(buffer, sizeof buffer, [this](plat::FileDialogView& dialog) {
         if (Shown == 1) {
             EnterName(dialog, File);
         } else {
-            dialog.reject();
+            dialog.Close();
         }
     });
 
@@ -129,9 +120,9 @@ TEST_F(FileOpenDialogTest, PathTooLongForTheBufferIsRefusedAndTheDialogShownAgai
 }
 
 TEST_F(FileOpenDialogTest, NoBufferMeansCancelWithoutADialog) {
-    EXPECT_EQ(Run(nullptr, 10, [](QFileDialog& dialog) { dialog.reject(); }), plat::IDCANCEL);
+    EXPECT_EQ(Run(nullptr, 10, [](plat::FileDialogView& dialog) { dialog.Close(); }), plat::IDCANCEL);
     char buffer[4] = "*.*";
-    EXPECT_EQ(Run(buffer, 0, [](QFileDialog& dialog) { dialog.reject(); }), plat::IDCANCEL);
+    EXPECT_EQ(Run(buffer, 0, [](plat::FileDialogView& dialog) { dialog.Close(); }), plat::IDCANCEL);
     EXPECT_EQ(Shown, 0);
 }
 

@@ -1,14 +1,20 @@
 #include "platform/commdlg.h"
 
 #include "platform/qt_user.h"
+#include "platform/testing.h"
 #include "platform/user.h"
 
+#include <QApplication>
 #include <QByteArray>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -20,10 +26,58 @@ namespace plat {
 
 namespace {
 
-std::function<void(QFileDialog&)>& FileDialogObserver() {
-    static std::function<void(QFileDialog&)> observer;
+FileDialogObserver& Observer() {
+    static FileDialogObserver observer;
     return observer;
 }
+
+/// A key pressed and let go on target, as the keyboard delivers it.
+void PressKeyOn(QWidget* target, int key, const QString& text = {}) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &release);
+}
+
+/// What a test may do with the dialog; the user's ways in, no more.
+class QtFileDialogView final : public FileDialogView {
+public:
+    explicit QtFileDialogView(QFileDialog& dialog) : dialog_(dialog) {}
+
+    std::string Caption() const override { return dialog_.windowTitle().toStdString(); }
+    bool Shown() const override { return dialog_.isVisible(); }
+
+    void EnterName(const std::string& name, Entry entry) override {
+        auto* edit = dialog_.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (edit == nullptr) {
+            return;
+        }
+        edit->setFocus();
+        edit->clear();
+        const QString text = QString::fromStdString(name);
+        if (entry == Entry::Typed) {
+            for (const QChar c : text) {
+                PressKeyOn(edit, 0, QString(c));
+            }
+        } else {
+            edit->setText(text);
+        }
+        PressKeyOn(edit, Qt::Key_Return);
+    }
+
+    void ClickCancel() override {
+        auto* buttons = dialog_.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        if (buttons != nullptr && buttons->button(QDialogButtonBox::Cancel) != nullptr) {
+            buttons->button(QDialogButtonBox::Cancel)->click();
+        }
+    }
+
+    void PressEscape() override { PressKeyOn(&dialog_, Qt::Key_Escape); }
+    void Close() override { dialog_.reject(); }
+
+private:
+    QFileDialog& dialog_;
+};
 
 struct StartPoint {
     QString Directory;
@@ -85,11 +139,12 @@ int RunFileOpenDialog(HWND owner, char* buffer, std::size_t size) {
         if (!start.File.isEmpty()) {
             dialog.selectFile(start.File);
         }
-        if (FileDialogObserver()) {
+        if (Observer()) {
             // Runs from inside exec(), once the dialog is on the screen.
             QTimer::singleShot(0, &dialog, [&dialog] {
-                if (auto observer = FileDialogObserver()) {
-                    observer(dialog);
+                if (auto observer = Observer()) {
+                    QtFileDialogView view(dialog);
+                    observer(view);
                 }
             });
         }
@@ -113,8 +168,6 @@ int RunFileOpenDialog(HWND owner, char* buffer, std::size_t size) {
     }
 }
 
-void SetFileDialogObserver(std::function<void(QFileDialog& dialog)> observer) {
-    FileDialogObserver() = std::move(observer);
-}
+void SetFileDialogObserver(FileDialogObserver observer) { Observer() = std::move(observer); }
 
 }  // namespace plat
