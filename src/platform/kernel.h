@@ -159,21 +159,9 @@ struct DosDate {
     int DayOfWeek = 0;   // 0 = Sunday
 };
 
-/// Local time and date, or the override while one is set.
+/// Local time and date, or the override a test set (platform/testing.h).
 DosTime DosGetTime();
 DosDate DosGetDate();
-/// Test hook: fixes the clock until ClearClockOverride.
-void SetClockOverride(const DosDate& date, const DosTime& time);
-void ClearClockOverride();
-
-/// Fixes the clock for one scope.
-class ScopedClockOverride {
-public:
-    ScopedClockOverride(const DosDate& date, const DosTime& time) { SetClockOverride(date, time); }
-    ~ScopedClockOverride() { ClearClockOverride(); }
-    ScopedClockOverride(const ScopedClockOverride&) = delete;
-    ScopedClockOverride& operator=(const ScopedClockOverride&) = delete;
-};
 
 // ---- Modules ----
 // Modules are built into the program and registered by name; a module name is never
@@ -212,11 +200,5 @@ Proc MakeProcInstance(Proc proc, HINSTANCE /*instance*/) {
 }
 template <class Proc>
 void FreeProcInstance(Proc /*proc*/) {}
-
-// ---- Test hooks ----
-
-/// While set, a profile write stops right before its rename, as a crash would, and reports
-/// failure; the temporary file is removed.
-void SetProfileWriteFailsBeforeRename(bool fails);
 
 }  // namespace plat

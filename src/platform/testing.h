@@ -1,7 +1,8 @@
 #pragma once
-// Hooks for tests: answer message boxes and drive modal dialogs without a person at the
-// keyboard. No Qt type appears here.
+// Hooks for tests: answer message boxes and drive modal and file dialogs without a person at
+// the keyboard, fix the clock, make profile writes fail. Platform types only.
 
+#include "platform/kernel.h"
 #include "platform/types.h"
 
 #include <functional>
@@ -41,5 +42,22 @@ public:
 /// function removes the observer.
 using FileDialogObserver = std::function<void(FileDialogView& dialog)>;
 void SetFileDialogObserver(FileDialogObserver observer);
+
+/// Fixes the clock until ClearClockOverride.
+void SetClockOverride(const DosDate& date, const DosTime& time);
+void ClearClockOverride();
+
+/// Fixes the clock for one scope.
+class ScopedClockOverride {
+public:
+    ScopedClockOverride(const DosDate& date, const DosTime& time) { SetClockOverride(date, time); }
+    ~ScopedClockOverride() { ClearClockOverride(); }
+    ScopedClockOverride(const ScopedClockOverride&) = delete;
+    ScopedClockOverride& operator=(const ScopedClockOverride&) = delete;
+};
+
+/// While set, a profile write stops right before its rename, as a crash would, and reports
+/// failure; the temporary file is removed.
+void SetProfileWriteFailsBeforeRename(bool fails);
 
 }  // namespace plat

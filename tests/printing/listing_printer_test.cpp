@@ -5,6 +5,7 @@
 #include "app/orb_window.h"
 #include "platform/gdi.h"
 #include "platform/kernel.h"
+#include "platform/testing.h"
 #include "printing/printer_test_fixture.h"
 
 #include <gtest/gtest.h>

@@ -8,6 +8,7 @@
 #include "framework/allocation.h"
 #include "framework/window.h"
 #include "platform/kernel.h"
+#include "platform/testing.h"
 #include "platform/user.h"
 #include "printing/abort_dialog.h"
 #include "printing/printer_device.h"

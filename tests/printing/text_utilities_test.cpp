@@ -2,6 +2,7 @@
 #include "printing/text_utilities.h"
 
 #include "platform/kernel.h"
+#include "platform/testing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,7 @@
 #include "platform/kernel.h"
 
+#include "platform/testing.h"
+
 #include <ctime>
 #include <optional>
 

@@ -1,5 +1,6 @@
 #include "platform/kernel.h"
 
+#include "platform/testing.h"
 #include "platform/text.h"
 
 #include <cerrno>
