@@ -5,13 +5,10 @@
 #include "framework/application.h"
 #include "framework/control.h"
 #include "platform/gdi.h"
-#include "platform/qt_user.h"
 #include "platform/user.h"
+#include "support/gui_driver.h"
 
 #include <gtest/gtest.h>
-
-#include <QImage>
-#include <QWidget>
 
 #include <cstring>
 #include <string>
@@ -141,13 +138,14 @@ TEST(WindowPaint, PaintDrawsOnTheWindowWithThePaintStepsContext) {
     // Creation paints nothing; the first paint comes when the program asks for it.
     EXPECT_EQ(painted->PaintCount, 0);
     plat::UpdateWindow(parent.Handle());
-    const QImage image = plat::detail::WidgetOf(painted->Handle())->grab().toImage();
+    const gui::Screenshot image = gui::OnScreen(painted->Handle());
 
     ASSERT_EQ(painted->PaintCount, 1);
     EXPECT_TRUE(painted->GivenDc);
     EXPECT_EQ(painted->GivenDc, painted->PaintDc);
-    EXPECT_EQ(image.pixelColor(10, 10), QColor(255, 0, 0));
-    EXPECT_NE(image.pixelColor(30, 20), QColor(255, 0, 0));
+    ASSERT_FALSE(image.Empty());
+    EXPECT_EQ(image.At(10, 10), plat::RGB(255, 0, 0));
+    EXPECT_NE(image.At(30, 20), plat::RGB(255, 0, 0));
 }
 
 }  // namespace
