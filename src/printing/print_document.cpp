@@ -124,7 +124,7 @@ void ComposeLine(char* out, char* scratch, const char* text, int number, std::in
     // Room is left for the number and its space, so the composed line always fits.
     const std::size_t numberLength = std::strlen(numberText);
     ExpandTabs(text, scratch, WorkBufferSize - numberLength - 1, tabSize);
-    std::memcpy(out, numberText, numberLength);
+    std::memcpy(out, numberText, numberLength + 1);
     out[numberLength] = ' ';
     std::memcpy(out + numberLength + 1, scratch, std::strlen(scratch) + 1);
 }

@@ -84,7 +84,10 @@ struct Screenshot {
     std::vector<plat::COLORREF> Pixels;  // row by row from the top left
 
     bool Empty() const { return Pixels.empty(); }
-    plat::COLORREF At(int x, int y) const { return Pixels[static_cast<std::size_t>(y * Width + x)]; }
+    plat::COLORREF At(int x, int y) const {
+        const int index = y * Width + x;
+        return Pixels[static_cast<std::size_t>(index)];
+    }
 };
 Screenshot OnScreen(plat::HWND window);
 /// The same of a top-level window's client area alone, without its frame and menu bar.
