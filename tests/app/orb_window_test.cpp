@@ -16,7 +16,6 @@
 #include "platform/commdlg.h"
 #include "platform/gdi.h"
 #include "platform/kernel.h"
-#include "platform/qt_user.h"
 #include "platform/recording.h"
 #include "platform/testing.h"
 #include "platform/user.h"
@@ -24,11 +23,6 @@
 #include "printing/print_control_dialog_ids.h"
 #include "support/canvas.h"
 #include "support/gui_driver.h"
-
-#include <QApplication>
-#include <QImage>
-#include <QScreen>
-#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -125,15 +119,13 @@ protected:
         AppMainWindow = Window.get();
         ASSERT_TRUE(Window->Create());
         plat::ShowWindow(Window->Handle(), plat::SW_SHOWNORMAL);
-        QApplication::processEvents();
+        gui::ProcessEvents();
     }
 
     void TearDown() override {
         Window.reset();
         AppMainWindow = nullptr;
     }
-
-    QWidget* WidgetOf(HWND hwnd) const { return plat::detail::WidgetOf(hwnd); }
 
     static std::string ProfilePath() { return plat::WindowsDirectoryPath() + "/ORB.INI"; }
 
@@ -307,7 +299,7 @@ TEST_F(OrbWindowTest, ViewPaneFillsTheClientBelowTheStrip) {
     };
     // After a real resize the pane follows the client area the platform reports.
     plat::MoveWindow(Window->Handle(), 20, 25, 700, 400, plat::TRUE);
-    QApplication::processEvents();
+    gui::ProcessEvents();
     plat::RECT client;
     plat::GetClientRect(Window->Handle(), &client);
     ASSERT_GT(client.bottom, 50);
@@ -361,17 +353,15 @@ TEST_F(OrbWindowTest, StripIsLightGreyAndEndsAt1024) {
 }
 
 TEST_F(OrbWindowTest, ScreenshotShowsStripPanelsAndPane) {
-    QWidget* frame = WidgetOf(Window->Handle());
-    ASSERT_NE(frame, nullptr);
-    QApplication::processEvents();
-    const QImage shot = frame->grab().toImage();
+    const HWND frame = Window->Handle();
+    gui::ProcessEvents();
+    const gui::Screenshot shot = gui::Painted(frame);
+    ASSERT_FALSE(shot.Empty());
     // Kept next to the test folders of the build, for a person to look at.
-    const char* root = std::getenv("ORB_TEST_ROOT");
-    const std::string path = std::string(root != nullptr ? root : ".") + "/orb_main_window.png";
-    EXPECT_TRUE(shot.save(QString::fromStdString(path)));
+    EXPECT_TRUE(gui::SaveScreenshot(frame, "orb_main_window.png"));
     // The client's origin is where the first toolbar button sits.
-    const QPoint client = WidgetOf(Window->OpenButton->Handle())->mapTo(frame, QPoint(0, 0));
-    auto at = [&](int x, int y) { return shot.pixelColor(client + QPoint(x, y)).rgb() & 0xFFFFFF; };
+    const plat::POINT client = gui::OffsetWithin(Window->OpenButton->Handle(), frame);
+    auto at = [&](int x, int y) { return shot.At(client.x + x, client.y + y) & 0xFFFFFFu; };
     EXPECT_EQ(at(305, 20), 0xC0C0C0u) << "the strip between the buttons and the panels";
     EXPECT_EQ(at(305, 49), 0x000000u) << "the strip's bottom border";
     EXPECT_EQ(at(316, 13), 0x808080u) << "the file panel's sunken left edge";
@@ -385,19 +375,18 @@ TEST_F(OrbWindowTest, ScreenshotShowsStripPanelsAndPane) {
 TEST_F(OrbWindowTest, FocusedButtonKeepsItsPicture) {
     // Tabbing to a button asks it to draw a focus change only; what it showed stays on the
     // screen. Read the screen itself: a widget grab would paint the button anew.
-    QWidget* frame = WidgetOf(Window->Handle());
-    QWidget* button = WidgetOf(Window->OpenButton->Handle());
-    ASSERT_NE(button, nullptr);
+    const HWND button = Window->OpenButton->Handle();
     auto screenAt = [&](int x, int y) {
-        const QPoint p = button->mapTo(frame, QPoint(x, y));
-        return frame->screen()->grabWindow(frame->winId()).toImage().pixelColor(p);
+        const gui::Screenshot shot = gui::OnScreen(button);
+        EXPECT_FALSE(shot.Empty());
+        return shot.Empty() ? plat::COLORREF(0xFFFFFFFFu) : shot.At(x, y);
     };
-    const QColor middle = screenAt(25, 25);
-    const QColor edge = screenAt(1, 25);
-    EXPECT_NE(middle, QColor(192, 192, 192)) << "the picture, not the bare strip";
-    plat::SetFocus(Window->OpenButton->Handle());
-    QApplication::processEvents();
-    ASSERT_TRUE(button->hasFocus());
+    const plat::COLORREF middle = screenAt(25, 25);
+    const plat::COLORREF edge = screenAt(1, 25);
+    EXPECT_NE(middle, plat::RGB(192, 192, 192)) << "the picture, not the bare strip";
+    plat::SetFocus(button);
+    gui::ProcessEvents();
+    ASSERT_EQ(gui::FocusedWindow(), button);
     EXPECT_EQ(screenAt(25, 25), middle);
     EXPECT_EQ(screenAt(1, 25), edge);
 }
@@ -515,7 +504,7 @@ TEST_F(OrbWindowTest, PrinterChangesResetTheFontChoice) {
 
 TEST_F(OrbWindowTest, OtherSystemCommandsKeepTheirDefault) {
     Window->Send(plat::WM_SYSCOMMAND, plat::SC_MINIMIZE);
-    QApplication::processEvents();
+    gui::ProcessEvents();
     EXPECT_TRUE(plat::IsIconic(Window->Handle()));
 }
 
@@ -606,21 +595,16 @@ TEST_F(OrbAppTest, ChangedSettingsAreSavedAtExit) {
 }
 
 /// A panel as it reached the screen.
-QImage PanelPicture(const fw::WindowObject* panel) {
-    QWidget* widget = plat::detail::WidgetOf(panel->Handle());
-    return widget != nullptr ? widget->grab().toImage() : QImage();
-}
+gui::Screenshot PanelPicture(const fw::WindowObject* panel) { return gui::Painted(panel->Handle()); }
 
 /// Pixels that differ between two pictures of one size.
-int ChangedPixels(const QImage& before, const QImage& after) {
-    if (before.size() != after.size()) {
+int ChangedPixels(const gui::Screenshot& before, const gui::Screenshot& after) {
+    if (before.Width != after.Width || before.Height != after.Height) {
         return -1;
     }
     int changed = 0;
-    for (int y = 0; y < before.height(); ++y) {
-        for (int x = 0; x < before.width(); ++x) {
-            changed += before.pixel(x, y) != after.pixel(x, y) ? 1 : 0;
-        }
+    for (std::size_t i = 0; i < before.Pixels.size(); ++i) {
+        changed += before.Pixels[i] != after.Pixels[i] ? 1 : 0;
     }
     return changed;
 }
@@ -635,14 +619,14 @@ TEST_F(OrbAppTest, OpensTheFileNamedAtStart) {
         [&](OrbWindow& w) {
             // The window is up and still empty: the open waits in the queue behind this action.
             EXPECT_EQ(w.Lines->Count(), 0);
-            const QImage filesBefore = PanelPicture(w.FilePanel);
-            const QImage countsBefore = PanelPicture(w.CountsPanel);
+            const gui::Screenshot filesBefore = PanelPicture(w.FilePanel);
+            const gui::Screenshot countsBefore = PanelPicture(w.CountsPanel);
             plat::MSG message;
             while (plat::PeekMessage(&message, plat::HWND(), 0, 0, plat::PM_REMOVE)) {
                 plat::TranslateMessage(&message);
                 plat::DispatchMessage(&message);
             }
-            QApplication::processEvents();
+            gui::ProcessEvents();
             EXPECT_EQ(w.Lines->Count(), 3);
             // A long test path is elided at its start; the file's own name stays whole.
             const std::string shown = w.FilePanel->PanelText;

@@ -227,14 +227,8 @@ bool ChooseSystemMenu(plat::HWND window, std::string_view text) {
 
 namespace {
 
-Screenshot Grab(QWidget* widget) {
+Screenshot FromImage(const QImage& image) {
     Screenshot shot;
-    if (widget == nullptr) {
-        return shot;
-    }
-    QWidget* top = widget->window();
-    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(top->winId()).toImage();
-    const QImage image = screen.copy(QRect(widget->mapTo(top, QPoint(0, 0)), widget->size()));
     shot.Width = image.width();
     shot.Height = image.height();
     shot.Pixels.reserve(static_cast<std::size_t>(shot.Width) * static_cast<std::size_t>(shot.Height));
@@ -247,6 +241,15 @@ Screenshot Grab(QWidget* widget) {
         }
     }
     return shot;
+}
+
+Screenshot Grab(QWidget* widget) {
+    if (widget == nullptr) {
+        return {};
+    }
+    QWidget* top = widget->window();
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(top->winId()).toImage();
+    return FromImage(screen.copy(QRect(widget->mapTo(top, QPoint(0, 0)), widget->size())));
 }
 
 }  // namespace
@@ -266,6 +269,22 @@ Screenshot ClientOnScreen(plat::HWND window) {
         }
     }
     return Grab(frame);
+}
+
+Screenshot Painted(plat::HWND window) {
+    QWidget* widget = WidgetOf(window);
+    return widget != nullptr ? FromImage(widget->grab().toImage()) : Screenshot();
+}
+
+plat::POINT OffsetWithin(plat::HWND window, plat::HWND ancestor) {
+    QWidget* widget = WidgetOf(window);
+    QWidget* outer = WidgetOf(ancestor);
+    if (widget == nullptr || outer == nullptr || !outer->isAncestorOf(widget)) {
+        ADD_FAILURE() << "no such window inside the other";
+        return {};
+    }
+    const QPoint offset = widget->mapTo(outer, QPoint(0, 0));
+    return plat::POINT{offset.x(), offset.y()};
 }
 
 bool SaveScreenshot(plat::HWND window, const std::string& name) {

@@ -92,6 +92,11 @@ struct Screenshot {
 Screenshot OnScreen(plat::HWND window);
 /// The same of a top-level window's client area alone, without its frame and menu bar.
 Screenshot ClientOnScreen(plat::HWND window);
+/// What window paints when asked to now, its children included; unlike OnScreen this paints
+/// anew, so it shows the window's current drawing whatever the screen still holds.
+Screenshot Painted(plat::HWND window);
+/// Where the top left of window lies inside ancestor, in ancestor's pixels.
+plat::POINT OffsetWithin(plat::HWND window, plat::HWND ancestor);
 /// Keeps a picture of window in the test folder, for a person to look at; false if not saved.
 bool SaveScreenshot(plat::HWND window, const std::string& name);
 
