@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace plat {
 
@@ -42,6 +43,40 @@ public:
 /// function removes the observer.
 using FileDialogObserver = std::function<void(FileDialogView& dialog)>;
 void SetFileDialogObserver(FileDialogObserver observer);
+
+/// A printer driver's own dialog as a test meets it inside its modal loop: a driver's setup
+/// dialog, or the PDF printer's dialog that asks where the file goes.
+class DriverDialogView {
+public:
+    virtual ~DriverDialogView() = default;
+    /// Whether it is the PDF printer's save dialog, with its file-name field.
+    virtual bool IsPdfSaveDialog() const = 0;
+    /// The file the save dialog proposes: its folder and the name in its file-name field;
+    /// empty for any other dialog.
+    virtual std::string ProposedPath() const = 0;
+    /// A key pressed in the save dialog's file-name field: Return takes the proposal, Escape
+    /// cancels.
+    enum class Key { Return, Escape };
+    virtual void PressInFileName(Key key) = 0;
+    /// Escape pressed on the dialog itself, as on any driver's dialog.
+    virtual void PressEscape() = 0;
+    /// Ends the dialog unanswered, as closing it does.
+    virtual void Close() = 0;
+};
+
+/// Called with each driver dialog once its modal loop runs, so a test can answer it; an
+/// empty function removes the observer.
+using DriverDialogObserver = std::function<void(DriverDialogView& dialog)>;
+void SetDriverDialogObserver(DriverDialogObserver observer);
+
+/// Sets the observer for one scope.
+class ScopedDriverDialogObserver {
+public:
+    explicit ScopedDriverDialogObserver(DriverDialogObserver observer) { SetDriverDialogObserver(std::move(observer)); }
+    ~ScopedDriverDialogObserver() { SetDriverDialogObserver({}); }
+    ScopedDriverDialogObserver(const ScopedDriverDialogObserver&) = delete;
+    ScopedDriverDialogObserver& operator=(const ScopedDriverDialogObserver&) = delete;
+};
 
 /// Fixes the clock until ClearClockOverride.
 void SetClockOverride(const DosDate& date, const DosTime& time);

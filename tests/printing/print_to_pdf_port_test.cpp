@@ -5,16 +5,10 @@
 #include "dialogs/printer_font_list.h"
 #include "document/line_list.h"
 #include "platform/kernel.h"
-#include "platform/printers/pdf_save_dialog.h"
-#include "platform/printers/setup_dialog.h"
 #include "platform/testing.h"
 #include "platform/user.h"
 #include "printing/printer_test_fixture.h"
-
-#include <QFileDialog>
-#include <QLineEdit>
-#include <QProcess>
-#include <QTest>
+#include "support/tools.h"
 
 #include <gtest/gtest.h>
 
@@ -82,18 +76,16 @@ protected:
     }
 
     /// Prints as the Print Control box's OK does; answer gets the save dialog.
-    void PrintAnswering(const std::function<void(QFileDialog&)>& answer) {
-        plat::detail::ScopedSetupDialogObserver observer([&](QDialog& dialog) {
+    void PrintAnswering(const std::function<void(plat::DriverDialogView&)>& answer) {
+        plat::ScopedDriverDialogObserver observer([&](plat::DriverDialogView& dialog) {
             ++shown_;
-            auto* files = qobject_cast<QFileDialog*>(&dialog);
-            auto* edit = dialog.findChild<QLineEdit*>("fileNameEdit");
-            if (files == nullptr || edit == nullptr || dialog.objectName() != plat::detail::kPdfSaveDialogName) {
+            if (!dialog.IsPdfSaveDialog()) {
                 ADD_FAILURE() << "not the save dialog";
-                dialog.reject();
+                dialog.Close();
                 return;
             }
-            proposed_ = (files->directory().absolutePath() + QLatin1Char('/') + edit->text()).toStdString();
-            answer(*files);
+            proposed_ = dialog.ProposedPath();
+            answer(dialog);
         });
         main_->Send(WM_PRINTNOW, 0, 0);
     }
@@ -108,25 +100,20 @@ protected:
 }  // namespace
 
 TEST_F(PrintToPdfPortTest, OkWritesTheListingWhereTheDialogProposed) {
-    PrintAnswering([](QFileDialog& dialog) {
-        QTest::keyClick(dialog.findChild<QLineEdit*>("fileNameEdit"), Qt::Key_Return);
-    });
+    PrintAnswering([](plat::DriverDialogView& dialog) { dialog.PressInFileName(plat::DriverDialogView::Key::Return); });
     EXPECT_EQ(shown_, 1);
     EXPECT_EQ(proposed_, (documents_ / "ORB.pdf").string());
     EXPECT_EQ(FilesIn(documents_), std::set<std::string>{"ORB.pdf"});
-    QProcess text;
-    const QString pdf = QString::fromStdString((documents_ / "ORB.pdf").string());
-    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    ASSERT_TRUE(text.waitForFinished(30000));
-    EXPECT_TRUE(text.readAllStandardOutput().contains("first line of the listing"));
+    const tools::ToolResult text =
+        tools::RunTool("pdftotext", {"-layout", (documents_ / "ORB.pdf").string(), "-"}, 30000);
+    ASSERT_TRUE(text.Finished);
+    EXPECT_NE(text.Output.find("first line of the listing"), std::string::npos);
     EXPECT_TRUE(messages_.empty()) << messages_.front();
 }
 
 TEST_F(PrintToPdfPortTest, CancelEndsTheJobSilentlyAndLeavesNothing) {
     { std::ofstream(documents_ / "ORB.pdf") << "an earlier listing"; }
-    PrintAnswering([](QFileDialog& dialog) {
-        QTest::keyClick(dialog.findChild<QLineEdit*>("fileNameEdit"), Qt::Key_Escape);
-    });
+    PrintAnswering([](plat::DriverDialogView& dialog) { dialog.PressInFileName(plat::DriverDialogView::Key::Escape); });
     EXPECT_EQ(shown_, 1);
     EXPECT_EQ(proposed_, (documents_ / "ORB-2.pdf").string());
     EXPECT_EQ(FilesIn(documents_), std::set<std::string>{"ORB.pdf"}) << "no file and no leftover";

@@ -5,10 +5,10 @@
 #include "dialogs/page_layout_dialog_ids.h"
 #include "document/open_document.h"
 #include "platform/gdi.h"
-#include "platform/printers/printer_test_support.h"
 #include "printing/print_control_dialog_ids.h"
 #include "support/gui_driver.h"
 #include "support/main_window_fixture.h"
+#include "support/tools.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -42,13 +42,12 @@ struct Sheet {
 
 /// The words of every page, with the first page's size. pdftotext writes one element a line.
 Sheet ReadBoxes(const fs::path& pdf) {
-    const std::string html =
-        printer_test::RunTool("pdftotext", {"-bbox", QString::fromStdString(pdf.string()), "-"}).output;
+    const std::string html = tools::RunTool("pdftotext", {"-bbox", pdf.string(), "-"}).Output;
     const std::regex page(R"re(<page width="([0-9.]+)" height="([0-9.]+)">)re");
     const std::regex word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
     Sheet sheet;
     int pageNumber = 0;
-    for (const std::string& line : printer_test::SplitLines(html)) {
+    for (const std::string& line : tools::SplitLines(html)) {
         std::smatch match;
         if (std::regex_search(line, match, page)) {
             if (++pageNumber == 1) {
@@ -95,7 +94,7 @@ DriverPage AskDriver(const std::string& port) {
 class PrintToPdfTest : public MainWindowFixture {
 protected:
     void SetUp() override {
-        printer_test::UseNoCupsServer();
+        tools::UseNoCupsServer();
         // The port is the PDF's path and must fit the device entry's 79 characters.
         std::string folder = (fs::temp_directory_path() / "orb-pdf-XXXXXX").string();
         ASSERT_NE(mkdtemp(folder.data()), nullptr);
@@ -137,7 +136,7 @@ protected:
     }
 
     void Load(const std::string& text) {
-        const fs::path file = printer_test::TestFolder("documents") / "report.txt";
+        const fs::path file = tools::TestFolder("documents") / "report.txt";
         std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
         std::strcpy(Window->FileName, file.c_str());
         LoadDocument(*Window);

@@ -4,6 +4,7 @@
 
 #include "platform/gdi.h"
 #include "platform/kernel.h"
+#include "support/tools.h"
 
 #include <QProcess>
 #include <QString>
@@ -116,23 +117,9 @@ inline std::vector<std::string> ReadLines(const fs::path& path) {
     return lines;
 }
 
-inline std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find('\n', start);
-        lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        start = end == std::string::npos ? text.size() : end + 1;
-    }
-    return lines;
-}
-
-/// A folder of its own inside the test's private Windows directory.
-inline fs::path TestFolder(const std::string& name) {
-    fs::path folder = fs::path(plat::WindowsDirectoryPath()) / name;
-    fs::create_directories(folder);
-    return folder;
-}
+using tools::SplitLines;
+using tools::TestFolder;
+using tools::UseNoCupsServer;
 
 struct ToolResult {
     int exitCode = -1;
@@ -214,10 +201,5 @@ private:
     fs::path dir_;
     bool running_ = false;
 };
-
-/// Points CUPS at a socket where no server listens, so no test reaches the system's service.
-inline void UseNoCupsServer() {
-    setenv("CUPS_SERVER", (fs::path(plat::WindowsDirectoryPath()) / "no-cups.sock").c_str(), 1);
-}
 
 }  // namespace printer_test
