@@ -8,22 +8,12 @@
 #include "dialogs/printer_font_list.h"
 #include "document/line_list.h"
 #include "platform/kernel.h"
-#include "platform/printers/setup_dialog.h"
-#include "platform/qt_user.h"
 #include "platform/testing.h"
 #include "platform/user.h"
 #include "printing/change_printer_dialog_ids.h"
 #include "printing/print_control_dialog_ids.h"
 #include "printing/printer_test_fixture.h"
 #include "support/gui_driver.h"
-
-#include <QApplication>
-#include <QDialog>
-#include <QImage>
-#include <QScreen>
-#include <QPushButton>
-#include <QTest>
-#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -42,27 +32,20 @@ using ChangePrinterIds::PrinterList;
 
 using gui::ClickButton;
 
-QWidget* ButtonNamed(plat::HWND dialog, const char* title) {
-    for (QPushButton* button : plat::detail::WidgetOf(dialog)->findChildren<QPushButton*>()) {
-        if (button->text() == title) {
-            return button;
-        }
-    }
-    return nullptr;
-}
-
 /// Whether a button shows the dotted focus mark 4 pixels inside its edges, read from the
 /// screen: along the mark's top line dark and light pixels alternate.
-bool ShowsFocusMark(QWidget* button) {
-    QWidget* top = button->window();
-    const QImage shot = top->screen()->grabWindow(top->winId()).toImage().copy(
-        QRect(button->mapTo(top, QPoint(0, 0)), button->size()));
-    const QColor ink = button->palette().color(QPalette::ButtonText);
+bool ShowsFocusMark(plat::HWND button) {
+    const gui::Screenshot shot = gui::OnScreen(button);
+    if (shot.Empty()) {
+        ADD_FAILURE() << "no such button on the screen";
+        return false;
+    }
+    const plat::COLORREF ink = gui::ButtonTextColour(button);
     constexpr int kInset = 4;
     int alternations = 0;
-    const int last = shot.width() - kInset - 2;
+    const int last = shot.Width - kInset - 2;
     for (int x = kInset; x < last; ++x) {
-        alternations += (shot.pixelColor(x, kInset) == ink) != (shot.pixelColor(x + 1, kInset) == ink) ? 1 : 0;
+        alternations += (shot.At(x, kInset) == ink) != (shot.At(x + 1, kInset) == ink) ? 1 : 0;
     }
     return last - kInset > 10 && alternations >= last - kInset - 1;
 }
@@ -90,7 +73,7 @@ protected:
         AppMainWindow = Main.get();
         ASSERT_TRUE(Main->Create());
         plat::ShowWindow(Main->Handle(), plat::SW_SHOWNORMAL);
-        QApplication::processEvents();
+        gui::ProcessEvents();
         Main->Lines->Insert(std::make_unique<LineItem>("hello"));
         ASSERT_GT(Main->FontList->Count(), 0);
         Main->SetFaceIndex(0);
@@ -212,10 +195,10 @@ TEST_F(PrintControlTest, OpensWithTheFocusMarkOnOk) {
     bool cancelMarked = true;
     std::string focus;
     ClickPrint([&](plat::HWND dialog) {
-        QApplication::processEvents();
+        gui::ProcessEvents();
         focus = ItemText(dialog, plat::GetDlgCtrlID(plat::GetFocus()));
-        okMarked = ShowsFocusMark(ButtonNamed(dialog, "OK"));
-        cancelMarked = ShowsFocusMark(ButtonNamed(dialog, "Cancel"));
+        okMarked = ShowsFocusMark(gui::ButtonTitled(dialog, "OK"));
+        cancelMarked = ShowsFocusMark(gui::ButtonTitled(dialog, "Cancel"));
         ClickButton(dialog, "Cancel");
     });
     EXPECT_EQ(focus, "OK");
@@ -240,9 +223,9 @@ TEST_F(PrintControlTest, AfterSetupTheFocusIsBackOnTheControlThatHadIt) {
         SCOPED_TRACE(test.name);
         SetDeviceEntry(test.entry);
         int setupDialogs = 0;
-        plat::detail::ScopedSetupDialogObserver cancelling([&](QDialog& setup) {
+        plat::ScopedDriverDialogObserver cancelling([&](plat::DriverDialogView& setup) {
             ++setupDialogs;
-            QTest::keyClick(&setup, Qt::Key_Escape);
+            setup.PressEscape();
         });
         std::string focusAfter;
         std::string pressedBySpace;
@@ -253,17 +236,17 @@ TEST_F(PrintControlTest, AfterSetupTheFocusIsBackOnTheControlThatHadIt) {
                 plat::SendMessage(dialog, plat::WM_COMMAND, SetupButton,
                                   plat::MAKELPARAM(plat::GetDlgItem(dialog, SetupButton).value, plat::BN_CLICKED));
             }
-            QApplication::processEvents();
+            gui::ProcessEvents();
             focusAfter = ItemText(dialog, plat::GetDlgCtrlID(plat::GetFocus()));
-            QWidget* focused = QApplication::focusWidget();
-            if (focused == nullptr) {
+            const plat::HWND focused = gui::FocusedWindow();
+            if (!focused) {
                 ClickButton(dialog, "Cancel");
                 return;
             }
             ClearLog();
             const int dialogsBefore = setupDialogs;
-            QTest::keyClick(focused, Qt::Key_Space);
-            QApplication::processEvents();
+            gui::PressKey(focused, gui::Key::Space);
+            gui::ProcessEvents();
             if (!plat::IsWindow(dialog) || !plat::IsWindowVisible(dialog)) {
                 pressedBySpace = "OK";  // it printed and ended the dialog
                 return;

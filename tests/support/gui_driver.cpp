@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QListWidget>
 #include <QMenu>
+#include <QPalette>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -116,6 +117,31 @@ void ClickButton(plat::HWND window, std::string_view title) {
         }
     }
     FAIL() << "no button " << std::string(title);
+}
+
+plat::HWND ButtonTitled(plat::HWND window, std::string_view title) {
+    QWidget* box = WidgetOf(window);
+    if (box == nullptr) {
+        return plat::HWND();
+    }
+    const QString wanted = QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size()));
+    for (QPushButton* button : box->findChildren<QPushButton*>()) {
+        if (button->text() == wanted) {
+            return plat::detail::WindowOf(button);
+        }
+    }
+    return plat::HWND();
+}
+
+plat::COLORREF ButtonTextColour(plat::HWND window) {
+    QWidget* widget = WidgetOf(window);
+    if (widget == nullptr) {
+        ADD_FAILURE() << "no widget for the window";
+        return plat::COLORREF();
+    }
+    const QColor ink = widget->palette().color(QPalette::ButtonText);
+    return plat::RGB(static_cast<plat::BYTE>(ink.red()), static_cast<plat::BYTE>(ink.green()),
+                     static_cast<plat::BYTE>(ink.blue()));
 }
 
 void MoveMouseOver(plat::HWND window) {

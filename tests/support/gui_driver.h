@@ -59,6 +59,11 @@ void Type(std::string_view text, plat::HWND window = plat::HWND());
 /// Clicks into the edit id of a dialog, selects all it holds and types text over it.
 void ReplaceText(plat::HWND dialog, int id, std::string_view text);
 
+/// The push button of window that shows title, or none.
+plat::HWND ButtonTitled(plat::HWND window, std::string_view title);
+/// The colour window's style draws button text in, its focus mark included.
+plat::COLORREF ButtonTextColour(plat::HWND window);
+
 /// The window that has the keyboard focus, or none.
 plat::HWND FocusedWindow();
 /// The shown top-level window with that caption, as the user finds it on the screen; none
