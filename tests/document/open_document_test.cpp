@@ -1,27 +1,20 @@
 // The Open command as a user meets it: click File Open, type a path into the real file dialog
 // and press Return, then look at the document, the view pane, the progress window and any
 // message that came up.
-#include "app/orb_window.h"
-#include "document/line_list.h"
 #include "document/open_document.h"
-#include "document/read_progress_window.h"
+#include "app/orb_window.h"
 #include "controls/bitmap_button.h"
+#include "document/line_list.h"
+#include "document/read_progress_window.h"
 #include "framework/allocation.h"
 #include "framework/control.h"
 #include "platform/commdlg.h"
 #include "platform/gdi.h"
-#include "platform/qt_user.h"
 #include "platform/testing.h"
 #include "platform/user.h"
+#include "support/gui_driver.h"
 
 #include <gtest/gtest.h>
-
-#include <QApplication>
-#include <QImage>
-#include <QPlainTextEdit>
-#include <QScreen>
-#include <QTest>
-#include <QTextBlock>
 
 #include <linux/capability.h>
 #include <sys/stat.h>
@@ -48,54 +41,41 @@ struct ShownMessage {
 };
 
 /// Notes the percentages the progress window paints while a file is read.
-class ProgressWatch : public QObject {
+class ProgressWatch {
 public:
     std::vector<int> Painted;
 
-protected:
-    bool eventFilter(QObject* object, QEvent* event) override {
-        if (event->type() == QEvent::Paint && object->isWidgetType()) {
-            const plat::HWND hwnd = plat::detail::WindowOf(static_cast<QWidget*>(object));
-            char title[32] = {};
-            if (hwnd && plat::GetWindowText(hwnd, title, sizeof title) > 0 &&
-                std::string(title) == "ORB - Reading File") {
-                auto* windowObject = reinterpret_cast<fw::WindowObject*>(plat::GetWindowLong(hwnd, plat::GWL_USERDATA));
-                // A repaint of the same value (the window's first exposure) shows nothing new.
-                auto* progress = dynamic_cast<ReadProgressWindow*>(windowObject);
-                if (progress != nullptr && (Painted.empty() || Painted.back() != progress->Percent)) {
-                    Painted.push_back(progress->Percent);
-                }
+    void Watch(plat::HWND hwnd) {
+        char title[32] = {};
+        if (plat::GetWindowText(hwnd, title, sizeof title) > 0 && std::string(title) == "ORB - Reading File") {
+            auto* windowObject = reinterpret_cast<fw::WindowObject*>(plat::GetWindowLong(hwnd, plat::GWL_USERDATA));
+            // A repaint of the same value (the window's first exposure) shows nothing new.
+            auto* progress = dynamic_cast<ReadProgressWindow*>(windowObject);
+            if (progress != nullptr && (Painted.empty() || Painted.back() != progress->Percent)) {
+                Painted.push_back(progress->Percent);
             }
         }
-        return false;
     }
 };
 
 /// The read-progress window's client as it is on the screen, grabbed at the first paint of
 /// a percentage from FromPercent on: the earlier paints have reached the screen by then.
-class ProgressScreenGrab : public QObject {
+class ProgressScreenGrab {
 public:
     explicit ProgressScreenGrab(int fromPercent) : FromPercent(fromPercent) {}
     int FromPercent;
-    QImage Client;
+    gui::Screenshot Client;
 
-protected:
-    bool eventFilter(QObject* object, QEvent* event) override {
-        if (event->type() != QEvent::Paint || !Client.isNull() || !object->isWidgetType()) {
-            return false;
+    void Watch(plat::HWND hwnd, bool frame) {
+        if (!Client.Empty() || frame) {
+            return;
         }
-        auto* widget = static_cast<QWidget*>(object);
-        const plat::HWND hwnd = plat::detail::WindowOf(widget);
-        auto* windowObject = hwnd ? reinterpret_cast<fw::WindowObject*>(plat::GetWindowLong(hwnd, plat::GWL_USERDATA))
-                                  : nullptr;
+        auto* windowObject = reinterpret_cast<fw::WindowObject*>(plat::GetWindowLong(hwnd, plat::GWL_USERDATA));
         auto* progress = dynamic_cast<ReadProgressWindow*>(windowObject);
-        if (progress == nullptr || progress->Percent < FromPercent || widget->isWindow()) {
-            return false;
+        if (progress == nullptr || progress->Percent < FromPercent) {
+            return;
         }
-        QWidget* top = widget->window();
-        const QImage shot = top->screen()->grabWindow(top->winId()).toImage();
-        Client = shot.copy(QRect(widget->mapTo(top, QPoint(0, 0)), widget->size()));
-        return false;
+        Client = gui::ClientOnScreen(hwnd);
     }
 };
 
@@ -138,11 +118,12 @@ protected:
         AppMainWindow = Window.get();
         ASSERT_TRUE(Window->Create());
         plat::ShowWindow(Window->Handle(), plat::SW_SHOWNORMAL);
-        qApp->installEventFilter(&Progress);
+        ProgressObserver =
+            std::make_unique<gui::ScopedPaintObserver>([this](plat::HWND hwnd, bool) { Progress.Watch(hwnd); });
     }
 
     void TearDown() override {
-        qApp->removeEventFilter(&Progress);
+        ProgressObserver.reset();
         plat::SetFileDialogObserver({});
         Window.reset();
         plat::SetMessageBoxResponder({});
@@ -173,14 +154,8 @@ protected:
             }
         });
         Progress.Painted.clear();
-        QWidget* button = plat::detail::WidgetOf(Window->OpenButton->Handle());
-        ASSERT_NE(button, nullptr);
-        QTest::mouseClick(button, Qt::LeftButton);
+        gui::Click(Window->OpenButton->Handle());
         plat::SetFileDialogObserver({});
-    }
-
-    QPlainTextEdit* Pane() const {
-        return qobject_cast<QPlainTextEdit*>(plat::detail::WidgetOf(Window->ViewPane->Handle()));
     }
 
     /// The pane's text as shown, lines ending in "\n".
@@ -211,6 +186,7 @@ protected:
     std::unique_ptr<OrbWindow> Window;
     std::vector<ShownMessage> Messages;
     ProgressWatch Progress;
+    std::unique_ptr<gui::ScopedPaintObserver> ProgressObserver;
     int DialogsShown = 0;
 };
 
@@ -327,9 +303,7 @@ TEST_F(OpenDocumentTest, ProgressShowsEveryTenthPercentBeforeItCloses) {
         EXPECT_EQ(Progress.Painted, c.Shown);
     }
     // Closed once the file is read.
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        EXPECT_FALSE(widget->isVisible() && widget->windowTitle() == "ORB - Reading File");
-    }
+    EXPECT_FALSE(gui::ShownWindowTitled("ORB - Reading File"));
 }
 
 TEST_F(OpenDocumentTest, TheProgressWindowShowsItsIconWhileALargeFileIsRead) {
@@ -361,10 +335,13 @@ TEST_F(OpenDocumentTest, TheProgressWindowShowsItsIconWhileALargeFileIsRead) {
     const std::vector<plat::COLORREF> onBlack = drawnOn(plat::RGB(0, 0, 0));
 
     ProgressScreenGrab grab(50);
-    qApp->installEventFilter(&grab);
-    OpenThroughDialog(WriteFile("large.txt", Lines(4000, 60)));
-    qApp->removeEventFilter(&grab);
-    ASSERT_FALSE(grab.Client.isNull()) << "the read showed no progress from 50% on";
+    {
+        const gui::ScopedPaintObserver grabbing([&grab](plat::HWND hwnd, bool frame) { grab.Watch(hwnd, frame); });
+        OpenThroughDialog(WriteFile("large.txt", Lines(4000, 60)));
+    }
+    ASSERT_FALSE(grab.Client.Empty()) << "the read showed no progress from 50% on";
+    ASSERT_GE(grab.Client.Width, 10 + size);
+    ASSERT_GE(grab.Client.Height, 10 + size);
     int opaque = 0;
     int matching = 0;
     for (int y = 0; y < size; ++y) {
@@ -375,8 +352,7 @@ TEST_F(OpenDocumentTest, TheProgressWindowShowsItsIconWhileALargeFileIsRead) {
                 continue;  // transparent: the window's background shows
             }
             ++opaque;
-            const QColor seen = grab.Client.pixelColor(10 + x, 10 + y);
-            matching += plat::RGB(seen.red(), seen.green(), seen.blue()) == expected ? 1 : 0;
+            matching += grab.Client.At(10 + x, 10 + y) == expected ? 1 : 0;
         }
     }
     EXPECT_GT(opaque, 100);
@@ -389,13 +365,9 @@ TEST_F(OpenDocumentTest, TabStopsFollowTheTabSize) {
         Window->TabSize = tabSize;
         OpenThroughDialog(WriteFile("tabs.txt", "\tX\r\n" + Repeat('a', static_cast<std::size_t>(tabSize)) + "X\r\n" +
                                                     Repeat('a', static_cast<std::size_t>(tabSize) + 1) + "X"));
-        QPlainTextEdit* pane = Pane();
-        ASSERT_NE(pane, nullptr);
-        const auto xOfX = [pane](int block) {
-            QTextCursor cursor(pane->document()->findBlockByNumber(block));
-            cursor.setPosition(cursor.block().position() + static_cast<int>(cursor.block().text().indexOf('X')));
-            return pane->cursorRect(cursor).x();
-        };
+        const plat::HWND pane = Window->ViewPane->Handle();
+        ASSERT_TRUE(pane);
+        const auto xOfX = [pane](int line) { return gui::XOfCharacter(pane, line, 'X'); };
         EXPECT_EQ(xOfX(0), xOfX(1));
         EXPECT_LT(xOfX(0), xOfX(2));
     }

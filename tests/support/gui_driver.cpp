@@ -10,14 +10,18 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPalette>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <utility>
 
 namespace gui {
 namespace {
@@ -249,6 +253,49 @@ bool ChooseSystemMenu(plat::HWND window, std::string_view text) {
         }
     }
     return Trigger(chosen);
+}
+
+class ScopedPaintObserver::Filter : public QObject {
+public:
+    explicit Filter(PaintObserver observer) : observer_(std::move(observer)) {}
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::Paint && object->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(object);
+            if (const plat::HWND window = plat::detail::WindowOf(widget); window) {
+                observer_(window, widget->isWindow());
+            }
+        }
+        return false;
+    }
+
+private:
+    PaintObserver observer_;
+};
+
+ScopedPaintObserver::ScopedPaintObserver(PaintObserver observer)
+    : filter_(std::make_unique<Filter>(std::move(observer))) {
+    QApplication::instance()->installEventFilter(filter_.get());
+}
+
+ScopedPaintObserver::~ScopedPaintObserver() { QApplication::instance()->removeEventFilter(filter_.get()); }
+
+int XOfCharacter(plat::HWND edit, int line, char wanted) {
+    auto* pane = qobject_cast<QPlainTextEdit*>(WidgetOf(edit));
+    if (pane == nullptr) {
+        ADD_FAILURE() << "not a multi-line edit";
+        return -1;
+    }
+    const QTextBlock block = pane->document()->findBlockByNumber(line);
+    const auto column = block.isValid() ? block.text().indexOf(QLatin1Char(wanted)) : -1;
+    if (column < 0) {
+        ADD_FAILURE() << "no '" << wanted << "' in line " << line;
+        return -1;
+    }
+    QTextCursor cursor(block);
+    cursor.setPosition(block.position() + static_cast<int>(column));
+    return pane->cursorRect(cursor).x();
 }
 
 namespace {

@@ -6,6 +6,8 @@
 
 #include "platform/types.h"
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,6 +83,27 @@ bool ChooseMenu(plat::HWND window, std::string_view text);
 /// Opens the system menu from its button at the left of the menu bar and chooses the entry
 /// with that text; false if none.
 bool ChooseSystemMenu(plat::HWND window, std::string_view text);
+
+/// Called as a window is about to paint, before its paint reaches the screen: with the window
+/// and whether what paints is a top-level window's frame rather than its client or a child.
+using PaintObserver = std::function<void(plat::HWND window, bool frame)>;
+
+/// Watches every paint of the program's windows for one scope; several may watch at once.
+class ScopedPaintObserver {
+public:
+    explicit ScopedPaintObserver(PaintObserver observer);
+    ~ScopedPaintObserver();
+    ScopedPaintObserver(const ScopedPaintObserver&) = delete;
+    ScopedPaintObserver& operator=(const ScopedPaintObserver&) = delete;
+
+private:
+    class Filter;
+    std::unique_ptr<Filter> filter_;
+};
+
+/// Where the first wanted character of line (from 0) of a multi-line edit is drawn, in pixels
+/// from the edit's left; -1, and a failed test, when the edit has no such line or character.
+int XOfCharacter(plat::HWND edit, int line, char wanted);
 
 /// What the user sees of a window: its pixels on the screen, read without painting anew.
 struct Screenshot {
