@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
-# layering_test.sh <src dir> <folder=allowed,...>...: every source file under <src dir> may
-# include, of the program's headers, only its own folder's and those of the folders its
-# layer links (the words, made by the build from each layer's DEPENDS). Qt headers and the
-# platform's inner headers stay inside platform.
+# layering_test.sh <src dir> [--tests <tests dir>] <folder=allowed,...>...: every source file
+# under <src dir> may include, of the program's headers, only its own folder's and those of the
+# folders its layer links (the words, made by the build from each layer's DEPENDS). Qt headers
+# and the platform's inner headers stay inside platform. Under <tests dir> only the platform's
+# own tests and the shared test driver include Qt or the platform's Qt glue.
 set -uo pipefail
 src=$1
 shift
+tests=
+if [[ ${1-} == --tests ]]; then
+  tests=$2
+  shift 2
+fi
 
 declare -A allowed=()
 for rule in "$@"; do
@@ -19,6 +25,7 @@ fail() {
 }
 
 qt_include='^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](Q[A-Za-z]|Qt[A-Za-z]*/|q[a-z0-9_]+\.h)'
+qt_glue_include='^[[:space:]]*#[[:space:]]*include[[:space:]]*"platform/qt_'
 quoted_include='^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]*"'
 
 while IFS= read -r -d '' file; do
@@ -61,8 +68,18 @@ while IFS= read -r -d '' file; do
   done < <(grep -nE "$quoted_include" "$file")
 done < <(find "$src" -type f \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z)
 
+if [[ -n $tests ]]; then
+  while IFS= read -r -d '' file; do
+    relative=tests/${file#"$tests"/}
+    while IFS= read -r hit; do
+      fail "$relative:${hit%%:*}: Qt is included only by tests/platform and tests/support: ${hit#*:}"
+    done < <(grep -nE "$qt_include|$qt_glue_include" "$file")
+  done < <(find "$tests" \( -path "$tests/platform" -o -path "$tests/support" \) -prune -o \
+    -type f \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z)
+fi
+
 if ((failures)); then
   echo "layering: $failures include(s) break the layers" >&2
   exit 1
 fi
-echo "layering: every include under $src keeps to its layer"
+echo "layering: every include under $src${tests:+ and $tests} keeps to its layer"
