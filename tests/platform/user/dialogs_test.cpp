@@ -39,7 +39,7 @@ struct ExpectedDialog {
     std::vector<ExpectedControl> controls;
 };
 
-// The six dialogs exactly as the program specifies them.
+// The six dialogs as the program lays them out, written down here independently of their templates.
 const std::vector<ExpectedDialog>& ProgramDialogs() {
     static const std::vector<ExpectedDialog> dialogs = {
         {"ORB_Dlg2", "Page Layout", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 13, 19, 191, 166,
