@@ -109,32 +109,36 @@ void ClickItem(plat::HWND dialog, int id) {
     Click(item);
 }
 
-void ClickButton(plat::HWND window, std::string_view title) {
+namespace {
+
+/// The push button of that title inside the window, also in boxes Qt makes itself.
+QPushButton* FindButton(plat::HWND window, std::string_view title) {
     QWidget* box = WidgetOf(window);
-    ASSERT_NE(box, nullptr);
+    if (box == nullptr) {
+        return nullptr;
+    }
     const QString wanted = QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size()));
     for (QPushButton* button : box->findChildren<QPushButton*>()) {
         if (button->text() == wanted) {
-            QTest::mouseClick(button, Qt::LeftButton);
-            ProcessEvents();
-            return;
+            return button;
         }
     }
-    FAIL() << "no button " << std::string(title);
+    return nullptr;
+}
+
+}  // namespace
+
+void ClickButton(plat::HWND window, std::string_view title) {
+    ASSERT_NE(WidgetOf(window), nullptr);
+    QPushButton* button = FindButton(window, title);
+    ASSERT_NE(button, nullptr) << "no button " << std::string(title);
+    QTest::mouseClick(button, Qt::LeftButton);
+    ProcessEvents();
 }
 
 plat::HWND ButtonTitled(plat::HWND window, std::string_view title) {
-    QWidget* box = WidgetOf(window);
-    if (box == nullptr) {
-        return plat::HWND();
-    }
-    const QString wanted = QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size()));
-    for (QPushButton* button : box->findChildren<QPushButton*>()) {
-        if (button->text() == wanted) {
-            return plat::detail::WindowOf(button);
-        }
-    }
-    return plat::HWND();
+    QPushButton* button = FindButton(window, title);
+    return button != nullptr ? plat::detail::WindowOf(button) : plat::HWND();
 }
 
 plat::COLORREF ButtonTextColour(plat::HWND window) {
