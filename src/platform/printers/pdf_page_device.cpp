@@ -442,11 +442,7 @@ public:
         }
         const SurfacePtr pixels = SurfaceOf(image);
         const Step step(*this);
-        MarkPainted(transform_.mapRect(target));
-        cairo_t* cr = cr_.get();
-        ApplyTransform();
-        cairo_rectangle(cr, target.x(), target.y(), target.width(), target.height());
-        cairo_clip(cr);
+        cairo_t* cr = ClipToTarget(target);
         cairo_translate(cr, target.x(), target.y());
         cairo_scale(cr, target.width() / source.width(), target.height() / source.height());
         cairo_set_source_surface(cr, pixels.get(), -source.x(), -source.y());
@@ -461,11 +457,7 @@ public:
         }
         const SurfacePtr pixels = SurfaceOf(pixmap.toImage());
         const Step step(*this);
-        MarkPainted(transform_.mapRect(target));
-        cairo_t* cr = cr_.get();
-        ApplyTransform();
-        cairo_rectangle(cr, target.x(), target.y(), target.width(), target.height());
-        cairo_clip(cr);
+        cairo_t* cr = ClipToTarget(target);
         cairo_set_source_surface(cr, pixels.get(), target.x() - offset.x(), target.y() - offset.y());
         cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_REPEAT);
         cairo_paint(cr);
@@ -609,6 +601,16 @@ private:
         cairo_matrix_init(&matrix, transform_.m11(), transform_.m12(), transform_.m21(), transform_.m22(),
                           transform_.dx(), transform_.dy());
         cairo_transform(cr_.get(), &matrix);
+    }
+
+    /// Within a step: notes the target as painted and clips the painter's coordinates to it.
+    cairo_t* ClipToTarget(const QRectF& target) {
+        MarkPainted(transform_.mapRect(target));
+        cairo_t* cr = cr_.get();
+        ApplyTransform();
+        cairo_rectangle(cr, target.x(), target.y(), target.width(), target.height());
+        cairo_clip(cr);
+        return cr;
     }
 
     static bool IsOpaqueWhite(const QBrush& brush) {
