@@ -6,11 +6,8 @@
 set -euo pipefail
 
 orb=$1 src=$2
-orbprint=$(dirname "$orb")/orbprint
-[[ -x $orbprint ]] || { echo "no $orbprint"; exit 1; }
-export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$src/tests/lsan.supp}
-# A batch run needs no display: none is given.
-unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
+# shellcheck source=lib/batch_run.sh
+source "$(dirname "$0")/lib/batch_run.sh"
 work=$(mktemp -d)
 trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
 chmod 755 "$work"

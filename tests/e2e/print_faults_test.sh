@@ -7,10 +7,8 @@
 set -euo pipefail
 
 orb=$1 src=$2
-orbprint=$(dirname "$orb")/orbprint
-[[ -x $orbprint ]] || { echo "no $orbprint"; exit 1; }
-export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$src/tests/lsan.supp}
-unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
+# shellcheck source=lib/batch_run.sh
+source "$(dirname "$0")/lib/batch_run.sh"
 work=$(mktemp -d)
 # The CUPS filters run as lp and must reach the server's folder: not inside $work.
 cups=$(mktemp -d)
