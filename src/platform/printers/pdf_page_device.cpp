@@ -1,6 +1,10 @@
 #include "platform/printers/pdf_page_device.h"
 
+#include "platform/printers/pdf_file_writer.h"
+#include "platform/printers/pdf_fonts.h"
+
 #include <QByteArray>
+#include <QDateTime>
 #include <QGlyphRun>
 #include <QImage>
 #include <QPaintEngine>
@@ -8,279 +12,81 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QRawFont>
+#include <QSet>
 #include <QTextItem>
-
-#include <cairo-ft.h>
-#include <cairo-pdf.h>
-#include <cairo.h>
-#include <fontconfig/fontconfig.h>
+#include <QTimeZone>
 
 #include <algorithm>
-#include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cmath>
-#include <cstring>
 #include <map>
+#include <optional>
+#include <string>
 #include <tuple>
-#include <unistd.h>
 #include <vector>
 
 namespace plat::detail {
 namespace {
 
-// Owned cairo and fontconfig objects, released by their own functions.
-template <typename T, void (*Release)(T*)>
-struct Releaser {
-    void operator()(T* object) const { Release(object); }
-};
-using SurfacePtr = std::unique_ptr<cairo_surface_t, Releaser<cairo_surface_t, cairo_surface_destroy>>;
-using ContextPtr = std::unique_ptr<cairo_t, Releaser<cairo_t, cairo_destroy>>;
-using PatternPtr = std::unique_ptr<cairo_pattern_t, Releaser<cairo_pattern_t, cairo_pattern_destroy>>;
-using FontFacePtr = std::unique_ptr<cairo_font_face_t, Releaser<cairo_font_face_t, cairo_font_face_destroy>>;
-using ScaledFontPtr = std::unique_ptr<cairo_scaled_font_t, Releaser<cairo_scaled_font_t, cairo_scaled_font_destroy>>;
-using FontOptionsPtr = std::unique_ptr<cairo_font_options_t, Releaser<cairo_font_options_t, cairo_font_options_destroy>>;
-using FcPatternPtr = std::unique_ptr<FcPattern, Releaser<FcPattern, FcPatternDestroy>>;
-using FcCharSetPtr = std::unique_ptr<FcCharSet, Releaser<FcCharSet, FcCharSetDestroy>>;
-
-/// The document's bytes on their way to the file: buffered, written with the system's own
-/// calls so a failed write keeps its reason.
-class StreamOutput {
-public:
-    explicit StreamOutput(int file) : file_(file) { pending_.reserve(kChunk); }
-
-    static cairo_status_t Write(void* closure, const unsigned char* data, unsigned int length) {
-        auto* self = static_cast<StreamOutput*>(closure);
-        return self->Append(reinterpret_cast<const char*>(data), length) ? CAIRO_STATUS_SUCCESS
-                                                                         : CAIRO_STATUS_WRITE_ERROR;
+/// Appends a number with at most the given decimals, trailing zeros left out.
+void AppendNumber(std::string& out, double value, int decimals = 2) {
+    static constexpr double kScales[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+    const double scale = kScales[std::clamp(decimals, 0, 6)];
+    long long scaled = std::llround(value * scale);
+    if (scaled < 0) {
+        out += '-';
+        scaled = -scaled;
     }
-
-    /// Writes what is buffered; false once any write has failed.
-    bool Drain() {
-        const char* data = pending_.data();
-        std::size_t left = pending_.size();
-        while (left > 0 && error_ == 0) {
-            const ssize_t written = ::write(file_, data, left);
-            if (written < 0) {
-                if (errno != EINTR) {
-                    error_ = errno;
-                }
-                continue;
-            }
-            data += written;
-            left -= static_cast<std::size_t>(written);
-        }
-        pending_.clear();
-        return error_ == 0;
+    const auto unit = static_cast<long long>(scale);
+    char digits[24];
+    const auto whole = std::to_chars(digits, digits + sizeof digits, scaled / unit);
+    out.append(digits, whole.ptr);
+    long long fraction = scaled % unit;
+    if (fraction == 0) {
+        return;
     }
-    int Error() const { return error_; }
-    /// Nothing more is written: what is left of a dropped document goes nowhere.
-    void Refuse() { refused_ = true; }
-
-private:
-    bool Append(const char* data, std::size_t length) {
-        if (error_ != 0 || refused_) {
-            return false;
-        }
-        pending_.insert(pending_.end(), data, data + length);
-        return pending_.size() < kChunk || Drain();
+    int places = decimals;
+    while (fraction % 10 == 0) {
+        fraction /= 10;
+        --places;
     }
-
-    static constexpr std::size_t kChunk = 64 * 1024;
-    int file_;
-    std::vector<char> pending_;
-    int error_ = 0;
-    bool refused_ = false;
-};
-
-int FontconfigSlant(QFont::Style style) {
-    switch (style) {
-        case QFont::StyleNormal: return FC_SLANT_ROMAN;
-        case QFont::StyleItalic: return FC_SLANT_ITALIC;
-        case QFont::StyleOblique: return FC_SLANT_OBLIQUE;
-    }
-    return FC_SLANT_ROMAN;
+    char text[8];
+    const auto end = std::to_chars(text, text + sizeof text, fraction);
+    out += '.';
+    out.append(static_cast<std::size_t>(places - (end.ptr - text)), '0');
+    out.append(text, end.ptr);
 }
 
-/// A face at a size: family, weight (100-900), style, em size in device units and the
-/// horizontal stretch (1 = the face's own widths).
-struct FontRequest {
-    QString family;
-    int weight = QFont::Normal;
-    QFont::Style style = QFont::StyleNormal;
-    double pixels = 0;
-    double stretch = 1;
-};
-
-FontRequest RequestOf(const QFont& font, int resolution) {
-    return FontRequest{font.family(), font.weight(), font.style(),
-                       font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * resolution / 72.0,
-                       font.stretch() > 0 ? font.stretch() / 100.0 : 1.0};
+void AppendNumbers(std::string& out, std::initializer_list<double> values, int decimals = 2) {
+    for (const double value : values) {
+        AppendNumber(out, value, decimals);
+        out += ' ';
+    }
 }
 
-FontRequest RequestOf(const QRawFont& font) {
-    return FontRequest{font.familyName(), font.weight(), font.style(), font.pixelSize(), 1.0};
+/// A colour as PDF's three components, each to the nearest 1/1000.
+void AppendColor(std::string& out, const QColor& color) {
+    AppendNumbers(out, {color.redF(), color.greenF(), color.blueF()}, 3);
 }
 
-/// The advance a raw font gives a digit, the width of a column in a fixed-pitch face.
-double DigitAdvance(const QRawFont& font) {
-    const QList<quint32> glyphs = font.glyphIndexesForString(QStringLiteral("0"));
-    return glyphs.size() == 1 && glyphs[0] != 0 ? font.advancesForGlyphIndexes(glyphs).value(0).x() : 0.0;
-}
-
-/// Faces and sizes found once per document: a listing uses one or two fonts for thousands
-/// of lines.
-class FontCache {
-public:
-    using Key = std::tuple<QString, int, int, double, double>;
-
-    FontCache() : options_(cairo_font_options_create()) {
-        // Unhinted outlines and metrics: printed text keeps the face's true advances.
-        cairo_font_options_set_hint_style(options_.get(), CAIRO_HINT_STYLE_NONE);
-        cairo_font_options_set_hint_metrics(options_.get(), CAIRO_HINT_METRICS_OFF);
-    }
-
-    /// The scaled font a run of Qt's glyphs is drawn in: the face at the run's size, its
-    /// widths scaled to the run's advances (a hinted advance can differ from the outline's
-    /// by a fraction of a unit), so a line of a fixed-pitch face needs no glyph positioned
-    /// apart from the one before it.
-    cairo_scaled_font_t* FindForRun(const QRawFont& raw) {
-        FontRequest request = RequestOf(raw);
-        const RunKey key{request.family, request.weight, request.style, request.pixels};
-        if (auto found = runFonts_.find(key); found != runFonts_.end()) {
-            return found->second;
-        }
-        cairo_scaled_font_t* natural = Find(request);
-        const double wanted = DigitAdvance(raw);
-        const double drawn = DigitAdvanceOf(natural);
-        if (wanted > 0 && drawn > 0 && std::abs(wanted - drawn) > 1e-6 * drawn) {
-            request.stretch = wanted / drawn;
-        }
-        cairo_scaled_font_t* font = Find(request);
-        runFonts_.emplace(key, font);
-        return font;
-    }
-
-    /// The scaled font for a face at a size in device units.
-    cairo_scaled_font_t* Find(const FontRequest& request) {
-        Key key{request.family, request.weight, request.style, request.pixels, request.stretch};
-        if (auto found = fonts_.find(key); found != fonts_.end()) {
-            return found->second.font.get();
-        }
-        return Add(std::move(key), request, 0);
-    }
-
-    /// The requested font when its face has the character, else the font of the face
-    /// fontconfig offers for it at the same size.
-    cairo_scaled_font_t* Covering(const FontRequest& request, char32_t code) {
-        Key key{request.family, request.weight, request.style, request.pixels, request.stretch};
-        auto found = fonts_.find(key);
-        if (found == fonts_.end()) {
-            Find(request);
-            found = fonts_.find(key);
-        }
-        if (found->second.charset == nullptr || FcCharSetHasChar(found->second.charset.get(), code)) {
-            return found->second.font.get();
-        }
-        const auto fallbackKey = std::make_pair(key, code);
-        if (auto fallback = fallbacks_.find(fallbackKey); fallback != fallbacks_.end()) {
-            return fallback->second;
-        }
-        Key fallbackFontKey{request.family + QStringLiteral("\n") + QString::number(code), request.weight,
-                            request.style, request.pixels, request.stretch};
-        cairo_scaled_font_t* font = Add(std::move(fallbackFontKey), request, code);
-        fallbacks_.emplace(fallbackKey, font);
-        return font;
-    }
-
-private:
-    struct Entry {
-        ScaledFontPtr font;
-        FcCharSetPtr charset;  // the characters its face has; null when fontconfig did not say
-    };
-
-    /// Makes the font for the request; with a character, the face must have that character.
-    cairo_scaled_font_t* Add(Key key, const FontRequest& request, char32_t code) {
-        const QByteArray family = request.family.toUtf8();
-        const FcPatternPtr pattern(FcPatternCreate());
-        if (code != 0) {
-            const FcCharSetPtr wanted(FcCharSetCreate());
-            FcCharSetAddChar(wanted.get(), code);
-            FcPatternAddCharSet(pattern.get(), FC_CHARSET, wanted.get());
-        }
-        FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.constData()));
-        FcPatternAddInteger(pattern.get(), FC_WEIGHT, FcWeightFromOpenType(request.weight));
-        FcPatternAddInteger(pattern.get(), FC_SLANT, FontconfigSlant(request.style));
-        FcPatternAddDouble(pattern.get(), FC_PIXEL_SIZE, request.pixels);
-        FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
-        FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
-        FcDefaultSubstitute(pattern.get());
-        FcResult result = FcResultNoMatch;
-        const FcPatternPtr matched(FcFontMatch(nullptr, pattern.get(), &result));
-        const FontFacePtr face(cairo_ft_font_face_create_for_pattern(matched ? matched.get() : pattern.get()));
-        cairo_matrix_t size;
-        cairo_matrix_init_scale(&size, request.pixels * request.stretch, request.pixels);
-        cairo_matrix_t identity;
-        cairo_matrix_init_identity(&identity);
-        ScaledFontPtr scaled(cairo_scaled_font_create(face.get(), &size, &identity, options_.get()));
-        FcCharSet* has = nullptr;
-        FcCharSetPtr charset;
-        if (matched && FcPatternGetCharSet(matched.get(), FC_CHARSET, 0, &has) == FcResultMatch) {
-            charset.reset(FcCharSetCopy(has));
-        }
-        return fonts_.emplace(std::move(key), Entry{std::move(scaled), std::move(charset)}).first->second.font.get();
-    }
-
-    static double DigitAdvanceOf(cairo_scaled_font_t* font) {
-        cairo_text_extents_t extents{};
-        cairo_scaled_font_text_extents(font, "0", &extents);
-        return extents.x_advance;
-    }
-
-    using RunKey = std::tuple<QString, int, int, double>;
-    FontOptionsPtr options_;
-    std::map<Key, Entry> fonts_;
-    std::map<std::pair<Key, char32_t>, cairo_scaled_font_t*> fallbacks_;  // entries of fonts_
-    std::map<RunKey, cairo_scaled_font_t*> runFonts_;  // entries of fonts_
-};
-
-/// UTF-8 of the text and one cluster per character, each one glyph.
-struct TextClusters {
-    QByteArray utf8;
-    std::vector<cairo_text_cluster_t> clusters;
-};
-
-TextClusters ClustersOf(const QString& text) {
-    TextClusters out;
-    out.utf8.reserve(text.size());
-    out.clusters.reserve(static_cast<std::size_t>(text.size()));
-    for (const QChar c : text) {
-        const char16_t code = c.unicode();
-        if (code < 0x80) {
-            out.utf8.append(static_cast<char>(code));
-            out.clusters.push_back(cairo_text_cluster_t{1, 1});
-        } else {
-            const qsizetype before = out.utf8.size();
-            out.utf8.append(QString(c).toUtf8());
-            out.clusters.push_back(cairo_text_cluster_t{static_cast<int>(out.utf8.size() - before), 1});
-        }
-    }
-    return out;
-}
-
-void SetColor(cairo_t* cr, const QColor& color) {
-    cairo_set_source_rgba(cr, color.redF(), color.greenF(), color.blueF(), color.alphaF());
-}
-
-void AddPath(cairo_t* cr, const QPainterPath& path) {
+void AppendPath(std::string& out, const QPainterPath& path) {
     for (int i = 0; i < path.elementCount(); ++i) {
         const QPainterPath::Element& e = path.elementAt(i);
         switch (e.type) {
-            case QPainterPath::MoveToElement: cairo_move_to(cr, e.x, e.y); break;
-            case QPainterPath::LineToElement: cairo_line_to(cr, e.x, e.y); break;
+            case QPainterPath::MoveToElement:
+                AppendNumbers(out, {e.x, e.y});
+                out += "m\n";
+                break;
+            case QPainterPath::LineToElement:
+                AppendNumbers(out, {e.x, e.y});
+                out += "l\n";
+                break;
             case QPainterPath::CurveToElement: {
                 const QPainterPath::Element& second = path.elementAt(i + 1);
                 const QPainterPath::Element& end = path.elementAt(i + 2);
-                cairo_curve_to(cr, e.x, e.y, second.x, second.y, end.x, end.y);
+                AppendNumbers(out, {e.x, e.y, second.x, second.y, end.x, end.y});
+                out += "c\n";
                 i += 2;
                 break;
             }
@@ -289,25 +95,17 @@ void AddPath(cairo_t* cr, const QPainterPath& path) {
     }
 }
 
-/// An image surface holding a copy of the pixels: the PDF keeps its source until the page
-/// is written, long after the caller's image is gone.
-SurfacePtr SurfaceOf(const QImage& image) {
-    const bool opaque = !image.hasAlphaChannel();
-    const QImage pixels = image.convertToFormat(opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
-    SurfacePtr surface(cairo_image_surface_create(opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, pixels.width(),
-                                                  pixels.height()));
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
-        return surface;
+/// A PDF text string of UTF-16 with its byte order mark.
+std::string TextString(const QString& text) {
+    std::string out = "<FEFF";
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    for (const QChar c : text) {
+        const char16_t code = c.unicode();
+        for (int shift = 12; shift >= 0; shift -= 4) {
+            out += kDigits[(code >> shift) & 0xF];
+        }
     }
-    cairo_surface_flush(surface.get());
-    unsigned char* target = cairo_image_surface_get_data(surface.get());
-    const auto stride = static_cast<std::size_t>(cairo_image_surface_get_stride(surface.get()));
-    const auto rowBytes = static_cast<std::size_t>(pixels.width()) * 4;
-    for (int y = 0; y < pixels.height(); ++y) {
-        std::memcpy(target + static_cast<std::size_t>(y) * stride, pixels.constScanLine(y), rowBytes);
-    }
-    cairo_surface_mark_dirty(surface.get());
-    return surface;
+    return out + ">";
 }
 
 /// A brush's look as an image tile, for the patterns Qt defines by style.
@@ -319,34 +117,46 @@ QImage PatternTile(const QBrush& brush) {
     return tile;
 }
 
+bool IsOpaqueWhite(const QBrush& brush) {
+    return brush.style() == Qt::SolidPattern && brush.color() == QColor(Qt::white);
+}
+
+/// A glyph placed on a line: its face, its number there, the character it shows and where
+/// its origin stands along the line (painter units from the line's origin).
+struct PlacedGlyph {
+    PdfFontChoice font;
+    unsigned glyph = 0;
+    char32_t character = 0;
+    double x = 0;
+};
+
 }  // namespace
 
-/// Draws what a painter asks for on a cairo PDF surface. Coordinates arrive in device units
-/// (resolution per inch from the printable area's corner) and are drawn in points.
+/// Draws what a painter asks for straight into PDF content. Coordinates arrive in device
+/// units (resolution per inch from the printable area's corner); each page's content starts
+/// with the matrix that takes them to points, so everything else is written in those units.
 class PdfPageEngine final : public QPaintEngine {
 public:
     PdfPageEngine(int file, const QPageLayout& layout, int resolution, const QString& title)
-        : QPaintEngine(AllFeatures), output_(file), resolution_(resolution) {
+        : QPaintEngine(AllFeatures), file_(file), fonts_(file_), resolution_(resolution), title_(title) {
         const QRectF sheet = layout.fullRectPoints();
         const QRectF area = layout.paintRectPoints();
-        surface_.reset(cairo_pdf_surface_create_for_stream(&StreamOutput::Write, &output_, sheet.width(), sheet.height()));
-        const QByteArray utf8Title = title.toUtf8();
-        cairo_pdf_surface_set_metadata(surface_.get(), CAIRO_PDF_METADATA_TITLE, utf8Title.constData());
-        cairo_pdf_surface_set_metadata(surface_.get(), CAIRO_PDF_METADATA_CREATOR, "ORB");
-        cr_.reset(cairo_create(surface_.get()));
-        cairo_matrix_init_translate(&base_, area.left(), area.top());
-        cairo_matrix_scale(&base_, 72.0 / resolution, 72.0 / resolution);
+        sheetPoints_ = sheet.size();
+        const double pointsPerUnit = 72.0 / resolution;
+        pageMatrix_ = QTransform(pointsPerUnit, 0, 0, -pointsPerUnit, area.left(), sheet.height() - area.top());
         const double unitsPerPoint = resolution / 72.0;
         sheet_ = QRectF(-area.left() * unitsPerPoint, -area.top() * unitsPerPoint, sheet.width() * unitsPerPoint,
                         sheet.height() * unitsPerPoint);
+        pagesObject_ = file_.Reserve();
+        resourcesObject_ = file_.Reserve();
     }
 
-    // A document dropped before Finish is not written out as cairo lets its surface go.
-    ~PdfPageEngine() override { output_.Refuse(); }
+    // A document dropped before Finish is not written out.
+    ~PdfPageEngine() override { file_.Refuse(); }
     PdfPageEngine(const PdfPageEngine&) = delete;
     PdfPageEngine& operator=(const PdfPageEngine&) = delete;
 
-    bool begin(QPaintDevice* /*device*/) override { return cairo_status(cr_.get()) == CAIRO_STATUS_SUCCESS; }
+    bool begin(QPaintDevice* /*device*/) override { return true; }
     bool end() override { return true; }
     Type type() const override { return User; }
 
@@ -368,9 +178,9 @@ public:
     }
 
     void drawPath(const QPainterPath& path) override {
-        const Step step(*this);
+        Prepare(painter());
         const QPainterPath area = transform_.map(path);
-        if (!FillChangesNothing(area)) {
+        if (!FillChangesNothing(area.boundingRect())) {
             Fill(area);
         }
         Stroke(path);
@@ -385,7 +195,7 @@ public:
         for (int i = 1; i < count; ++i) {
             path.lineTo(points[i]);
         }
-        const Step step(*this);
+        Prepare(painter());
         if (mode != PolylineMode) {
             path.closeSubpath();
             path.setFillRule(mode == WindingMode ? Qt::WindingFill : Qt::OddEvenFill);
@@ -395,11 +205,25 @@ public:
     }
 
     void drawRects(const QRectF* rects, int count) override {
-        QPainterPath path;
-        for (int i = 0; i < count; ++i) {
-            path.addRect(rects[i]);
+        // Upright rectangles, the background of every line, go straight to the page.
+        if (transform_.type() > QTransform::TxScale || pen_.style() != Qt::NoPen) {
+            QPainterPath path;
+            for (int i = 0; i < count; ++i) {
+                path.addRect(rects[i]);
+            }
+            drawPath(path);
+            return;
         }
-        drawPath(path);
+        Prepare(painter());
+        for (int i = 0; i < count; ++i) {
+            const QRectF area = transform_.mapRect(rects[i]).normalized();
+            if (area.isEmpty() || FillChangesNothing(area) || !SetFill(brush_)) {
+                continue;
+            }
+            MarkFilled(area);
+            AppendNumbers(content_, {area.x(), area.y(), area.width(), area.height()});
+            content_ += "re f\n";
+        }
     }
 
     void drawLines(const QLineF* lines, int count) override {
@@ -408,7 +232,7 @@ public:
             path.moveTo(lines[i].p1());
             path.lineTo(lines[i].p2());
         }
-        const Step step(*this);
+        Prepare(painter());
         Stroke(path);
     }
 
@@ -423,44 +247,48 @@ public:
         for (int i = 0; i < count; ++i) {
             path.addRect(QRectF(points[i].x() - side / 2, points[i].y() - side / 2, side, side));
         }
-        const Step step(*this);
+        Prepare(painter());
         const QPainterPath dots = transform_.map(path);
         MarkPainted(dots.boundingRect());
-        SetColor(cr_.get(), pen_.color());
-        AddPath(cr_.get(), dots);
-        cairo_fill(cr_.get());
+        if (SetFill(QBrush(pen_.color()))) {
+            AppendPath(content_, dots);
+            content_ += "f\n";
+        }
     }
 
     void drawPixmap(const QRectF& target, const QPixmap& pixmap, const QRectF& source) override {
-        drawImage(target, pixmap.toImage(), source, Qt::AutoColor);
+        if (pixmap.isNull()) {
+            return;
+        }
+        DrawImage(target, ImageObject(pixmap.toImage(), QStringLiteral("p%1").arg(pixmap.cacheKey())), pixmap.size(), source);
     }
 
     void drawImage(const QRectF& target, const QImage& image, const QRectF& source,
                    Qt::ImageConversionFlags /*flags*/) override {
-        if (image.isNull() || source.isEmpty() || target.isEmpty()) {
+        if (image.isNull()) {
             return;
         }
-        const SurfacePtr pixels = SurfaceOf(image);
-        const Step step(*this);
-        cairo_t* cr = ClipToTarget(target);
-        cairo_translate(cr, target.x(), target.y());
-        cairo_scale(cr, target.width() / source.width(), target.height() / source.height());
-        cairo_set_source_surface(cr, pixels.get(), -source.x(), -source.y());
-        // Small bitmaps keep their square pixels when enlarged for paper.
-        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-        cairo_paint(cr);
+        DrawImage(target, ImageObject(image, QStringLiteral("i%1").arg(image.cacheKey())), image.size(), source);
     }
 
     void drawTiledPixmap(const QRectF& target, const QPixmap& pixmap, const QPointF& offset) override {
         if (pixmap.isNull() || target.isEmpty()) {
             return;
         }
-        const SurfacePtr pixels = SurfaceOf(pixmap.toImage());
-        const Step step(*this);
-        cairo_t* cr = ClipToTarget(target);
-        cairo_set_source_surface(cr, pixels.get(), target.x() - offset.x(), target.y() - offset.y());
-        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_REPEAT);
-        cairo_paint(cr);
+        Prepare(painter());
+        const QString pattern =
+            PatternObject(pixmap.toImage(), QStringLiteral("p%1").arg(pixmap.cacheKey()), transform_.map(target.topLeft() - offset));
+        const QPainterPath area = transform_.map([&] {
+            QPainterPath path;
+            path.addRect(target);
+            return path;
+        }());
+        MarkPainted(area.boundingRect());
+        EndText();
+        content_ += "/Pattern cs /" + pattern.toStdString() + " scn\n";
+        fill_.known = false;
+        AppendPath(content_, area);
+        content_ += "f\n";
     }
 
     void drawTextItem(const QPointF& origin, const QTextItem& item) override {
@@ -468,21 +296,25 @@ public:
         if (codes.isEmpty()) {
             return;
         }
-        const Step step(*this);
-        const FontRequest request = RequestOf(item.font(), resolution_);
-        SetColor(cr_.get(), pen_.color());
+        const QFont& font = item.font();
+        const PdfFaceRequest request{font.family().toStdString(), font.weight(), font.style() != QFont::StyleNormal};
+        const double size = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * resolution_ / 72.0;
+        const double stretch = font.stretch() > 0 ? font.stretch() / 100.0 : 1.0;
         // A character the face lacks is drawn in a face that has it, as on the screen.
-        QPointF pen = transform_.map(origin);
-        qsizetype start = 0;
-        while (start < codes.size()) {
-            cairo_scaled_font_t* font = fonts_.Covering(request, codes[start]);
-            qsizetype end = start + 1;
-            while (end < codes.size() && fonts_.Covering(request, codes[end]) == font) {
-                ++end;
+        std::vector<PlacedGlyph> glyphs;
+        glyphs.reserve(static_cast<std::size_t>(codes.size()));
+        double pen = 0;
+        for (const uint code : codes) {
+            const PdfFontChoice choice = fonts_.Covering(request, code);
+            if (choice.face == nullptr) {
+                return;
             }
-            pen = ShowText(font, QString::fromUcs4(reinterpret_cast<const char32_t*>(codes.constData()) + start, end - start), pen);
-            start = end;
+            const unsigned glyph = choice.face->GlyphOf(code);
+            glyphs.push_back(PlacedGlyph{choice, glyph, code, pen});
+            pen += choice.face->Advance(glyph) * size * stretch;
         }
+        Prepare(painter());
+        ShowGlyphs(glyphs, origin, transform_, size, stretch, pen_.color());
     }
 
     void DrawGlyphRun(const QPainter& painter, QPointF origin, const QGlyphRun& run, const QString& text) {
@@ -493,10 +325,11 @@ public:
         // Characters past the sheet's edges are not on paper, and the text read back from
         // the PDF holds only what is.
         const QTransform transform = painter.combinedTransform();
-        const double em = run.rawFont().pixelSize();
+        const QRawFont raw = run.rawFont();
+        const double size = raw.pixelSize();
         qsizetype first = 0;
         qsizetype end = positions.size();
-        while (first < end && transform.map(origin + positions[first]).x() < sheet_.left() - em) {
+        while (first < end && transform.map(origin + positions[first]).x() < sheet_.left() - size) {
             ++first;
         }
         while (end > first && transform.map(origin + positions[end - 1]).x() >= sheet_.right()) {
@@ -505,131 +338,246 @@ public:
         if (first == end) {
             return;
         }
-        const Step step(*this, &painter);
-        cairo_scaled_font_t* font = fonts_.FindForRun(run.rawFont());
-        const TextClusters clusters = ClustersOf(text.mid(first, end - first));
-        cairo_glyph_t* glyphs = nullptr;
-        int glyphCount = 0;
-        if (cairo_scaled_font_text_to_glyphs(font, 0, 0, clusters.utf8.constData(),
-                                             static_cast<int>(clusters.utf8.size()), &glyphs, &glyphCount, nullptr,
-                                             nullptr, nullptr) != CAIRO_STATUS_SUCCESS) {
+        const RunFont& font = FontForRun(raw);
+        if (font.choice.face == nullptr) {
             return;
         }
-        if (glyphCount == static_cast<int>(end - first)) {
-            // The line's own layout places each glyph, so columns stay where the program put them.
-            for (std::size_t i = 0; i < static_cast<std::size_t>(glyphCount); ++i) {
-                const QPointF at = transform.map(origin + positions[first + static_cast<qsizetype>(i)]);
-                glyphs[i].x = at.x();
-                glyphs[i].y = at.y();
+        std::vector<PlacedGlyph> glyphs;
+        glyphs.reserve(static_cast<std::size_t>(end - first));
+        const double start = positions[first].x();
+        for (qsizetype i = first; i < end; ++i) {
+            const char32_t code = text[i].unicode();
+            PdfFontChoice choice = font.choice;
+            unsigned glyph = choice.face->GlyphOf(code);
+            if (glyph == 0) {
+                choice = fonts_.Covering(font.request, code);
+                glyph = choice.face->GlyphOf(code);
             }
-            MarkPainted(font, glyphs, glyphCount);
-            cairo_set_scaled_font(cr_.get(), font);
-            SetColor(cr_.get(), painter.pen().color());
-            cairo_show_text_glyphs(cr_.get(), clusters.utf8.constData(), static_cast<int>(clusters.utf8.size()), glyphs,
-                                   glyphCount, clusters.clusters.data(), static_cast<int>(clusters.clusters.size()),
-                                   cairo_text_cluster_flags_t{});
+            glyphs.push_back(PlacedGlyph{choice, glyph, code, positions[i].x() - start});
         }
-        cairo_glyph_free(glyphs);
-    }
-
-    /// Shows text in one font from a pen position; where the pen stands after it.
-    QPointF ShowText(cairo_scaled_font_t* font, const QString& text, QPointF pen) {
-        const QByteArray utf8 = text.toUtf8();
-        cairo_glyph_t* glyphs = nullptr;
-        int glyphCount = 0;
-        cairo_text_cluster_t* clusters = nullptr;
-        int clusterCount = 0;
-        cairo_text_cluster_flags_t clusterFlags{};
-        if (cairo_scaled_font_text_to_glyphs(font, pen.x(), pen.y(), utf8.constData(), static_cast<int>(utf8.size()),
-                                             &glyphs, &glyphCount, &clusters, &clusterCount,
-                                             &clusterFlags) != CAIRO_STATUS_SUCCESS) {
-            return pen;
-        }
-        cairo_text_extents_t extents{};
-        cairo_scaled_font_glyph_extents(font, glyphs, glyphCount, &extents);
-        MarkPainted(font, glyphs, glyphCount);
-        cairo_set_scaled_font(cr_.get(), font);
-        cairo_show_text_glyphs(cr_.get(), utf8.constData(), static_cast<int>(utf8.size()), glyphs, glyphCount, clusters,
-                               clusterCount, clusterFlags);
-        cairo_glyph_free(glyphs);
-        cairo_text_cluster_free(clusters);
-        return QPointF(pen.x() + extents.x_advance, pen.y() + extents.y_advance);
+        Prepare(&painter);
+        ShowGlyphs(glyphs, QPointF(origin.x() + start, origin.y() + positions[first].y()), transform, size,
+                   font.stretch, painter.pen().color());
     }
 
     void NewPage() {
-        cairo_show_page(cr_.get());
+        OpenPage();
+        EndText();
+        content_ += "Q\nQ\n";
+        const int contents = file_.Reserve();
+        file_.WriteStream(contents, "", content_);
+        const int page = file_.Reserve();
+        std::string body = "<</Type /Page /Parent " + std::to_string(pagesObject_) + " 0 R /MediaBox [0 0 ";
+        AppendNumbers(body, {sheetPoints_.width(), sheetPoints_.height()}, 3);
+        body += "] /Resources " + std::to_string(resourcesObject_) + " 0 R /Contents " + std::to_string(contents) +
+                " 0 R>>";
+        file_.WriteObject(page, body);
+        pages_.push_back(page);
+        content_.clear();
+        pageOpen_ = false;
         painted_.clear();
     }
 
     bool Finish() {
-        cr_.reset();
-        cairo_surface_finish(surface_.get());
-        const bool drawn = cairo_surface_status(surface_.get()) == CAIRO_STATUS_SUCCESS;
-        surface_.reset();
-        return output_.Drain() && drawn;
+        if (pageOpen_ || pages_.empty()) {
+            NewPage();
+        }
+        std::string resources = "<</ProcSet [/PDF /Text /ImageB /ImageC] /Font <<" + fonts_.WriteFonts() + ">>";
+        auto addEntries = [&resources](const char* kind, const std::string& entries) {
+            if (!entries.empty()) {
+                resources += std::string(" /") + kind + " <<" + entries + ">>";
+            }
+        };
+        addEntries("XObject", images_);
+        addEntries("Pattern", patterns_);
+        addEntries("ExtGState", states_);
+        file_.WriteObject(resourcesObject_, resources + ">>");
+        std::string kids;
+        for (const int page : pages_) {
+            kids += std::to_string(page) + " 0 R ";
+        }
+        file_.WriteObject(pagesObject_,
+                          "<</Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages_.size()) + ">>");
+        const int info = file_.Reserve();
+        const QDateTime now = QDateTime::currentDateTime();
+        const int offset = now.offsetFromUtc() / 60;
+        const QString date = now.toString(QStringLiteral("yyyyMMddHHmmss")) +
+                             QStringLiteral("%1%2'%3'")
+                                 .arg(offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+                                 .arg(std::abs(offset) / 60, 2, 10, QLatin1Char('0'))
+                                 .arg(std::abs(offset) % 60, 2, 10, QLatin1Char('0'));
+        file_.WriteObject(info, "<</Title " + TextString(title_) + " /Creator (ORB) /Producer (ORB) /CreationDate (D:" +
+                                    date.toStdString() + ")>>");
+        const int catalog = file_.Reserve();
+        file_.WriteObject(catalog, "<</Type /Catalog /Pages " + std::to_string(pagesObject_) + " 0 R>>");
+        return file_.Finish(catalog, info);
     }
 
-    int WriteError() const { return output_.Error(); }
+    int WriteError() const { return file_.Error(); }
 
 private:
-    /// One drawing call's cairo state: the page's base transform and the painter's clip,
-    /// undone when the call ends.
-    class Step {
-    public:
-        explicit Step(PdfPageEngine& engine, const QPainter* painter = nullptr) : cr_(engine.cr_.get()) {
-            cairo_save(cr_);
-            cairo_set_matrix(cr_, &engine.base_);
-            const QPainter* source = painter != nullptr ? painter : engine.painter();
-            if (source != nullptr && source->hasClipping()) {
-                const QPainterPath clip = source->clipPath();
-                AddPath(cr_, source->combinedTransform().map(clip));
-                cairo_set_fill_rule(cr_, clip.fillRule() == Qt::WindingFill ? CAIRO_FILL_RULE_WINDING
-                                                                            : CAIRO_FILL_RULE_EVEN_ODD);
-                cairo_clip(cr_);
-            }
-        }
-        ~Step() { cairo_restore(cr_); }
-        Step(const Step&) = delete;
-        Step& operator=(const Step&) = delete;
-
-    private:
-        cairo_t* cr_;
+    /// The face a run of Qt's glyphs is drawn in and how much wider than the face's own each
+    /// advance is drawn: a hinted advance can differ from the outline's by a fraction of a
+    /// unit, and the line's columns stand at Qt's advances.
+    struct RunFont {
+        PdfFaceRequest request;
+        PdfFontChoice choice;
+        double stretch = 1;
     };
 
-    void ApplyTransform() {
-        cairo_matrix_t matrix;
-        cairo_matrix_init(&matrix, transform_.m11(), transform_.m12(), transform_.m21(), transform_.m22(),
-                          transform_.dx(), transform_.dy());
-        cairo_transform(cr_.get(), &matrix);
+    const RunFont& FontForRun(const QRawFont& raw) {
+        const auto key = std::make_tuple(raw.familyName(), raw.weight(), static_cast<int>(raw.style()), raw.pixelSize());
+        if (auto found = runFonts_.find(key); found != runFonts_.end()) {
+            return found->second;
+        }
+        RunFont font;
+        font.request = PdfFaceRequest{raw.familyName().toStdString(), raw.weight(), raw.style() != QFont::StyleNormal};
+        font.choice = fonts_.Find(font.request);
+        const QList<quint32> digit = raw.glyphIndexesForString(QStringLiteral("0"));
+        if (font.choice.face != nullptr && digit.size() == 1 && digit[0] != 0) {
+            const double wanted = raw.advancesForGlyphIndexes(digit).value(0).x();
+            const double drawn = font.choice.face->Advance(font.choice.face->GlyphOf(U'0')) * raw.pixelSize();
+            if (wanted > 0 && drawn > 0 && std::abs(wanted - drawn) > 1e-6 * drawn) {
+                font.stretch = wanted / drawn;
+            }
+        }
+        return runFonts_.emplace(key, font).first->second;
     }
 
-    /// Within a step: notes the target as painted and clips the painter's coordinates to it.
-    cairo_t* ClipToTarget(const QRectF& target) {
-        MarkPainted(transform_.mapRect(target));
-        cairo_t* cr = cr_.get();
-        ApplyTransform();
-        cairo_rectangle(cr, target.x(), target.y(), target.width(), target.height());
-        cairo_clip(cr);
-        return cr;
+    /// What PDF's graphics state holds of one colour: known once written, until a Q undoes it.
+    struct ColorState {
+        bool known = false;
+        QRgb rgb = 0;
+    };
+
+    void OpenPage() {
+        if (pageOpen_) {
+            return;
+        }
+        pageOpen_ = true;
+        content_ = "q ";
+        AppendNumbers(content_, {pageMatrix_.m11(), pageMatrix_.m12(), pageMatrix_.m21(), pageMatrix_.m22(),
+                                 pageMatrix_.dx(), pageMatrix_.dy()},
+                      6);
+        content_ += "cm\nq\n";
+        clip_ = QPainterPath();
+        clipped_ = false;
+        ForgetState();
     }
 
-    static bool IsOpaqueWhite(const QBrush& brush) {
-        return brush.style() == Qt::SolidPattern && brush.color() == QColor(Qt::white);
+    /// The state PDF is back to after a Q: black, one unit wide, no font.
+    void ForgetState() {
+        fill_ = ColorState{};
+        stroke_ = ColorState{};
+        fillAlpha_ = 255;
+        strokeAlpha_ = 255;
+        lineWidth_ = -1;
+        capStyle_ = -1;
+        joinStyle_ = -1;
+        miterLimit_ = -1;
+        dash_.clear();
+        textFont_ = -1;
+        textSize_ = -1;
+        textMode_ = 0;
+        textMatrix_.reset();
+    }
+
+    /// Before a drawing call: the page is open and its clip is the painter's.
+    void Prepare(const QPainter* painter) {
+        OpenPage();
+        const bool clipped = painter != nullptr && painter->hasClipping();
+        if (!clipped && !clipped_) {
+            return;
+        }
+        const QPainterPath clip = clipped ? painter->combinedTransform().map(painter->clipPath()) : QPainterPath();
+        if (clipped == clipped_ && clip == clip_) {
+            return;
+        }
+        EndText();
+        content_ += "Q\nq\n";
+        ForgetState();
+        clipped_ = clipped;
+        clip_ = clip;
+        if (clipped) {
+            AppendPath(content_, clip);
+            content_ += clip.fillRule() == Qt::WindingFill ? "W n\n" : "W* n\n";
+        }
+    }
+
+    void EndText() {
+        if (inText_) {
+            content_ += "ET\n";
+            inText_ = false;
+            textMatrix_.reset();
+        }
+    }
+
+    /// An alpha goes through a named graphics state, one per value.
+    void SetAlpha(int& current, int alpha, const char* key) {
+        if (current == alpha) {
+            return;
+        }
+        const QString name = QStringLiteral("%1%2").arg(QLatin1String(key)).arg(alpha);
+        if (!stateNames_.contains(name)) {
+            const int object = file_.Reserve();
+            std::string body = std::string("<</Type /ExtGState /") + (key[0] == 'f' ? "ca " : "CA ");
+            AppendNumber(body, alpha / 255.0, 3);
+            file_.WriteObject(object, body + ">>");
+            states_ += "/" + name.toStdString() + " " + std::to_string(object) + " 0 R ";
+            stateNames_.insert(name);
+        }
+        content_ += "/" + name.toStdString() + " gs\n";
+        current = alpha;
+    }
+
+    /// Sets the colour that fills (text included); false when the brush paints nothing.
+    bool SetFill(const QBrush& brush) {
+        QColor color = brush.color();
+        switch (brush.style()) {
+            case Qt::NoBrush: return false;
+            case Qt::SolidPattern: break;
+            case Qt::LinearGradientPattern:
+            case Qt::RadialGradientPattern:
+            case Qt::ConicalGradientPattern: {
+                // Nothing draws gradients on paper; their first colour keeps the area visible.
+                const QGradientStops stops = brush.gradient()->stops();
+                color = stops.isEmpty() ? brush.color() : stops.first().second;
+                break;
+            }
+            default: {
+                const QImage tile = brush.style() == Qt::TexturePattern ? brush.textureImage() : PatternTile(brush);
+                const QString key = brush.style() == Qt::TexturePattern
+                                        ? QStringLiteral("t%1").arg(tile.cacheKey())
+                                        : QStringLiteral("s%1-%2").arg(static_cast<int>(brush.style())).arg(brush.color().rgba());
+                const QString pattern = PatternObject(tile, key, transform_.map(brushOrigin_));
+                content_ += "/Pattern cs /" + pattern.toStdString() + " scn\n";
+                fill_.known = false;
+                return true;
+            }
+        }
+        SetColor(fill_, fillAlpha_, color, "rg\n", "f");
+        return true;
+    }
+
+    void SetColor(ColorState& current, int& alpha, const QColor& color, const char* op, const char* alphaKey) {
+        SetAlpha(alpha, color.alpha(), alphaKey);
+        const QRgb rgb = color.rgb() & 0xFFFFFFu;
+        if (current.known && current.rgb == rgb) {
+            return;
+        }
+        AppendColor(content_, color);
+        content_ += op;
+        current = ColorState{true, rgb};
     }
 
     /// True for opaque white poured on a part of the page nothing was drawn on yet: the
     /// background of every listing line, which would otherwise double the page's operators.
-    bool FillChangesNothing(const QPainterPath& area) const {
-        if (!IsOpaqueWhite(brush_) || area.isEmpty()) {
+    bool FillChangesNothing(const QRectF& bounds) const {
+        if (!IsOpaqueWhite(brush_) || bounds.isEmpty()) {
             return false;
         }
-        const QRectF bounds = area.boundingRect();
-        for (const QRectF& painted : painted_) {
-            if (painted.intersects(bounds)) {
-                return false;
-            }
-        }
-        return true;
+        return std::none_of(painted_.begin(), painted_.end(),
+                            [&](const QRectF& painted) { return painted.intersects(bounds); });
     }
 
     /// Notes where something was drawn on this page (device units, generously rounded out).
@@ -639,56 +587,25 @@ private:
         }
     }
 
-    void MarkPainted(cairo_scaled_font_t* font, const cairo_glyph_t* glyphs, int count) {
-        if (count <= 0) {
-            return;
+    /// White on white, or on white poured before, is paper still.
+    void MarkFilled(const QRectF& bounds) {
+        if (!IsOpaqueWhite(brush_)) {
+            MarkPainted(bounds);
         }
-        // The ink's box comes relative to the first glyph's origin.
-        cairo_text_extents_t ink{};
-        cairo_scaled_font_glyph_extents(font, glyphs, count, &ink);
-        MarkPainted(QRectF(glyphs[0].x + ink.x_bearing, glyphs[0].y + ink.y_bearing, ink.width, ink.height));
     }
 
     /// Fills a path already in device units with the brush.
     void Fill(const QPainterPath& path) {
-        if (brush_.style() == Qt::NoBrush || path.isEmpty() || !SetSource(brush_)) {
+        if (brush_.style() == Qt::NoBrush || path.isEmpty()) {
             return;
         }
-        cairo_t* cr = cr_.get();
-        cairo_set_fill_rule(cr, path.fillRule() == Qt::WindingFill ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
-        AddPath(cr, path);
-        if (!IsOpaqueWhite(brush_)) {
-            MarkPainted(path.boundingRect());  // white on white, or on white poured before, is paper still
+        EndText();
+        if (!SetFill(brush_)) {
+            return;
         }
-        cairo_fill(cr);
-    }
-
-    bool SetSource(const QBrush& brush) {
-        cairo_t* cr = cr_.get();
-        QImage tile;
-        switch (brush.style()) {
-            case Qt::NoBrush: return false;
-            case Qt::SolidPattern: SetColor(cr, brush.color()); return true;
-            case Qt::TexturePattern: tile = brush.textureImage(); break;
-            case Qt::LinearGradientPattern:
-            case Qt::RadialGradientPattern:
-            case Qt::ConicalGradientPattern: {
-                // Nothing draws gradients on paper; their first colour keeps the area visible.
-                const QGradientStops stops = brush.gradient()->stops();
-                SetColor(cr, stops.isEmpty() ? brush.color() : stops.first().second);
-                return true;
-            }
-            default: tile = PatternTile(brush); break;
-        }
-        const SurfacePtr pixels = SurfaceOf(tile);
-        const PatternPtr pattern(cairo_pattern_create_for_surface(pixels.get()));
-        cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_REPEAT);
-        cairo_pattern_set_filter(pattern.get(), CAIRO_FILTER_NEAREST);
-        cairo_matrix_t placement;
-        cairo_matrix_init_translate(&placement, -brushOrigin_.x(), -brushOrigin_.y());
-        cairo_pattern_set_matrix(pattern.get(), &placement);
-        cairo_set_source(cr, pattern.get());
-        return true;
+        MarkFilled(path.boundingRect());
+        AppendPath(content_, path);
+        content_ += path.fillRule() == Qt::WindingFill ? "f\n" : "f*\n";
     }
 
     /// Strokes a path in the painter's coordinates with the pen.
@@ -696,57 +613,355 @@ private:
         if (pen_.style() == Qt::NoPen || path.isEmpty()) {
             return;
         }
-        cairo_t* cr = cr_.get();
-        // A cosmetic pen keeps its width whatever the transform; a wide pen scales with it.
-        if (pen_.isCosmetic() || pen_.widthF() <= 0) {
-            AddPath(cr, transform_.map(path));
-        } else {
-            ApplyTransform();
-            AddPath(cr, path);
-        }
+        EndText();
         const double width = pen_.widthF() > 0 ? pen_.widthF() : 1.0;
-        cairo_set_line_width(cr, width);
-        switch (pen_.capStyle()) {
-            case Qt::FlatCap: cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT); break;
-            case Qt::RoundCap: cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND); break;
-            default: cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE); break;
+        if (lineWidth_ != width) {
+            AppendNumber(content_, width);
+            content_ += " w\n";
+            lineWidth_ = width;
         }
-        switch (pen_.joinStyle()) {
-            case Qt::BevelJoin: cairo_set_line_join(cr, CAIRO_LINE_JOIN_BEVEL); break;
-            case Qt::RoundJoin: cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND); break;
-            default:
-                cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
-                cairo_set_miter_limit(cr, pen_.miterLimit() * 2);
-                break;
+        const int cap = pen_.capStyle() == Qt::FlatCap ? 0 : pen_.capStyle() == Qt::RoundCap ? 1 : 2;
+        if (capStyle_ != cap) {
+            content_ += std::to_string(cap) + " J\n";
+            capStyle_ = cap;
         }
+        const int join = pen_.joinStyle() == Qt::RoundJoin ? 1 : pen_.joinStyle() == Qt::BevelJoin ? 2 : 0;
+        if (joinStyle_ != join) {
+            content_ += std::to_string(join) + " j\n";
+            joinStyle_ = join;
+        }
+        if (join == 0 && miterLimit_ != pen_.miterLimit()) {
+            AppendNumber(content_, std::max(1.0, pen_.miterLimit() * 2));
+            content_ += " M\n";
+            miterLimit_ = pen_.miterLimit();
+        }
+        std::string dash = "[";
         if (pen_.style() != Qt::SolidLine) {
-            std::vector<double> dashes;
-            for (const qreal dash : pen_.dashPattern()) {
-                dashes.push_back(dash * width);
+            for (const qreal length : pen_.dashPattern()) {
+                AppendNumber(dash, length * width);
+                dash += ' ';
             }
-            cairo_set_dash(cr, dashes.data(), static_cast<int>(dashes.size()), pen_.dashOffset() * width);
+        }
+        dash += "] ";
+        AppendNumber(dash, pen_.style() != Qt::SolidLine ? pen_.dashOffset() * width : 0);
+        if (dash_ != dash) {
+            content_ += dash + " d\n";
+            dash_ = dash;
+        }
+        const QBrush ink = pen_.brush();
+        if (ink.style() != Qt::SolidPattern && ink.style() != Qt::NoBrush && ink.style() < Qt::LinearGradientPattern) {
+            const QImage tile = ink.style() == Qt::TexturePattern ? ink.textureImage() : PatternTile(ink);
+            const QString pattern = PatternObject(tile, QStringLiteral("k%1-%2").arg(tile.cacheKey()).arg(ink.color().rgba()),
+                                                  transform_.map(brushOrigin_));
+            content_ += "/Pattern CS /" + pattern.toStdString() + " SCN\n";
+            stroke_.known = false;
+        } else {
+            SetColor(stroke_, strokeAlpha_, pen_.color(), "RG\n", "s");
         }
         const double reach = width * std::max(1.0, pen_.miterLimit()) * std::max(1.0, std::sqrt(std::abs(transform_.determinant())));
         MarkPainted(transform_.map(path).boundingRect().adjusted(-reach, -reach, reach, reach));
-        const QBrush ink = pen_.brush();
-        if (ink.style() == Qt::SolidPattern || ink.style() == Qt::NoBrush || !SetSource(ink)) {
-            SetColor(cr, pen_.color());
+        // A cosmetic pen keeps its width whatever the transform; a wide pen scales with it.
+        if (pen_.isCosmetic() || pen_.widthF() <= 0 || transform_.type() <= QTransform::TxTranslate) {
+            AppendPath(content_, transform_.map(path));
+            content_ += "S\n";
+            return;
         }
-        cairo_stroke(cr);
+        content_ += "q ";
+        AppendNumbers(content_, {transform_.m11(), transform_.m12(), transform_.m21(), transform_.m22(), transform_.dx(),
+                                 transform_.dy()},
+                      6);
+        content_ += "cm\n";
+        AppendPath(content_, path);
+        content_ += "S\nQ\n";
     }
 
-    StreamOutput output_;
+    /// The image as a document object (written once however often it is drawn); its name.
+    QString ImageObject(const QImage& image, const QString& key) {
+        if (auto found = imageNames_.find(key); found != imageNames_.end()) {
+            return found->second;
+        }
+        const bool alpha = image.hasAlphaChannel();
+        const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+        std::string samples;
+        samples.reserve(static_cast<std::size_t>(rgb.width()) * static_cast<std::size_t>(rgb.height()) * 3);
+        for (int y = 0; y < rgb.height(); ++y) {
+            samples.append(reinterpret_cast<const char*>(rgb.constScanLine(y)), static_cast<std::size_t>(rgb.width()) * 3);
+        }
+        std::string dictionary = "/Type /XObject /Subtype /Image /Width " + std::to_string(rgb.width()) + " /Height " +
+                                 std::to_string(rgb.height()) + " /ColorSpace /DeviceRGB /BitsPerComponent 8";
+        if (alpha) {
+            const QImage plain = image.convertToFormat(QImage::Format_ARGB32);
+            std::string mask;
+            mask.reserve(static_cast<std::size_t>(plain.width()) * static_cast<std::size_t>(plain.height()));
+            for (int y = 0; y < plain.height(); ++y) {
+                const auto* line = reinterpret_cast<const QRgb*>(plain.constScanLine(y));
+                for (int x = 0; x < plain.width(); ++x) {
+                    mask += static_cast<char>(qAlpha(line[x]));
+                }
+            }
+            const int maskObject = file_.Reserve();
+            file_.WriteStream(maskObject,
+                              "/Type /XObject /Subtype /Image /Width " + std::to_string(plain.width()) + " /Height " +
+                                  std::to_string(plain.height()) + " /ColorSpace /DeviceGray /BitsPerComponent 8",
+                              mask);
+            dictionary += " /SMask " + std::to_string(maskObject) + " 0 R";
+        }
+        const int object = file_.Reserve();
+        file_.WriteStream(object, dictionary, samples);
+        const QString name = QStringLiteral("Im%1").arg(imageNames_.size() + 1);
+        images_ += "/" + name.toStdString() + " " + std::to_string(object) + " 0 R ";
+        imageObjects_.emplace(name, object);
+        return imageNames_.emplace(key, name).first->second;
+    }
+
+    /// A tiling of the image from an origin in device units, as a pattern of the document.
+    QString PatternObject(const QImage& tile, const QString& key, QPointF origin) {
+        const QString fullKey = QStringLiteral("%1@%2,%3").arg(key).arg(origin.x()).arg(origin.y());
+        if (auto found = patternNames_.find(fullKey); found != patternNames_.end()) {
+            return found->second;
+        }
+        const QString image = ImageObject(tile, key);
+        const int w = tile.width();
+        const int h = tile.height();
+        // A pattern lives in the page's own space, so its matrix holds the page's.
+        const QTransform placement = QTransform::fromTranslate(origin.x(), origin.y()) * pageMatrix_;
+        std::string dictionary = "/Type /Pattern /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 " +
+                                 std::to_string(w) + " " + std::to_string(h) + "] /XStep " + std::to_string(w) +
+                                 " /YStep " + std::to_string(h) + " /Resources <</XObject <</" + image.toStdString() +
+                                 " " + std::to_string(imageObjects_.at(image)) + " 0 R>>>> /Matrix [";
+        AppendNumbers(dictionary, {placement.m11(), placement.m12(), placement.m21(), placement.m22(), placement.dx(),
+                                   placement.dy()},
+                      6);
+        dictionary += "]";
+        const std::string cell = std::to_string(w) + " 0 0 -" + std::to_string(h) + " 0 " + std::to_string(h) + " cm /" +
+                                 image.toStdString() + " Do\n";
+        const int object = file_.Reserve();
+        file_.WriteStream(object, dictionary, cell);
+        const QString name = QStringLiteral("P%1").arg(patternNames_.size() + 1);
+        patterns_ += "/" + name.toStdString() + " " + std::to_string(object) + " 0 R ";
+        return patternNames_.emplace(fullKey, name).first->second;
+    }
+
+    void DrawImage(const QRectF& target, const QString& image, QSize size, const QRectF& source) {
+        if (source.isEmpty() || target.isEmpty()) {
+            return;
+        }
+        Prepare(painter());
+        EndText();
+        MarkPainted(transform_.mapRect(target));
+        const double sx = target.width() / source.width();
+        const double sy = target.height() / source.height();
+        // The whole image scaled so the source rectangle lands on the target, cut to the target.
+        const QRectF whole(target.x() - source.x() * sx, target.y() - source.y() * sy, size.width() * sx,
+                           size.height() * sy);
+        const QTransform placement = QTransform(whole.width(), 0, 0, -whole.height(), whole.x(), whole.y() + whole.height()) * transform_;
+        content_ += "q ";
+        const bool cut = source != QRectF(QPointF(0, 0), QSizeF(size));
+        if (cut) {
+            QPainterPath box;
+            box.addRect(target);
+            AppendPath(content_, transform_.map(box));
+            content_ += "W n ";
+        }
+        AppendNumbers(content_, {placement.m11(), placement.m12(), placement.m21(), placement.m22(), placement.dx(),
+                                 placement.dy()},
+                      4);
+        content_ += "cm /" + image.toStdString() + " Do Q\n";
+    }
+
+    /// Writes a line of glyphs: one string per face, placed where the painter put each glyph.
+    void ShowGlyphs(const std::vector<PlacedGlyph>& glyphs, QPointF origin, const QTransform& transform, double size,
+                    double stretch, const QColor& color) {
+        if (glyphs.empty()) {
+            return;
+        }
+        // Where ink falls, so that white poured later over an untouched part can be skipped.
+        double left = 1e300, top = 1e300, right = -1e300, bottom = -1e300;
+        for (const PlacedGlyph& g : glyphs) {
+            const PdfGlyphBox box = g.font.face->Box(g.glyph);
+            left = std::min(left, g.x + box.left * size * stretch);
+            right = std::max(right, g.x + box.right * size * stretch);
+            top = std::min(top, -box.top * size);
+            bottom = std::max(bottom, -box.bottom * size);
+        }
+        if (right > left) {
+            MarkPainted(transform.mapRect(QRectF(origin.x() + left, origin.y() + top, right - left, bottom - top)));
+        }
+        if (!inText_) {
+            content_ += "BT\n";
+            inText_ = true;
+            textMatrix_.reset();
+        }
+        SetColor(fill_, fillAlpha_, color, "rg\n", "f");
+        std::size_t start = 0;
+        while (start < glyphs.size()) {
+            std::size_t end = start + 1;
+            while (end < glyphs.size() && glyphs[end].font == glyphs[start].font) {
+                ++end;
+            }
+            ShowRun(glyphs, start, end, origin, transform, size, stretch);
+            start = end;
+        }
+    }
+
+    /// One face's part of a line, from where its first glyph stands.
+    void ShowRun(const std::vector<PlacedGlyph>& glyphs, std::size_t start, std::size_t end, QPointF origin,
+                 const QTransform& transform, double size, double stretch) {
+        const PdfFontChoice& font = glyphs[start].font;
+        const int mode = font.embolden ? 2 : 0;
+        if (textMode_ != mode) {
+            content_ += mode == 2 ? "2 Tr\n" : "0 Tr\n";
+            textMode_ = mode;
+        }
+        if (mode == 2) {
+            // Made bold by outlining each glyph with a stroke a thirtieth of the em wide.
+            SetColor(stroke_, strokeAlpha_, QColor::fromRgba(0xFF000000u | fill_.rgb), "RG\n", "s");
+            if (lineWidth_ != size / 30) {
+                AppendNumber(content_, size / 30);
+                content_ += " w\n";
+                lineWidth_ = size / 30;
+            }
+        }
+        const QTransform matrix =
+            QTransform(stretch, 0, font.slant ? 0.2 : 0, -1, origin.x() + glyphs[start].x, origin.y()) * transform;
+        PlaceText(matrix);
+        std::string codes;
+        std::string shown = "[(";
+        bool adjusted = false;
+        int resource = -1;
+        double pen = glyphs[start].x;  // where the text position stands, painter units along the line
+        for (std::size_t i = start; i < end; ++i) {
+            const PlacedGlyph& g = glyphs[i];
+            const PdfGlyphCode code = g.font.face->Use(g.glyph, g.character);
+            if (code.resource != resource) {
+                if (resource >= 0) {
+                    FlushShown(shown, adjusted);
+                }
+                resource = code.resource;
+                SetTextFont(resource, size);
+            }
+            // A glyph the advances would not bring to its place is moved there.
+            const double drift = g.x - pen;
+            if (std::abs(drift) > 0.05) {
+                shown += ")";
+                AppendNumber(shown, -drift * 1000 / (size * stretch));
+                shown += "(";
+                adjusted = true;
+                pen = g.x;
+            }
+            AppendStringByte(shown, code.code);
+            pen += g.font.face->Advance(g.glyph) * size * stretch;
+        }
+        FlushShown(shown, adjusted);
+    }
+
+    static void AppendStringByte(std::string& out, unsigned char byte) {
+        switch (byte) {
+            case '(':
+            case ')':
+            case '\\': out += '\\'; out += static_cast<char>(byte); break;
+            case '\r': out += "\\r"; break;  // a bare CR would be read as an end of line
+            default: out += static_cast<char>(byte); break;
+        }
+    }
+
+    void FlushShown(std::string& shown, bool& adjusted) {
+        if (shown == "[(") {
+            return;
+        }
+        if (adjusted) {
+            content_ += shown + ")]TJ\n";
+        } else {
+            content_.append(shown, 1);
+            content_ += ")Tj\n";
+        }
+        shown = "[(";
+        adjusted = false;
+    }
+
+    void SetTextFont(int resource, double size) {
+        if (textFont_ == resource && textSize_ == size) {
+            return;
+        }
+        content_ += "/F" + std::to_string(resource) + " ";
+        AppendNumber(content_, size, 3);
+        content_ += " Tf\n";
+        textFont_ = resource;
+        textSize_ = size;
+    }
+
+    /// Moves the text position to the matrix: relative to the line before when only its
+    /// origin differs, which keeps a page's lines short and alike.
+    void PlaceText(const QTransform& matrix) {
+        if (textMatrix_ && textMatrix_->m11() == matrix.m11() && textMatrix_->m12() == matrix.m12() &&
+            textMatrix_->m21() == matrix.m21() && textMatrix_->m22() == matrix.m22()) {
+            const QTransform& last = *textMatrix_;
+            const double determinant = last.m11() * last.m22() - last.m12() * last.m21();
+            const double dx = matrix.dx() - last.dx();
+            const double dy = matrix.dy() - last.dy();
+            // The offset in the line's own space, rounded as written, so no error adds up.
+            const double tx = std::round((dx * last.m22() - dy * last.m21()) / determinant * 100) / 100;
+            const double ty = std::round((dy * last.m11() - dx * last.m12()) / determinant * 100) / 100;
+            AppendNumbers(content_, {tx, ty});
+            content_ += "Td\n";
+            textMatrix_ = QTransform(last.m11(), last.m12(), last.m21(), last.m22(),
+                                     last.dx() + tx * last.m11() + ty * last.m21(), last.dy() + tx * last.m12() + ty * last.m22());
+            return;
+        }
+        AppendNumbers(content_, {matrix.m11(), matrix.m12(), matrix.m21(), matrix.m22()}, 5);
+        AppendNumbers(content_, {matrix.dx(), matrix.dy()});
+        content_ += "Tm\n";
+        textMatrix_ = QTransform(matrix.m11(), matrix.m12(), matrix.m21(), matrix.m22(), std::round(matrix.dx() * 100) / 100,
+                                 std::round(matrix.dy() * 100) / 100);
+    }
+
+    PdfFileWriter file_;
+    PdfFontSet fonts_;
     int resolution_;
-    SurfacePtr surface_;
-    ContextPtr cr_;
-    cairo_matrix_t base_{};
-    FontCache fonts_;
+    QString title_;
+    QSizeF sheetPoints_;
+    QTransform pageMatrix_;  // device units to the page's points
+    QRectF sheet_;           // the whole sheet in device units
+    int pagesObject_ = 0;
+    int resourcesObject_ = 0;
+    std::vector<int> pages_;
+    std::string images_;    // the resources' entries
+    std::string patterns_;
+    std::string states_;
+    std::map<QString, QString> imageNames_;
+    std::map<QString, int> imageObjects_;
+    std::map<QString, QString> patternNames_;
+    QSet<QString> stateNames_;
+    std::map<std::tuple<QString, int, int, double>, RunFont> runFonts_;
+
+    // The page being drawn.
+    bool pageOpen_ = false;
+    std::string content_;
+    std::vector<QRectF> painted_;  // what this page has drawn on so far, in device units
+    bool clipped_ = false;
+    QPainterPath clip_;
+
+    // What the painter last set.
     QPen pen_;
     QBrush brush_;
     QPointF brushOrigin_;
     QTransform transform_;
-    QRectF sheet_;                  // the whole sheet in device units
-    std::vector<QRectF> painted_;  // what this page has drawn on so far, in device units
+
+    // What the page's content has set so far.
+    ColorState fill_;
+    ColorState stroke_;
+    int fillAlpha_ = 255;
+    int strokeAlpha_ = 255;
+    double lineWidth_ = -1;
+    int capStyle_ = -1;
+    int joinStyle_ = -1;
+    double miterLimit_ = -1;
+    std::string dash_;
+    bool inText_ = false;
+    int textFont_ = -1;
+    double textSize_ = -1;
+    int textMode_ = 0;
+    std::optional<QTransform> textMatrix_;
 };
 
 PdfPageDevice::PdfPageDevice(int file, const QPageLayout& layout, int resolution, const QString& title)

@@ -1,0 +1,50 @@
+#pragma once
+// The bytes of a PDF file: numbered objects, streams compressed as they are written, and the
+// cross-reference table that finds them. Writes go straight to a file descriptor through a
+// buffer, so a failed write keeps the system's reason.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plat::detail {
+
+class PdfFileWriter {
+public:
+    /// Writes to the open file descriptor, which stays the caller's.
+    explicit PdfFileWriter(int file);
+
+    /// A new object number, for an object written now or later.
+    int Reserve();
+    /// Writes a whole object: its number and the PDF text between "obj" and "endobj".
+    void WriteObject(int number, std::string_view body);
+    /// Writes a stream object; dictionary holds its entries besides the length and filter.
+    /// Data is compressed unless it is already (an image's own encoding).
+    void WriteStream(int number, std::string_view dictionary, std::string_view data);
+    /// Ends the file: the cross-reference table and the trailer naming the catalog and the
+    /// document information. False when anything could not be written.
+    bool Finish(int catalog, int info);
+
+    /// The errno of the first failed write, 0 when none failed.
+    int Error() const { return error_; }
+    /// Nothing more reaches the file: a dropped document goes nowhere.
+    void Refuse() { refused_ = true; }
+
+private:
+    void Append(std::string_view bytes);
+    void BeginObject(int number);
+    bool Drain();
+
+    int file_;
+    std::string pending_;
+    std::uint64_t written_ = 0;           // bytes handed to the file so far, pending included
+    std::vector<std::uint64_t> offsets_;  // by object number; index 0 unused
+    int error_ = 0;
+    bool refused_ = false;
+};
+
+/// Compresses with deflate for a /FlateDecode stream.
+std::string Deflate(std::string_view data);
+
+}  // namespace plat::detail

@@ -1,0 +1,102 @@
+#pragma once
+// The faces a PDF job draws its text in, found through fontconfig, read with FreeType, and
+// written into the document as subsets holding just the glyphs the job used, each glyph
+// mapped back to its character so the text can be searched and copied.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace plat::detail {
+
+class PdfFace;
+class PdfFileWriter;
+
+/// A face asked for by family, weight (100-900) and slant.
+struct PdfFaceRequest {
+    std::string family;
+    int weight = 400;
+    bool italic = false;
+
+    auto operator<=>(const PdfFaceRequest&) const = default;
+};
+
+/// A face as drawn for a request: the face fontconfig chose, made bold or slanted by the
+/// drawing when the family has no such face of its own.
+struct PdfFontChoice {
+    PdfFace* face = nullptr;
+    bool embolden = false;
+    bool slant = false;
+
+    bool operator==(const PdfFontChoice&) const = default;
+};
+
+/// Where a glyph's outline reaches, in ems from its origin, y upwards.
+struct PdfGlyphBox {
+    double left = 0;
+    double bottom = 0;
+    double right = 0;
+    double top = 0;
+};
+
+/// A glyph as the content stream writes it: the font resource it belongs to and its
+/// one-byte code there. A face is written as fonts of 256 glyphs each, so that the page's
+/// strings take a byte a character.
+struct PdfGlyphCode {
+    int resource = 0;
+    std::uint8_t code = 0;
+};
+
+class PdfFace {
+public:
+    ~PdfFace();
+    PdfFace(const PdfFace&) = delete;
+    PdfFace& operator=(const PdfFace&) = delete;
+
+    /// The glyph for a character; 0 when the face has none.
+    unsigned GlyphOf(char32_t code);
+    /// The glyph's advance, in ems.
+    double Advance(unsigned glyph);
+    PdfGlyphBox Box(unsigned glyph);
+    /// Notes the glyph as used for the character and gives its code in the document.
+    PdfGlyphCode Use(unsigned glyph, char32_t code);
+
+private:
+    friend class PdfFontSet;
+    struct Data;
+    explicit PdfFace(std::unique_ptr<Data> data);
+    std::unique_ptr<Data> data_;
+};
+
+class PdfFontSet {
+public:
+    explicit PdfFontSet(PdfFileWriter& writer);
+    ~PdfFontSet();
+    PdfFontSet(const PdfFontSet&) = delete;
+    PdfFontSet& operator=(const PdfFontSet&) = delete;
+
+    /// The face for the request; its face is null when no face could be read at all.
+    PdfFontChoice Find(const PdfFaceRequest& request);
+    /// The request's own face when it has the character, else the face fontconfig offers for
+    /// it (the request's own when none has it).
+    PdfFontChoice Covering(const PdfFaceRequest& request, char32_t code);
+    /// Writes every font used and gives the entries of the resources' /Font dictionary.
+    std::string WriteFonts();
+
+private:
+    struct Library;
+    PdfFace* Open(const std::string& file, int index);
+    PdfFontChoice Match(const PdfFaceRequest& request, char32_t code);
+
+    PdfFileWriter& writer_;
+    std::unique_ptr<Library> library_;
+    std::map<std::pair<std::string, int>, std::unique_ptr<PdfFace>> faces_;
+    std::map<PdfFaceRequest, PdfFontChoice> chosen_;
+    std::map<std::pair<PdfFaceRequest, char32_t>, PdfFontChoice> covering_;
+    int nextResource_ = 1;
+};
+
+}  // namespace plat::detail
