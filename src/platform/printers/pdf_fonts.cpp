@@ -251,7 +251,24 @@ struct PdfFace::Data {
             }
         }
         parts.push_back(Part{});
-        parts.back().resource = (*nextResource)++;
+        Part& added = parts.back();
+        added.resource = (*nextResource)++;
+        if (!sfnt && character != U'm') {
+            // Readers that extract text guess an outline font's scale from its 'm', so every
+            // outline font of the face carries it and they all guess alike.
+            if (const unsigned m = FT_Get_Char_Index(face.get(), U'm'); m != 0) {
+                added.taken[U'm'] = true;
+                added.glyphOf[U'm'] = m;
+                ++added.count;
+                Glyph& mGlyph = Measured(m);
+                if (mGlyph.part < 0) {
+                    mGlyph.character = U'm';
+                    mGlyph.part = static_cast<int>(parts.size() - 1);
+                    mGlyph.code = U'm';
+                }
+            }
+        }
+        // A new part has every code free but the 'm'.
         take(parts.size() - 1, character < 256 ? static_cast<unsigned>(character) : 0u);
     }
 
@@ -694,8 +711,17 @@ std::string PdfFontSet::WriteFonts() {
                 }
                 const int procObject = writer_.Reserve();
                 writer_.WriteStream(procObject, "", proc);
-                const std::string name = "g" + std::to_string(code);
-                procs += "/" + name + " " + std::to_string(procObject) + " 0 R ";
+                // Glyph names as readers know them: a letter by itself, anything else by its
+                // character's number.
+                const char32_t character = g.character != 0 ? g.character : U'?';
+                char name[16];
+                if ((character >= U'a' && character <= U'z') || (character >= U'A' && character <= U'Z')) {
+                    std::snprintf(name, sizeof name, "%c", static_cast<char>(character));
+                } else {
+                    std::snprintf(name, sizeof name, character > 0xFFFF ? "u%05X" : "uni%04X",
+                                  static_cast<unsigned>(character));
+                }
+                procs += std::string("/") + name + " " + std::to_string(procObject) + " 0 R ";
                 differences += std::to_string(code) + " /" + name + " ";
                 advances[code - first] = g.advance * d.unitsPerEm;
             }

@@ -299,7 +299,7 @@ public:
         const QFont& font = item.font();
         const PdfFaceRequest request{font.family().toStdString(), font.weight(), font.style() != QFont::StyleNormal};
         const double size = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * resolution_ / 72.0;
-        const double stretch = font.stretch() > 0 ? font.stretch() / 100.0 : 1.0;
+        double stretch = font.stretch() > 0 ? font.stretch() / 100.0 : 1.0;
         // A character the face lacks is drawn in a face that has it, as on the screen.
         std::vector<PlacedGlyph> glyphs;
         glyphs.reserve(static_cast<std::size_t>(codes.size()));
@@ -312,6 +312,15 @@ public:
             const unsigned glyph = choice.face->GlyphOf(code);
             glyphs.push_back(PlacedGlyph{choice, glyph, code, pen});
             pen += choice.face->Advance(glyph) * size * stretch;
+        }
+        // Qt lays a line out in items at its own (hinted) advances; each item is drawn to
+        // the width Qt gave it, so items meet where Qt put them.
+        if (const double wanted = item.width(); wanted > 0 && pen > 0 && std::abs(wanted - pen) > 1e-6 * pen) {
+            const double factor = wanted / pen;
+            stretch *= factor;
+            for (PlacedGlyph& g : glyphs) {
+                g.x *= factor;
+            }
         }
         Prepare(painter());
         ShowGlyphs(glyphs, origin, transform_, size, stretch, pen_.color());
