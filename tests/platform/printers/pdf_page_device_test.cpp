@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <string>
 #include <unistd.h>
@@ -189,6 +190,130 @@ TEST_F(PdfPageDeviceTest, CharactersPastTheSheetsEdgeAreNotInTheText) {
     const std::string text = printer_test::PdfText(folder_ / "edge.pdf");
     EXPECT_NE(text.find("ABC"), std::string::npos) << text;
     EXPECT_EQ(text.find("ABCD"), std::string::npos) << text;
+}
+
+/// The colour of each pixel of a page rendered at 36 pixels an inch (0.06 of a 600 dpi unit).
+class RenderedPage {
+public:
+    RenderedPage(const fs::path& pdf, int page, const fs::path& folder) {
+        const fs::path stem = folder / "colour";
+        printer_test::RunTool("pdftoppm", {"-r", "36", "-f", QString::number(page), "-l", QString::number(page),
+                                           "-singlefile", QString::fromStdString(pdf.string()),
+                                           QString::fromStdString(stem.string())});
+        std::ifstream in(folder / "colour.ppm", std::ios::binary);
+        std::string magic;
+        int maximum = 0;
+        in >> magic >> width_ >> height_ >> maximum;
+        in.get();
+        pixels_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 3);
+        in.read(reinterpret_cast<char*>(pixels_.data()), static_cast<std::streamsize>(pixels_.size()));
+    }
+    /// The pixel at a point in device units of the printable area (origin a quarter inch in).
+    QColor At(double x, double y) const {
+        const int px = static_cast<int>((x + 150) * 36 / 600);
+        const int py = static_cast<int>((y + 150) * 36 / 600);
+        if (px < 0 || py < 0 || px >= width_ || py >= height_) {
+            return {};
+        }
+        const std::size_t at = (static_cast<std::size_t>(py) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(px)) * 3;
+        return QColor(pixels_[at], pixels_[at + 1], pixels_[at + 2]);
+    }
+
+private:
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<unsigned char> pixels_;
+};
+
+TEST_F(PdfPageDeviceTest, ImagesPatternsStrokesAndClipsReachThePage) {
+    struct Case {
+        const char* what;
+        std::function<void(QPainter&)> draw;  // within the box (1000,1000)-(3000,3000)
+        QPointF probe;
+        QColor expected;  // each component within 40
+    };
+    QImage red(20, 20, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QImage halfBlue(20, 20, QImage::Format_ARGB32);
+    halfBlue.fill(QColor(0, 0, 255, 128));
+    QImage checker(2, 2, QImage::Format_RGB32);
+    checker.fill(Qt::white);
+    checker.setPixel(0, 0, qRgb(0, 0, 0));
+    checker.setPixel(1, 1, qRgb(0, 0, 0));
+    const QRectF box(1000, 1000, 2000, 2000);
+    const Case cases[] = {
+        {"an image scaled to its target", [&](QPainter& p) { p.drawImage(box, red); }, {2000, 2000}, Qt::red},
+        {"an image with alpha over paper", [&](QPainter& p) { p.drawImage(box, halfBlue); }, {2000, 2000},
+         QColor(127, 127, 255)},
+        {"the part of an image a source rectangle picks",
+         [&](QPainter& p) {
+             QImage halves(2, 1, QImage::Format_RGB32);
+             halves.setPixel(0, 0, qRgb(0, 255, 0));
+             halves.setPixel(1, 0, qRgb(0, 0, 255));
+             p.drawImage(box, halves, QRectF(1, 0, 1, 1));
+         },
+         {1200, 2000}, Qt::blue},
+        {"a thick pen's stroke",
+         [&](QPainter& p) {
+             p.setPen(QPen(Qt::green, 200));
+             p.drawLine(QPointF(1000, 2000), QPointF(3000, 2000));
+         },
+         {2000, 2050}, Qt::green},
+        {"a fill in a colour with alpha", [&](QPainter& p) { p.fillRect(box, QColor(0, 0, 0, 128)); }, {2000, 2000},
+         QColor(127, 127, 127)},
+        {"what a clip leaves out stays paper",
+         [&](QPainter& p) {
+             p.setClipRect(QRectF(1000, 1000, 1000, 2000));
+             p.fillRect(box, Qt::black);
+         },
+         {2600, 2000}, Qt::white},
+        {"what a clip keeps is drawn",
+         [&](QPainter& p) {
+             p.setClipRect(QRectF(1000, 1000, 1000, 2000));
+             p.fillRect(box, Qt::black);
+         },
+         {1400, 2000}, Qt::black},
+        {"a texture brush tiles its image",
+         [&](QPainter& p) {
+             QImage big(40, 40, QImage::Format_RGB32);
+             big.fill(Qt::blue);
+             p.fillRect(box, QBrush(big));
+         },
+         {2900, 2900}, Qt::blue},
+        {"a transformed painter moves what it draws",
+         [&](QPainter& p) {
+             p.translate(500, 500);
+             p.fillRect(QRectF(1000, 1000, 500, 500), Qt::red);
+         },
+         {1750, 1750}, Qt::red},
+    };
+    const fs::path pdf = folder_ / "shapes.pdf";
+    const int file = ::open(pdf.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(file, 0);
+    {
+        const QPageLayout layout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(18, 18, 18, 18));
+        plat::detail::PdfPageDevice pages(file, layout, 600, QStringLiteral("shapes"));
+        QPainter painter;
+        ASSERT_TRUE(painter.begin(&pages));
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            painter.save();
+            cases[i].draw(painter);
+            painter.restore();
+            pages.NewPage();
+        }
+        painter.end();
+        ASSERT_TRUE(pages.Finish());
+    }
+    ::close(file);
+    const std::string reader = printer_test::RunTool("pdfinfo", {QString::fromStdString(pdf.string())}).error;
+    EXPECT_EQ(reader, "") << "the reader complained";
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const QColor seen = RenderedPage(pdf, static_cast<int>(i) + 1, folder_).At(c.probe.x(), c.probe.y());
+        EXPECT_TRUE(std::abs(seen.red() - c.expected.red()) <= 40 && std::abs(seen.green() - c.expected.green()) <= 40 &&
+                    std::abs(seen.blue() - c.expected.blue()) <= 40)
+            << c.what << ": " << seen.name().toStdString() << ", expected " << c.expected.name().toStdString();
+    }
 }
 
 TEST(PdfPageDevice, AWriteThatFailsFailsTheDocument) {

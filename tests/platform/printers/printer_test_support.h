@@ -124,6 +124,7 @@ using tools::UseNoCupsServer;
 struct ToolResult {
     int exitCode = -1;
     std::string output;
+    std::string error;  // what it wrote on standard error
 };
 
 /// Runs a program with arguments (never through a shell) and collects its standard output.
@@ -136,7 +137,7 @@ inline ToolResult RunTool(const QString& program, const QStringList& arguments,
         return {};
     }
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardOutput().toStdString()};
+            process.readAllStandardOutput().toStdString(), process.readAllStandardError().toStdString()};
 }
 
 inline std::string PdfText(const fs::path& pdf) {
