@@ -3,7 +3,11 @@
 #include <zlib.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <unistd.h>
 
 namespace plat::detail {
@@ -25,6 +29,94 @@ std::string Deflate(std::string_view data) {
     out.resize(size);
     return out;
 }
+
+/// Compresses streams one after another on a thread of its own, so a job's pages are packed
+/// while the next is drawn. A few streams wait at most; handing over more waits for room.
+class PdfFileWriter::Compressor {
+public:
+    struct Stream {
+        int number = 0;
+        std::string dictionary;
+        std::string data;
+        std::string packed;
+        bool done = false;
+    };
+
+    Compressor() : worker_([this] { Run(); }) {}
+    ~Compressor() {
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
+        worker_.join();
+    }
+    Compressor(const Compressor&) = delete;
+    Compressor& operator=(const Compressor&) = delete;
+
+    void Add(Stream stream) {
+        {
+            const std::lock_guard lock(mutex_);
+            streams_.push_back(std::move(stream));
+        }
+        changed_.notify_all();
+    }
+
+    /// The streams compressed so far, in the order handed over, waiting for as many as it
+    /// takes to leave at most the given number behind.
+    std::vector<Stream> TakeFinished(std::size_t leaveAtMost) {
+        std::vector<Stream> finished;
+        std::unique_lock lock(mutex_);
+        while (!streams_.empty()) {
+            if (!streams_.front().done) {
+                if (streams_.size() <= leaveAtMost) {
+                    break;
+                }
+                changed_.wait(lock, [&] { return streams_.front().done; });
+            }
+            finished.push_back(std::move(streams_.front()));
+            streams_.pop_front();
+            --next_;
+        }
+        return finished;
+    }
+
+    /// How many streams may wait: enough to keep the thread busy, few enough to hold little.
+    static constexpr std::size_t kWaiting = 4;
+
+private:
+
+    void Run() {
+        for (;;) {
+            Stream* stream = nullptr;
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [&] { return stopping_ || next_ < streams_.size(); });
+                if (stopping_) {
+                    return;
+                }
+                stream = &streams_[next_];  // a deque's elements stay where they are
+            }
+            std::string packed = Deflate(stream->data);
+            {
+                const std::lock_guard lock(mutex_);
+                stream->packed = std::move(packed);
+                stream->done = true;
+                ++next_;
+            }
+            changed_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Stream> streams_;
+    std::size_t next_ = 0;  // the first stream not yet compressed
+    bool stopping_ = false;
+    std::thread worker_;
+};
+
+PdfFileWriter::~PdfFileWriter() = default;
 
 PdfFileWriter::PdfFileWriter(int file) : file_(file), offsets_(1, 0) {
     pending_.reserve(2 * kChunk);
@@ -51,7 +143,28 @@ void PdfFileWriter::WriteObject(int number, std::string_view body) {
 }
 
 void PdfFileWriter::WriteStream(int number, std::string_view dictionary, std::string_view data) {
-    const std::string packed = Deflate(data);
+    WriteCompressed(number, dictionary, data, Deflate(data));
+}
+
+void PdfFileWriter::WriteStreamSoon(int number, std::string dictionary, std::string data) {
+    if (!compressor_) {
+        compressor_ = std::make_unique<Compressor>();
+    }
+    WriteFinished(Compressor::kWaiting - 1);
+    compressor_->Add(Compressor::Stream{number, std::move(dictionary), std::move(data), {}, false});
+}
+
+void PdfFileWriter::WriteFinished(std::size_t leaveAtMost) {
+    if (!compressor_) {
+        return;
+    }
+    for (const Compressor::Stream& stream : compressor_->TakeFinished(leaveAtMost)) {
+        WriteCompressed(stream.number, stream.dictionary, stream.data, stream.packed);
+    }
+}
+
+void PdfFileWriter::WriteCompressed(int number, std::string_view dictionary, std::string_view data,
+                                    std::string_view packed) {
     const bool compressed = !packed.empty() || data.empty();
     const std::string_view body = compressed ? std::string_view(packed) : data;
     BeginObject(number);
@@ -68,6 +181,7 @@ void PdfFileWriter::WriteStream(int number, std::string_view dictionary, std::st
 }
 
 bool PdfFileWriter::Finish(int catalog, int info) {
+    WriteFinished(0);
     const std::uint64_t table = written_;
     char line[64];
     int length = std::snprintf(line, sizeof line, "xref\n0 %zu\n0000000000 65535 f \n", offsets_.size());

@@ -4,6 +4,7 @@
 // buffer, so a failed write keeps the system's reason.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,9 @@ class PdfFileWriter {
 public:
     /// Writes to the open file descriptor, which stays the caller's.
     explicit PdfFileWriter(int file);
+    ~PdfFileWriter();
+    PdfFileWriter(const PdfFileWriter&) = delete;
+    PdfFileWriter& operator=(const PdfFileWriter&) = delete;
 
     /// A new object number, for an object written now or later.
     int Reserve();
@@ -22,6 +26,9 @@ public:
     /// Writes a stream object; dictionary holds its entries besides the length and filter.
     /// Data is compressed unless it is already (an image's own encoding).
     void WriteStream(int number, std::string_view dictionary, std::string_view data);
+    /// The same, compressed on a worker thread while the caller draws on; written, in the
+    /// order handed over, as soon as it is ready and at the latest by Finish.
+    void WriteStreamSoon(int number, std::string dictionary, std::string data);
     /// Ends the file: the cross-reference table and the trailer naming the catalog and the
     /// document information. False when anything could not be written.
     bool Finish(int catalog, int info);
@@ -32,7 +39,10 @@ public:
     void Refuse() { refused_ = true; }
 
 private:
+    class Compressor;
     void Append(std::string_view bytes);
+    void WriteCompressed(int number, std::string_view dictionary, std::string_view data, std::string_view packed);
+    void WriteFinished(std::size_t leaveAtMost);
     void BeginObject(int number);
     bool Drain();
 
@@ -42,6 +52,7 @@ private:
     std::vector<std::uint64_t> offsets_;  // by object number; index 0 unused
     int error_ = 0;
     bool refused_ = false;
+    std::unique_ptr<Compressor> compressor_;  // started with the first stream handed over
 };
 
 /// Compresses with deflate for a /FlateDecode stream.

@@ -374,7 +374,7 @@ public:
         EndText();
         content_ += "Q\nQ\n";
         const int contents = file_.Reserve();
-        file_.WriteStream(contents, "", content_);
+        file_.WriteStreamSoon(contents, "", std::move(content_));
         const int page = file_.Reserve();
         std::string body = "<</Type /Page /Parent " + std::to_string(pagesObject_) + " 0 R /MediaBox [0 0 ";
         AppendNumbers(body, {sheetPoints_.width(), sheetPoints_.height()}, 3);
