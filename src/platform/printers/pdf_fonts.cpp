@@ -220,6 +220,12 @@ struct PdfFace::Data {
     double unitsPerEm = 1000;
     std::vector<int> direct = std::vector<int>(kDirectCodes, kUnknownGlyph);
     std::unordered_map<char32_t, unsigned> other;
+    // Characters drawn so far: the listing's scripts by number, the rest and the boxes of
+    // characters the face lacks by map.
+    std::vector<PdfCharacter> drawn = std::vector<PdfCharacter>(kDirectCodes);
+    std::vector<bool> drawnKnown = std::vector<bool>(kDirectCodes);
+    std::unordered_map<char32_t, PdfCharacter> drawnOther;
+    std::unordered_map<char32_t, PdfCharacter> boxes;
     std::vector<Glyph> glyphs;
     int* nextResource = nullptr;
     std::vector<Part> parts;
@@ -331,6 +337,48 @@ PdfGlyphCode PdfFace::Use(unsigned glyph, char32_t code) {
         d.Place(g, glyph, code);
     }
     return PdfGlyphCode{d.parts[static_cast<std::size_t>(g.part)].resource, g.code};
+}
+
+const PdfCharacter* PdfFace::Draw(char32_t code, Missing missing) {
+    Data& d = *data_;
+    auto describe = [&](unsigned glyph, PdfCharacter& out) {
+        out.glyph = glyph;
+        out.code = Use(glyph, code);
+        out.advance = Advance(glyph);
+        out.box = Box(glyph);
+    };
+    if (code < kDirectCodes && d.drawnKnown[code]) {
+        if (d.drawn[code].glyph != 0 || missing == Missing::Skip) {
+            return d.drawn[code].glyph != 0 ? &d.drawn[code] : nullptr;
+        }
+    }
+    const unsigned glyph = GlyphOf(code);
+    if (glyph == 0) {
+        if (code < kDirectCodes) {
+            d.drawnKnown[code] = true;
+        }
+        if (missing == Missing::Skip) {
+            return nullptr;
+        }
+        auto [box, added] = d.boxes.try_emplace(code);
+        if (added) {
+            describe(0, box->second);
+        }
+        return &box->second;
+    }
+    PdfCharacter* out = nullptr;
+    if (code < kDirectCodes) {
+        d.drawnKnown[code] = true;
+        out = &d.drawn[code];
+    } else {
+        auto [found, added] = d.drawnOther.try_emplace(code);
+        if (!added) {
+            return &found->second;
+        }
+        out = &found->second;
+    }
+    describe(glyph, *out);
+    return out;
 }
 
 PdfFontSet::PdfFontSet(PdfFileWriter& writer) : writer_(writer), library_(std::make_unique<Library>()) {}

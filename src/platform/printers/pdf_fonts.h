@@ -50,6 +50,14 @@ struct PdfGlyphCode {
     std::uint8_t code = 0;
 };
 
+/// A character as a face draws it: its glyph, advance (ems), ink and code, found once.
+struct PdfCharacter {
+    unsigned glyph = 0;
+    double advance = 0;
+    PdfGlyphBox box;
+    PdfGlyphCode code;
+};
+
 class PdfFace {
 public:
     ~PdfFace();
@@ -63,6 +71,10 @@ public:
     PdfGlyphBox Box(unsigned glyph);
     /// Notes the glyph as used for the character and gives its code in the document.
     PdfGlyphCode Use(unsigned glyph, char32_t code);
+    /// The character as drawn, noted as used; null when the face has no glyph for it, unless
+    /// it is to be drawn anyway as the face's missing-glyph box.
+    enum class Missing { Skip, DrawBox };
+    const PdfCharacter* Draw(char32_t code, Missing missing = Missing::Skip);
 
 private:
     friend class PdfFontSet;

@@ -121,12 +121,11 @@ bool IsOpaqueWhite(const QBrush& brush) {
     return brush.style() == Qt::SolidPattern && brush.color() == QColor(Qt::white);
 }
 
-/// A glyph placed on a line: its face, its number there, the character it shows and where
-/// its origin stands along the line (painter units from the line's origin).
+/// A glyph placed on a line: its face, the character as the face draws it and where its
+/// origin stands along the line (painter units from the line's origin).
 struct PlacedGlyph {
     PdfFontChoice font;
-    unsigned glyph = 0;
-    char32_t character = 0;
+    const PdfCharacter* drawn = nullptr;
     double x = 0;
 };
 
@@ -301,17 +300,17 @@ public:
         const double size = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * resolution_ / 72.0;
         double stretch = font.stretch() > 0 ? font.stretch() / 100.0 : 1.0;
         // A character the face lacks is drawn in a face that has it, as on the screen.
-        std::vector<PlacedGlyph> glyphs;
-        glyphs.reserve(static_cast<std::size_t>(codes.size()));
+        std::vector<PlacedGlyph>& glyphs = glyphs_;
+        glyphs.clear();
         double pen = 0;
         for (const uint code : codes) {
             const PdfFontChoice choice = fonts_.Covering(request, code);
             if (choice.face == nullptr) {
                 return;
             }
-            const unsigned glyph = choice.face->GlyphOf(code);
-            glyphs.push_back(PlacedGlyph{choice, glyph, code, pen});
-            pen += choice.face->Advance(glyph) * size * stretch;
+            const PdfCharacter* drawn = choice.face->Draw(code, PdfFace::Missing::DrawBox);
+            glyphs.push_back(PlacedGlyph{choice, drawn, pen});
+            pen += drawn->advance * size * stretch;
         }
         // Qt lays a line out in items at its own (hinted) advances; each item is drawn to
         // the width Qt gave it, so items meet where Qt put them.
@@ -351,18 +350,18 @@ public:
         if (font.choice.face == nullptr) {
             return;
         }
-        std::vector<PlacedGlyph> glyphs;
-        glyphs.reserve(static_cast<std::size_t>(end - first));
+        std::vector<PlacedGlyph>& glyphs = glyphs_;
+        glyphs.clear();
         const double start = positions[first].x();
         for (qsizetype i = first; i < end; ++i) {
             const char32_t code = text[i].unicode();
             PdfFontChoice choice = font.choice;
-            unsigned glyph = choice.face->GlyphOf(code);
-            if (glyph == 0) {
+            const PdfCharacter* drawn = choice.face->Draw(code);
+            if (drawn == nullptr) {
                 choice = fonts_.Covering(font.request, code);
-                glyph = choice.face->GlyphOf(code);
+                drawn = choice.face->Draw(code, PdfFace::Missing::DrawBox);
             }
-            glyphs.push_back(PlacedGlyph{choice, glyph, code, positions[i].x() - start});
+            glyphs.push_back(PlacedGlyph{choice, drawn, positions[i].x() - start});
         }
         Prepare(&painter);
         ShowGlyphs(glyphs, QPointF(origin.x() + start, origin.y() + positions[first].y()), transform, size,
@@ -435,6 +434,15 @@ private:
     };
 
     const RunFont& FontForRun(const QRawFont& raw) {
+        if (lastRunFont_ != nullptr && raw == lastRaw_) {
+            return *lastRunFont_;
+        }
+        lastRaw_ = raw;
+        lastRunFont_ = &FindRunFont(raw);
+        return *lastRunFont_;
+    }
+
+    const RunFont& FindRunFont(const QRawFont& raw) {
         const auto key = std::make_tuple(raw.familyName(), raw.weight(), static_cast<int>(raw.style()), raw.pixelSize());
         if (auto found = runFonts_.find(key); found != runFonts_.end()) {
             return found->second;
@@ -787,7 +795,7 @@ private:
         // Where ink falls, so that white poured later over an untouched part can be skipped.
         double left = 1e300, top = 1e300, right = -1e300, bottom = -1e300;
         for (const PlacedGlyph& g : glyphs) {
-            const PdfGlyphBox box = g.font.face->Box(g.glyph);
+            const PdfGlyphBox& box = g.drawn->box;
             left = std::min(left, g.x + box.left * size * stretch);
             right = std::max(right, g.x + box.right * size * stretch);
             top = std::min(top, -box.top * size);
@@ -834,34 +842,39 @@ private:
         const QTransform matrix =
             QTransform(stretch, 0, font.slant ? 0.2 : 0, -1, origin.x() + glyphs[start].x, origin.y()) * transform;
         PlaceText(matrix);
-        std::string codes;
-        std::string shown = "[(";
-        bool adjusted = false;
         int resource = -1;
         double pen = glyphs[start].x;  // where the text position stands, painter units along the line
+        std::size_t shown = std::string::npos;  // where the open string starts in the content
+        bool adjusted = false;
         for (std::size_t i = start; i < end; ++i) {
             const PlacedGlyph& g = glyphs[i];
-            const PdfGlyphCode code = g.font.face->Use(g.glyph, g.character);
+            const PdfGlyphCode code = g.drawn->code;
             if (code.resource != resource) {
-                if (resource >= 0) {
-                    FlushShown(shown, adjusted);
-                }
+                CloseShown(shown, adjusted);
                 resource = code.resource;
                 SetTextFont(resource, size);
             }
-            // A glyph the advances would not bring to its place is moved there.
+            if (shown == std::string::npos) {
+                shown = content_.size();
+                content_ += '(';
+            }
+            // A glyph the advances would not bring to its place is moved there; the string
+            // becomes an array of strings and moves.
             const double drift = g.x - pen;
             if (std::abs(drift) > 0.05) {
-                shown += ")";
-                AppendNumber(shown, -drift * 1000 / (size * stretch));
-                shown += "(";
-                adjusted = true;
+                if (!adjusted) {
+                    content_.insert(shown, 1, '[');
+                    adjusted = true;
+                }
+                content_ += ')';
+                AppendNumber(content_, -drift * 1000 / (size * stretch));
+                content_ += '(';
                 pen = g.x;
             }
-            AppendStringByte(shown, code.code);
-            pen += g.font.face->Advance(g.glyph) * size * stretch;
+            AppendStringByte(content_, code.code);
+            pen += g.drawn->advance * size * stretch;
         }
-        FlushShown(shown, adjusted);
+        CloseShown(shown, adjusted);
     }
 
     static void AppendStringByte(std::string& out, unsigned char byte) {
@@ -874,17 +887,12 @@ private:
         }
     }
 
-    void FlushShown(std::string& shown, bool& adjusted) {
-        if (shown == "[(") {
+    void CloseShown(std::size_t& shown, bool& adjusted) {
+        if (shown == std::string::npos) {
             return;
         }
-        if (adjusted) {
-            content_ += shown + ")]TJ\n";
-        } else {
-            content_.append(shown, 1);
-            content_ += ")Tj\n";
-        }
-        shown = "[(";
+        content_ += adjusted ? ")]TJ\n" : ")Tj\n";
+        shown = std::string::npos;
         adjusted = false;
     }
 
@@ -942,6 +950,9 @@ private:
     std::map<QString, QString> patternNames_;
     QSet<QString> stateNames_;
     std::map<std::tuple<QString, int, int, double>, RunFont> runFonts_;
+    QRawFont lastRaw_;  // the raw font of the run before, and its font
+    const RunFont* lastRunFont_ = nullptr;
+    std::vector<PlacedGlyph> glyphs_;  // the line being drawn
 
     // The page being drawn.
     bool pageOpen_ = false;
