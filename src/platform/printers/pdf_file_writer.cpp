@@ -13,7 +13,7 @@
 namespace plat::detail {
 namespace {
 
-constexpr std::size_t kChunk = 64 * 1024;
+constexpr std::size_t kChunk = std::size_t{64} * 1024;
 // Fast enough to stay a small part of a job, close to the best size on listing text.
 constexpr int kDeflateLevel = 6;
 
@@ -85,7 +85,6 @@ public:
     static constexpr std::size_t kWaiting = 4;
 
 private:
-
     void Run() {
         for (;;) {
             Stream* stream = nullptr;
@@ -169,8 +168,8 @@ void PdfFileWriter::WriteCompressed(int number, std::string_view dictionary, std
     const std::string_view body = compressed ? std::string_view(packed) : data;
     BeginObject(number);
     char length[64];
-    const int size = std::snprintf(length, sizeof length, "/Length %zu%s", body.size(),
-                                   compressed ? " /Filter /FlateDecode" : "");
+    const int size =
+        std::snprintf(length, sizeof length, "/Length %zu%s", body.size(), compressed ? " /Filter /FlateDecode" : "");
     Append("<<");
     Append(dictionary);
     Append(" ");

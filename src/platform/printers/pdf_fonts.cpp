@@ -290,8 +290,9 @@ struct PdfFace::Data {
                 face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
                 FT_BBox box{};
                 FT_Outline_Get_CBox(&face->glyph->outline, &box);
-                g.box = PdfGlyphBox{static_cast<double>(box.xMin) / unitsPerEm, static_cast<double>(box.yMin) / unitsPerEm,
-                                    static_cast<double>(box.xMax) / unitsPerEm, static_cast<double>(box.yMax) / unitsPerEm};
+                g.box =
+                    PdfGlyphBox{static_cast<double>(box.xMin) / unitsPerEm, static_cast<double>(box.yMin) / unitsPerEm,
+                                static_cast<double>(box.xMax) / unitsPerEm, static_cast<double>(box.yMax) / unitsPerEm};
             }
         }
         return g;
@@ -316,9 +317,7 @@ unsigned PdfFace::GlyphOf(char32_t code) {
     return found->second;
 }
 
-double PdfFace::Advance(unsigned glyph) {
-    return glyph < data_->glyphs.size() ? data_->Measured(glyph).advance : 0.0;
-}
+double PdfFace::Advance(unsigned glyph) { return glyph < data_->glyphs.size() ? data_->Measured(glyph).advance : 0.0; }
 
 PdfGlyphBox PdfFace::Box(unsigned glyph) {
     return glyph < data_->glyphs.size() ? data_->Measured(glyph).box : PdfGlyphBox{};
@@ -447,8 +446,8 @@ PdfFontChoice PdfFontSet::Match(const PdfFaceRequest& request, char32_t code) {
         for (const char* object : {FC_FAMILY, FC_STYLE}) {
             FcChar8* x = nullptr;
             FcChar8* y = nullptr;
-            if (FcPatternGetString(a, object, 0, &x) != FcResultMatch || FcPatternGetString(b, object, 0, &y) != FcResultMatch ||
-                FcStrCmpIgnoreCase(x, y) != 0) {
+            if (FcPatternGetString(a, object, 0, &x) != FcResultMatch ||
+                FcPatternGetString(b, object, 0, &y) != FcResultMatch || FcStrCmpIgnoreCase(x, y) != 0) {
                 return false;
             }
         }
@@ -472,10 +471,11 @@ PdfFontChoice PdfFontSet::Match(const PdfFaceRequest& request, char32_t code) {
     PdfFontChoice choice;
     choice.face = Open(file, index);
     FcBool embolden = FcFalse;
-    choice.embolden = best && FcPatternGetBool(best.get(), FC_EMBOLDEN, 0, &embolden) == FcResultMatch && embolden == FcTrue;
+    choice.embolden =
+        best && FcPatternGetBool(best.get(), FC_EMBOLDEN, 0, &embolden) == FcResultMatch && embolden == FcTrue;
     int slant = FC_SLANT_ROMAN;
-    choice.slant = request.italic && FcPatternGetInteger(chosen, FC_SLANT, 0, &slant) == FcResultMatch &&
-                   slant == FC_SLANT_ROMAN;
+    choice.slant =
+        request.italic && FcPatternGetInteger(chosen, FC_SLANT, 0, &slant) == FcResultMatch && slant == FC_SLANT_ROMAN;
     return choice;
 }
 
@@ -509,8 +509,7 @@ namespace {
 
 /// The font program of a face cut to the glyphs used, glyph numbers kept; the whole file
 /// when it cannot be cut.
-std::string SubsetProgram(const std::string& file, int index,
-                          const std::vector<unsigned>& glyphs, bool* cff) {
+std::string SubsetProgram(const std::string& file, int index, const std::vector<unsigned>& glyphs, bool* cff) {
     const HbBlobPtr blob(hb_blob_create_from_file_or_fail(file.c_str()));
     if (!blob) {
         return {};
@@ -590,8 +589,8 @@ FaceFigures FiguresOf(FT_Face face, double unitsPerEm) {
 std::string DescriptorBody(const FaceFigures& f, const std::string& baseName, std::string_view program) {
     // Flags: fixed pitch 1, symbolic 4 (its own glyph set), italic 64.
     const int flags = (f.fixedPitch ? 1 : 0) | 4 | (f.italic ? 64 : 0);
-    std::string body = "<</Type /FontDescriptor /FontName /" + baseName + " /Flags " + std::to_string(flags) +
-                       " /FontBBox [";
+    std::string body =
+        "<</Type /FontDescriptor /FontName /" + baseName + " /Flags " + std::to_string(flags) + " /FontBBox [";
     for (const double v : {f.left, f.bottom, f.right, f.top}) {
         AppendNumber(body, std::round(v));
         body += ' ';
@@ -619,7 +618,8 @@ std::string CodeMap(const std::string& name, const std::vector<std::pair<unsigne
     std::string map =
         "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
         "/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> def\n"
-        "/CMapName /" + name + " def\n/CMapType 1 def\n1 begincodespacerange\n<00> <FF>\nendcodespacerange\n";
+        "/CMapName /" +
+        name + " def\n/CMapType 1 def\n1 begincodespacerange\n<00> <FF>\nendcodespacerange\n";
     for (std::size_t start = 0; start < codes.size(); start += 100) {
         const std::size_t end = std::min(codes.size(), start + 100);
         map += std::to_string(end - start) + " begincidchar\n";
@@ -655,6 +655,7 @@ std::string PdfFontSet::WriteFonts() {
         };
         auto toUnicodeOf = [&](const std::vector<std::pair<unsigned, unsigned>>& codes) {
             std::vector<std::pair<unsigned, char32_t>> characters;
+            characters.reserve(codes.size());
             for (const auto& [code, glyph] : codes) {
                 characters.emplace_back(code, d.glyphs[glyph].character);
             }
@@ -675,9 +676,9 @@ std::string PdfFontSet::WriteFonts() {
             const int fontFile = writer_.Reserve();
             writer_.WriteStream(fontFile, cff ? "/Subtype /OpenType" : "", program);
             const int descriptor = writer_.Reserve();
-            writer_.WriteObject(descriptor,
-                                DescriptorBody(figures, baseName,
-                                               (cff ? " /FontFile3 " : " /FontFile2 ") + std::to_string(fontFile) + " 0 R"));
+            writer_.WriteObject(descriptor, DescriptorBody(figures, baseName,
+                                                           (cff ? " /FontFile3 " : " /FontFile2 ") +
+                                                               std::to_string(fontFile) + " 0 R"));
             // Widths: the commonest, to a whole unit, as the default (readers take no other
             // kind there); every glyph whose width differs from it listed, runs of consecutive
             // glyphs together.
@@ -786,9 +787,17 @@ std::string PdfFontSet::WriteFonts() {
             }
             char scale[32];
             std::snprintf(scale, sizeof scale, "%.9g", 1.0 / d.unitsPerEm);
-            body += std::string("] /FontMatrix [") + scale + " 0 0 " + scale + " 0 0] /CharProcs <<" + procs + ">> /Encoding <</Type /Encoding /Differences " + differences +
-                    "]>> /FirstChar " + std::to_string(first) + " /LastChar " + std::to_string(last) + " /Widths " +
-                    widths + "] /ToUnicode " + std::to_string(toUnicode) + " 0 R /Resources <<>>>>";
+            body += "] /FontMatrix [";
+            body += scale;
+            body += " 0 0 ";
+            body += scale;
+            body += " 0 0] /CharProcs <<";
+            body += procs;
+            body += ">> /Encoding <</Type /Encoding /Differences ";
+            body += differences;
+            body += "]>> /FirstChar " + std::to_string(first) + " /LastChar " + std::to_string(last) + " /Widths ";
+            body += widths;
+            body += "] /ToUnicode " + std::to_string(toUnicode) + " 0 R /Resources <<>>>>";
             writer_.WriteObject(font, body);
             entries += "/F" + std::to_string(part.resource) + " " + std::to_string(font) + " 0 R ";
         }

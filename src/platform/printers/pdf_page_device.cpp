@@ -74,23 +74,23 @@ void AppendPath(std::string& out, const QPainterPath& path) {
     for (int i = 0; i < path.elementCount(); ++i) {
         const QPainterPath::Element& e = path.elementAt(i);
         switch (e.type) {
-            case QPainterPath::MoveToElement:
-                AppendNumbers(out, {e.x, e.y});
-                out += "m\n";
-                break;
-            case QPainterPath::LineToElement:
-                AppendNumbers(out, {e.x, e.y});
-                out += "l\n";
-                break;
-            case QPainterPath::CurveToElement: {
-                const QPainterPath::Element& second = path.elementAt(i + 1);
-                const QPainterPath::Element& end = path.elementAt(i + 2);
-                AppendNumbers(out, {e.x, e.y, second.x, second.y, end.x, end.y});
-                out += "c\n";
-                i += 2;
-                break;
-            }
-            case QPainterPath::CurveToDataElement: break;  // taken with its curve
+        case QPainterPath::MoveToElement:
+            AppendNumbers(out, {e.x, e.y});
+            out += "m\n";
+            break;
+        case QPainterPath::LineToElement:
+            AppendNumbers(out, {e.x, e.y});
+            out += "l\n";
+            break;
+        case QPainterPath::CurveToElement: {
+            const QPainterPath::Element& second = path.elementAt(i + 1);
+            const QPainterPath::Element& end = path.elementAt(i + 2);
+            AppendNumbers(out, {e.x, e.y, second.x, second.y, end.x, end.y});
+            out += "c\n";
+            i += 2;
+            break;
+        }
+        case QPainterPath::CurveToDataElement: break;  // taken with its curve
         }
     }
 }
@@ -259,7 +259,8 @@ public:
         if (pixmap.isNull()) {
             return;
         }
-        DrawImage(target, ImageObject(pixmap.toImage(), QStringLiteral("p%1").arg(pixmap.cacheKey())), pixmap.size(), source);
+        DrawImage(target, ImageObject(pixmap.toImage(), QStringLiteral("p%1").arg(pixmap.cacheKey())), pixmap.size(),
+                  source);
     }
 
     void drawImage(const QRectF& target, const QImage& image, const QRectF& source,
@@ -275,8 +276,8 @@ public:
             return;
         }
         Prepare(painter());
-        const QString pattern =
-            PatternObject(pixmap.toImage(), QStringLiteral("p%1").arg(pixmap.cacheKey()), transform_.map(target.topLeft() - offset));
+        const QString pattern = PatternObject(pixmap.toImage(), QStringLiteral("p%1").arg(pixmap.cacheKey()),
+                                              transform_.map(target.topLeft() - offset));
         const QPainterPath area = transform_.map([&] {
             QPainterPath path;
             path.addRect(target);
@@ -409,13 +410,13 @@ public:
         const int info = file_.Reserve();
         const QDateTime now = QDateTime::currentDateTime();
         const int offset = now.offsetFromUtc() / 60;
-        const QString date = now.toString(QStringLiteral("yyyyMMddHHmmss")) +
-                             QStringLiteral("%1%2'%3'")
-                                 .arg(offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
-                                 .arg(std::abs(offset) / 60, 2, 10, QLatin1Char('0'))
-                                 .arg(std::abs(offset) % 60, 2, 10, QLatin1Char('0'));
-        file_.WriteObject(info, "<</Title " + TextString(title_) + " /Creator (ORB) /Producer (ORB) /CreationDate (D:" +
-                                    date.toStdString() + ")>>");
+        const QString date =
+            now.toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral("%1%2'%3'")
+                                                                 .arg(offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+                                                                 .arg(std::abs(offset) / 60, 2, 10, QLatin1Char('0'))
+                                                                 .arg(std::abs(offset) % 60, 2, 10, QLatin1Char('0'));
+        file_.WriteObject(info, "<</Title " + TextString(title_) +
+                                    " /Creator (ORB) /Producer (ORB) /CreationDate (D:" + date.toStdString() + ")>>");
         const int catalog = file_.Reserve();
         file_.WriteObject(catalog, "<</Type /Catalog /Pages " + std::to_string(pagesObject_) + " 0 R>>");
         return file_.Finish(catalog, info);
@@ -443,7 +444,8 @@ private:
     }
 
     const RunFont& FindRunFont(const QRawFont& raw) {
-        const auto key = std::make_tuple(raw.familyName(), raw.weight(), static_cast<int>(raw.style()), raw.pixelSize());
+        const auto key =
+            std::make_tuple(raw.familyName(), raw.weight(), static_cast<int>(raw.style()), raw.pixelSize());
         if (auto found = runFonts_.find(key); found != runFonts_.end()) {
             return found->second;
         }
@@ -473,8 +475,9 @@ private:
         }
         pageOpen_ = true;
         content_ = "q ";
-        AppendNumbers(content_, {pageMatrix_.m11(), pageMatrix_.m12(), pageMatrix_.m21(), pageMatrix_.m22(),
-                                 pageMatrix_.dx(), pageMatrix_.dy()},
+        AppendNumbers(content_,
+                      {pageMatrix_.m11(), pageMatrix_.m12(), pageMatrix_.m21(), pageMatrix_.m22(), pageMatrix_.dx(),
+                       pageMatrix_.dy()},
                       6);
         content_ += "cm\nq\n";
         clip_ = QPainterPath();
@@ -551,26 +554,27 @@ private:
     bool SetFill(const QBrush& brush) {
         QColor color = brush.color();
         switch (brush.style()) {
-            case Qt::NoBrush: return false;
-            case Qt::SolidPattern: break;
-            case Qt::LinearGradientPattern:
-            case Qt::RadialGradientPattern:
-            case Qt::ConicalGradientPattern: {
-                // Nothing draws gradients on paper; their first colour keeps the area visible.
-                const QGradientStops stops = brush.gradient()->stops();
-                color = stops.isEmpty() ? brush.color() : stops.first().second;
-                break;
-            }
-            default: {
-                const QImage tile = brush.style() == Qt::TexturePattern ? brush.textureImage() : PatternTile(brush);
-                const QString key = brush.style() == Qt::TexturePattern
-                                        ? QStringLiteral("t%1").arg(tile.cacheKey())
-                                        : QStringLiteral("s%1-%2").arg(static_cast<int>(brush.style())).arg(brush.color().rgba());
-                const QString pattern = PatternObject(tile, key, transform_.map(brushOrigin_));
-                content_ += "/Pattern cs /" + pattern.toStdString() + " scn\n";
-                fill_.known = false;
-                return true;
-            }
+        case Qt::NoBrush: return false;
+        case Qt::SolidPattern: break;
+        case Qt::LinearGradientPattern:
+        case Qt::RadialGradientPattern:
+        case Qt::ConicalGradientPattern: {
+            // Nothing draws gradients on paper; their first colour keeps the area visible.
+            const QGradientStops stops = brush.gradient()->stops();
+            color = stops.isEmpty() ? brush.color() : stops.first().second;
+            break;
+        }
+        default: {
+            const QImage tile = brush.style() == Qt::TexturePattern ? brush.textureImage() : PatternTile(brush);
+            const QString key =
+                brush.style() == Qt::TexturePattern
+                    ? QStringLiteral("t%1").arg(tile.cacheKey())
+                    : QStringLiteral("s%1-%2").arg(static_cast<int>(brush.style())).arg(brush.color().rgba());
+            const QString pattern = PatternObject(tile, key, transform_.map(brushOrigin_));
+            content_ += "/Pattern cs /" + pattern.toStdString() + " scn\n";
+            fill_.known = false;
+            return true;
+        }
         }
         SetColor(fill_, fillAlpha_, color, "rg\n", "f");
         return true;
@@ -668,14 +672,16 @@ private:
         const QBrush ink = pen_.brush();
         if (ink.style() != Qt::SolidPattern && ink.style() != Qt::NoBrush && ink.style() < Qt::LinearGradientPattern) {
             const QImage tile = ink.style() == Qt::TexturePattern ? ink.textureImage() : PatternTile(ink);
-            const QString pattern = PatternObject(tile, QStringLiteral("k%1-%2").arg(tile.cacheKey()).arg(ink.color().rgba()),
-                                                  transform_.map(brushOrigin_));
+            const QString pattern =
+                PatternObject(tile, QStringLiteral("k%1-%2").arg(tile.cacheKey()).arg(ink.color().rgba()),
+                              transform_.map(brushOrigin_));
             content_ += "/Pattern CS /" + pattern.toStdString() + " SCN\n";
             stroke_.known = false;
         } else {
             SetColor(stroke_, strokeAlpha_, pen_.color(), "RG\n", "s");
         }
-        const double reach = width * std::max(1.0, pen_.miterLimit()) * std::max(1.0, std::sqrt(std::abs(transform_.determinant())));
+        const double reach =
+            width * std::max(1.0, pen_.miterLimit()) * std::max(1.0, std::sqrt(std::abs(transform_.determinant())));
         MarkPainted(transform_.map(path).boundingRect().adjusted(-reach, -reach, reach, reach));
         // A cosmetic pen keeps its width whatever the transform; a wide pen scales with it.
         if (pen_.isCosmetic() || pen_.widthF() <= 0 || transform_.type() <= QTransform::TxTranslate) {
@@ -684,9 +690,10 @@ private:
             return;
         }
         content_ += "q ";
-        AppendNumbers(content_, {transform_.m11(), transform_.m12(), transform_.m21(), transform_.m22(), transform_.dx(),
-                                 transform_.dy()},
-                      6);
+        AppendNumbers(
+            content_,
+            {transform_.m11(), transform_.m12(), transform_.m21(), transform_.m22(), transform_.dx(), transform_.dy()},
+            6);
         content_ += "cm\n";
         AppendPath(content_, path);
         content_ += "S\nQ\n";
@@ -702,7 +709,8 @@ private:
         std::string samples;
         samples.reserve(static_cast<std::size_t>(rgb.width()) * static_cast<std::size_t>(rgb.height()) * 3);
         for (int y = 0; y < rgb.height(); ++y) {
-            samples.append(reinterpret_cast<const char*>(rgb.constScanLine(y)), static_cast<std::size_t>(rgb.width()) * 3);
+            samples.append(reinterpret_cast<const char*>(rgb.constScanLine(y)),
+                           static_cast<std::size_t>(rgb.width()) * 3);
         }
         std::string dictionary = "/Type /XObject /Subtype /Image /Width " + std::to_string(rgb.width()) + " /Height " +
                                  std::to_string(rgb.height()) + " /ColorSpace /DeviceRGB /BitsPerComponent 8";
@@ -746,12 +754,12 @@ private:
                                  std::to_string(w) + " " + std::to_string(h) + "] /XStep " + std::to_string(w) +
                                  " /YStep " + std::to_string(h) + " /Resources <</XObject <</" + image.toStdString() +
                                  " " + std::to_string(imageObjects_.at(image)) + " 0 R>>>> /Matrix [";
-        AppendNumbers(dictionary, {placement.m11(), placement.m12(), placement.m21(), placement.m22(), placement.dx(),
-                                   placement.dy()},
-                      6);
+        AppendNumbers(
+            dictionary,
+            {placement.m11(), placement.m12(), placement.m21(), placement.m22(), placement.dx(), placement.dy()}, 6);
         dictionary += "]";
-        const std::string cell = std::to_string(w) + " 0 0 -" + std::to_string(h) + " 0 " + std::to_string(h) + " cm /" +
-                                 image.toStdString() + " Do\n";
+        const std::string cell = std::to_string(w) + " 0 0 -" + std::to_string(h) + " 0 " + std::to_string(h) +
+                                 " cm /" + image.toStdString() + " Do\n";
         const int object = file_.Reserve();
         file_.WriteStream(object, dictionary, cell);
         const QString name = QStringLiteral("P%1").arg(patternNames_.size() + 1);
@@ -771,7 +779,8 @@ private:
         // The whole image scaled so the source rectangle lands on the target, cut to the target.
         const QRectF whole(target.x() - source.x() * sx, target.y() - source.y() * sy, size.width() * sx,
                            size.height() * sy);
-        const QTransform placement = QTransform(whole.width(), 0, 0, -whole.height(), whole.x(), whole.y() + whole.height()) * transform_;
+        const QTransform placement =
+            QTransform(whole.width(), 0, 0, -whole.height(), whole.x(), whole.y() + whole.height()) * transform_;
         content_ += "q ";
         const bool cut = source != QRectF(QPointF(0, 0), QSizeF(size));
         if (cut) {
@@ -780,9 +789,9 @@ private:
             AppendPath(content_, transform_.map(box));
             content_ += "W n ";
         }
-        AppendNumbers(content_, {placement.m11(), placement.m12(), placement.m21(), placement.m22(), placement.dx(),
-                                 placement.dy()},
-                      4);
+        AppendNumbers(
+            content_,
+            {placement.m11(), placement.m12(), placement.m21(), placement.m22(), placement.dx(), placement.dy()}, 4);
         content_ += "cm /" + image.toStdString() + " Do Q\n";
     }
 
@@ -843,7 +852,7 @@ private:
             QTransform(stretch, 0, font.slant ? 0.2 : 0, -1, origin.x() + glyphs[start].x, origin.y()) * transform;
         PlaceText(matrix);
         int resource = -1;
-        double pen = glyphs[start].x;  // where the text position stands, painter units along the line
+        double pen = glyphs[start].x;           // where the text position stands, painter units along the line
         std::size_t shown = std::string::npos;  // where the open string starts in the content
         bool adjusted = false;
         for (std::size_t i = start; i < end; ++i) {
@@ -879,11 +888,14 @@ private:
 
     static void AppendStringByte(std::string& out, unsigned char byte) {
         switch (byte) {
-            case '(':
-            case ')':
-            case '\\': out += '\\'; out += static_cast<char>(byte); break;
-            case '\r': out += "\\r"; break;  // a bare CR would be read as an end of line
-            default: out += static_cast<char>(byte); break;
+        case '(':
+        case ')':
+        case '\\':
+            out += '\\';
+            out += static_cast<char>(byte);
+            break;
+        case '\r': out += "\\r"; break;  // a bare CR would be read as an end of line
+        default: out += static_cast<char>(byte); break;
         }
     }
 
@@ -922,14 +934,15 @@ private:
             AppendNumbers(content_, {tx, ty});
             content_ += "Td\n";
             textMatrix_ = QTransform(last.m11(), last.m12(), last.m21(), last.m22(),
-                                     last.dx() + tx * last.m11() + ty * last.m21(), last.dy() + tx * last.m12() + ty * last.m22());
+                                     last.dx() + tx * last.m11() + ty * last.m21(),
+                                     last.dy() + tx * last.m12() + ty * last.m22());
             return;
         }
         AppendNumbers(content_, {matrix.m11(), matrix.m12(), matrix.m21(), matrix.m22()}, 5);
         AppendNumbers(content_, {matrix.dx(), matrix.dy()});
         content_ += "Tm\n";
-        textMatrix_ = QTransform(matrix.m11(), matrix.m12(), matrix.m21(), matrix.m22(), std::round(matrix.dx() * 100) / 100,
-                                 std::round(matrix.dy() * 100) / 100);
+        textMatrix_ = QTransform(matrix.m11(), matrix.m12(), matrix.m21(), matrix.m22(),
+                                 std::round(matrix.dx() * 100) / 100, std::round(matrix.dy() * 100) / 100);
     }
 
     PdfFileWriter file_;
@@ -942,7 +955,7 @@ private:
     int pagesObject_ = 0;
     int resourcesObject_ = 0;
     std::vector<int> pages_;
-    std::string images_;    // the resources' entries
+    std::string images_;  // the resources' entries
     std::string patterns_;
     std::string states_;
     std::map<QString, QString> imageNames_;
@@ -985,7 +998,8 @@ private:
 };
 
 PdfPageDevice::PdfPageDevice(int file, const QPageLayout& layout, int resolution, const QString& title)
-    : engine_(std::make_unique<PdfPageEngine>(file, layout, resolution, title)), layout_(layout),
+    : engine_(std::make_unique<PdfPageEngine>(file, layout, resolution, title)),
+      layout_(layout),
       resolution_(resolution) {}
 
 PdfPageDevice::~PdfPageDevice() = default;
@@ -1005,18 +1019,18 @@ int PdfPageDevice::WriteError() const { return engine_->WriteError(); }
 int PdfPageDevice::metric(PaintDeviceMetric metric) const {
     const QRect area = layout_.paintRectPixels(resolution_);
     switch (metric) {
-        case PdmWidth: return area.width();
-        case PdmHeight: return area.height();
-        case PdmWidthMM: return static_cast<int>(std::lround(layout_.paintRect(QPageLayout::Millimeter).width()));
-        case PdmHeightMM: return static_cast<int>(std::lround(layout_.paintRect(QPageLayout::Millimeter).height()));
-        case PdmNumColors: return INT_MAX;
-        case PdmDepth: return 32;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY: return resolution_;
-        case PdmDevicePixelRatio: return 1;
-        case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
+    case PdmWidth: return area.width();
+    case PdmHeight: return area.height();
+    case PdmWidthMM: return static_cast<int>(std::lround(layout_.paintRect(QPageLayout::Millimeter).width()));
+    case PdmHeightMM: return static_cast<int>(std::lround(layout_.paintRect(QPageLayout::Millimeter).height()));
+    case PdmNumColors: return INT_MAX;
+    case PdmDepth: return 32;
+    case PdmDpiX:
+    case PdmDpiY:
+    case PdmPhysicalDpiX:
+    case PdmPhysicalDpiY: return resolution_;
+    case PdmDevicePixelRatio: return 1;
+    case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
     }
     return 0;
 }

@@ -3,8 +3,8 @@
 #include "platform/printers/pdf_page_device.h"
 
 #include "platform/gdi.h"
-#include "platform/printers/pdf_driver.h"
 #include "platform/printers.h"
+#include "platform/printers/pdf_driver.h"
 #include "printer_test_support.h"
 
 #include <QPageLayout>
@@ -55,8 +55,8 @@ protected:
 /// Dark pixels on each page of a PDF rendered in grey at a low resolution.
 std::vector<int> DarkPixelsPerPage(const fs::path& pdf, const fs::path& folder) {
     const fs::path stem = folder / "render";
-    printer_test::RunTool("pdftoppm", {"-gray", "-r", "20", QString::fromStdString(pdf.string()),
-                                       QString::fromStdString(stem.string())});
+    printer_test::RunTool(
+        "pdftoppm", {"-gray", "-r", "20", QString::fromStdString(pdf.string()), QString::fromStdString(stem.string())});
     std::vector<int> counts;
     for (int page = 1;; ++page) {
         const fs::path image = folder / ("render-" + std::to_string(page) + ".pgm");
@@ -89,13 +89,17 @@ TEST_F(PdfPageDeviceTest, EveryLineReadsBackAsItsCharacters) {
     };
     const Case cases[] = {
         {"ASCII", "int main(void) { return 0; }", "int main(void) { return 0; }"},
-        {"UTF-8 Latin letters, laid out without shaping", "Gr\xc3\xbc\xc3\x9f" "e, se\xc3\xb1or: na\xc3\xafve caf\xc3\xa9 \xc2\xbd\xc2\xb1",
-         "Gr\xc3\xbc\xc3\x9f" "e, se\xc3\xb1or: na\xc3\xafve caf\xc3\xa9 \xc2\xbd\xc2\xb1"},
+        {"UTF-8 Latin letters, laid out without shaping",
+         "Gr\xc3\xbc\xc3\x9f"
+         "e, se\xc3\xb1or: na\xc3\xafve caf\xc3\xa9 \xc2\xbd\xc2\xb1",
+         "Gr\xc3\xbc\xc3\x9f"
+         "e, se\xc3\xb1or: na\xc3\xafve caf\xc3\xa9 \xc2\xbd\xc2\xb1"},
         {"UTF-8 beyond Latin, shaped", "\xcf\x80 \xe2\x89\x88 3.14 \xe2\x80\x93 \xe2\x80\x9cq\xe2\x80\x9d \xe2\x82\xac",
          "\xcf\x80 \xe2\x89\x88 3.14 \xe2\x80\x93 \xe2\x80\x9cq\xe2\x80\x9d \xe2\x82\xac"},
         {"a character the face lacks, drawn from a face that has it", "smile \xf0\x9f\x98\x80 ok",
          "smile \xf0\x9f\x98\x80 ok"},
-        {"code page 1252 bytes", "caf\xe9 \x80 na\xefve \x93q\x94", "caf\xc3\xa9 \xe2\x82\xac na\xc3\xafve \xe2\x80\x9cq\xe2\x80\x9d"},
+        {"code page 1252 bytes", "caf\xe9 \x80 na\xefve \x93q\x94",
+         "caf\xc3\xa9 \xe2\x82\xac na\xc3\xafve \xe2\x80\x9cq\xe2\x80\x9d"},
     };
     std::vector<std::string> page;
     for (const Case& c : cases) {
@@ -185,7 +189,8 @@ TEST_F(PdfPageDeviceTest, CharactersPastTheSheetsEdgeAreNotInTheText) {
     const std::string pdfInfo = printer_test::PdfInfo(folder_ / "edge.pdf");
     std::smatch size;
     ASSERT_TRUE(std::regex_search(pdfInfo, size, std::regex("Page size: +([0-9.]+) x"))) << pdfInfo;
-    EXPECT_NEAR(std::stod(size[1]) * plat::detail::kPdfUnitsPerInch / 72, width + plat::detail::kPdfUnitsPerInch / 2, 2)
+    EXPECT_NEAR(std::stod(size[1]) * plat::detail::kPdfUnitsPerInch / 72, width + plat::detail::kPdfUnitsPerInch / 2.0,
+                2)
         << "the printable area stands a quarter inch inside each edge";
     const std::string text = printer_test::PdfText(folder_ / "edge.pdf");
     EXPECT_NE(text.find("ABC"), std::string::npos) << text;
@@ -197,9 +202,9 @@ class RenderedPage {
 public:
     RenderedPage(const fs::path& pdf, int page, const fs::path& folder) {
         const fs::path stem = folder / "colour";
-        printer_test::RunTool("pdftoppm", {"-r", "36", "-f", QString::number(page), "-l", QString::number(page),
-                                           "-singlefile", QString::fromStdString(pdf.string()),
-                                           QString::fromStdString(stem.string())});
+        printer_test::RunTool("pdftoppm",
+                              {"-r", "36", "-f", QString::number(page), "-l", QString::number(page), "-singlefile",
+                               QString::fromStdString(pdf.string()), QString::fromStdString(stem.string())});
         std::ifstream in(folder / "colour.ppm", std::ios::binary);
         std::string magic;
         int maximum = 0;
@@ -215,7 +220,8 @@ public:
         if (px < 0 || py < 0 || px >= width_ || py >= height_) {
             return {};
         }
-        const std::size_t at = (static_cast<std::size_t>(py) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(px)) * 3;
+        const std::size_t at =
+            (static_cast<std::size_t>(py) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(px)) * 3;
         return QColor(pixels_[at], pixels_[at + 1], pixels_[at + 2]);
     }
 
@@ -243,7 +249,9 @@ TEST_F(PdfPageDeviceTest, ImagesPatternsStrokesAndClipsReachThePage) {
     const QRectF box(1000, 1000, 2000, 2000);
     const Case cases[] = {
         {"an image scaled to its target", [&](QPainter& p) { p.drawImage(box, red); }, {2000, 2000}, Qt::red},
-        {"an image with alpha over paper", [&](QPainter& p) { p.drawImage(box, halfBlue); }, {2000, 2000},
+        {"an image with alpha over paper",
+         [&](QPainter& p) { p.drawImage(box, halfBlue); },
+         {2000, 2000},
          QColor(127, 127, 255)},
         {"the part of an image a source rectangle picks",
          [&](QPainter& p) {
@@ -252,40 +260,48 @@ TEST_F(PdfPageDeviceTest, ImagesPatternsStrokesAndClipsReachThePage) {
              halves.setPixel(1, 0, qRgb(0, 0, 255));
              p.drawImage(box, halves, QRectF(1, 0, 1, 1));
          },
-         {1200, 2000}, Qt::blue},
+         {1200, 2000},
+         Qt::blue},
         {"a thick pen's stroke",
          [&](QPainter& p) {
              p.setPen(QPen(Qt::green, 200));
              p.drawLine(QPointF(1000, 2000), QPointF(3000, 2000));
          },
-         {2000, 2050}, Qt::green},
-        {"a fill in a colour with alpha", [&](QPainter& p) { p.fillRect(box, QColor(0, 0, 0, 128)); }, {2000, 2000},
+         {2000, 2050},
+         Qt::green},
+        {"a fill in a colour with alpha",
+         [&](QPainter& p) { p.fillRect(box, QColor(0, 0, 0, 128)); },
+         {2000, 2000},
          QColor(127, 127, 127)},
         {"what a clip leaves out stays paper",
          [&](QPainter& p) {
              p.setClipRect(QRectF(1000, 1000, 1000, 2000));
              p.fillRect(box, Qt::black);
          },
-         {2600, 2000}, Qt::white},
+         {2600, 2000},
+         Qt::white},
         {"what a clip keeps is drawn",
          [&](QPainter& p) {
              p.setClipRect(QRectF(1000, 1000, 1000, 2000));
              p.fillRect(box, Qt::black);
          },
-         {1400, 2000}, Qt::black},
+         {1400, 2000},
+         Qt::black},
         {"a texture brush tiles its image",
          [&](QPainter& p) {
              QImage big(40, 40, QImage::Format_RGB32);
              big.fill(Qt::blue);
              p.fillRect(box, QBrush(big));
          },
-         {2900, 2900}, Qt::blue},
+         {2900, 2900},
+         Qt::blue},
         {"a transformed painter moves what it draws",
          [&](QPainter& p) {
              p.translate(500, 500);
              p.fillRect(QRectF(1000, 1000, 500, 500), Qt::red);
          },
-         {1750, 1750}, Qt::red},
+         {1750, 1750},
+         Qt::red},
     };
     const fs::path pdf = folder_ / "shapes.pdf";
     const int file = ::open(pdf.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -310,7 +326,8 @@ TEST_F(PdfPageDeviceTest, ImagesPatternsStrokesAndClipsReachThePage) {
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
         const QColor seen = RenderedPage(pdf, static_cast<int>(i) + 1, folder_).At(c.probe.x(), c.probe.y());
-        EXPECT_TRUE(std::abs(seen.red() - c.expected.red()) <= 40 && std::abs(seen.green() - c.expected.green()) <= 40 &&
+        EXPECT_TRUE(std::abs(seen.red() - c.expected.red()) <= 40 &&
+                    std::abs(seen.green() - c.expected.green()) <= 40 &&
                     std::abs(seen.blue() - c.expected.blue()) <= 40)
             << c.what << ": " << seen.name().toStdString() << ", expected " << c.expected.name().toStdString();
     }
@@ -340,9 +357,8 @@ TEST(PdfPageDevice, AWriteThatFailsFailsTheDocument) {
             // Enough pages that the document outgrows any buffer before it ends.
             for (int page = 0; page < 40; ++page) {
                 for (int line = 0; line < 60; ++line) {
-                    painter.drawText(QPointF(100, 100 + line * 100), QStringLiteral("page %1 line %2 of a long listing")
-                                                                         .arg(page)
-                                                                         .arg(line));
+                    painter.drawText(QPointF(100, 100 + line * 100),
+                                     QStringLiteral("page %1 line %2 of a long listing").arg(page).arg(line));
                 }
                 pages.NewPage();
             }

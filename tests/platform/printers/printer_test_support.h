@@ -194,8 +194,8 @@ public:
 
 private:
     bool Script(const QStringList& arguments) {
-        return RunTool("bash", QStringList{QString::fromStdString((SourceRoot() / "scripts/cups-server").string())} +
-                                   arguments)
+        return RunTool("bash",
+                       QStringList{QString::fromStdString((SourceRoot() / "scripts/cups-server").string())} + arguments)
                    .exitCode == 0;
     }
 
