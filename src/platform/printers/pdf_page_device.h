@@ -1,7 +1,8 @@
 #pragma once
-// A paint device that draws a job's pages straight into a PDF stream: vector paths, images,
-// text as embedded font subsets that map back to their characters. It writes compact pages
-// (one text object per line, not one per glyph) and keeps the system's reason when a write fails.
+// A paint device that draws a job's pages straight into a PDF file of our own writing: vector
+// paths, images, text in embedded font subsets that map back to their characters. A listing's
+// page is a few bytes a line (one string per line, placed relative to the line before, one byte
+// a character), and the system's reason is kept when a write fails.
 
 #include <QPageLayout>
 #include <QPaintDevice>
