@@ -282,11 +282,11 @@ QGlyphRun PlainGlyphRun(const detail::TextFont& font, const QString& text, doubl
         return {};  // a character the face lacks: shaping finds it a fallback face
     }
     const QList<QPointF> advances = font.raw.advancesForGlyphIndexes(glyphs);
-    QList<QPointF> positions;
-    positions.reserve(glyphs.size());
+    QList<QPointF> positions(advances.size());
+    QPointF* position = positions.data();
     double pen = 0;
     for (const QPointF& advance : advances) {
-        positions.append(QPointF(pen, 0));
+        *position++ = QPointF(pen, 0);
         pen += advance.x();
     }
     QGlyphRun run;
