@@ -121,6 +121,33 @@ bool IsOpaqueWhite(const QBrush& brush) {
     return brush.style() == Qt::SolidPattern && brush.color() == QColor(Qt::white);
 }
 
+/// Where a page has been drawn on, in device units, kept in horizontal bands so that asking
+/// about one line looks only at what was drawn near it.
+class PaintedAreas {
+public:
+    void Add(const QRectF& area) {
+        for (int band = BandOf(area.top()); band <= BandOf(area.bottom()); ++band) {
+            bands_[band].push_back(area);
+        }
+    }
+    bool Intersects(const QRectF& area) const {
+        for (auto band = bands_.lower_bound(BandOf(area.top()));
+             band != bands_.end() && band->first <= BandOf(area.bottom()); ++band) {
+            for (const QRectF& painted : band->second) {
+                if (painted.intersects(area)) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+    void Clear() { bands_.clear(); }
+
+private:
+    static int BandOf(double y) { return static_cast<int>(std::floor(std::clamp(y, -1e6, 1e6) / 256)); }
+    std::map<int, std::vector<QRectF>> bands_;
+};
+
 /// A glyph placed on a line: its face, the character as the face draws it and where its
 /// origin stands along the line (painter units from the line's origin).
 struct PlacedGlyph {
@@ -384,7 +411,7 @@ public:
         pages_.push_back(page);
         content_.clear();
         pageOpen_ = false;
-        painted_.clear();
+        painted_.Clear();
     }
 
     bool Finish() {
@@ -597,14 +624,13 @@ private:
         if (!IsOpaqueWhite(brush_) || bounds.isEmpty()) {
             return false;
         }
-        return std::none_of(painted_.begin(), painted_.end(),
-                            [&](const QRectF& painted) { return painted.intersects(bounds); });
+        return !painted_.Intersects(bounds);
     }
 
     /// Notes where something was drawn on this page (device units, generously rounded out).
     void MarkPainted(const QRectF& bounds) {
         if (!bounds.isEmpty()) {
-            painted_.push_back(bounds.adjusted(-1, -1, 1, 1));
+            painted_.Add(bounds.adjusted(-1, -1, 1, 1));
         }
     }
 
@@ -970,7 +996,7 @@ private:
     // The page being drawn.
     bool pageOpen_ = false;
     std::string content_;
-    std::vector<QRectF> painted_;  // what this page has drawn on so far, in device units
+    PaintedAreas painted_;  // what this page has drawn on so far
     bool clipped_ = false;
     QPainterPath clip_;
 
