@@ -1,6 +1,7 @@
 #include "platform/gdi/fonts.h"
 
 #include "platform/gdi.h"
+#include "platform/gdi/face_proportions.h"
 #include "platform/gdi/font_families.h"
 #include "platform/text.h"
 #include "platform/text_codec.h"
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 
@@ -21,18 +23,7 @@ namespace plat {
 namespace detail {
 namespace {
 
-constexpr int kReferencePixels = 256;
 constexpr int kDefaultCellAt96 = 16;
-
-/// Design proportions of one face and style, per pixel of em size.
-struct Proportions {
-    double ascent = 0.8;
-    double descent = 0.2;
-    double leading = 0.0;
-    double averageWidth = 0.5;
-    double maxWidth = 1.0;
-    bool fixedPitch = false;
-};
 
 std::string_view FaceOf(const LOGFONT& font) {
     return std::string_view(font.lfFaceName, strnlen(font.lfFaceName, sizeof font.lfFaceName));
@@ -99,18 +90,15 @@ QFont BaseFont(const QString& family, const LOGFONT& font, int pixels) {
     return qfont;
 }
 
-const Proportions& ProportionsOf(const QString& family, const LOGFONT& font) {
-    static std::map<std::tuple<QString, int, bool>, Proportions> cache;
-    const auto key = std::make_tuple(family, QtWeight(font), font.lfItalic != 0);
-    if (auto found = cache.find(key); found != cache.end()) {
-        return found->second;
-    }
+/// What Qt measures of the face: its engine opens the face and shapes the letters.
+Proportions MeasuredProportions(const QString& family, const LOGFONT& font) {
     LOGFONT plain = font;
     plain.lfUnderline = 0;
     plain.lfStrikeOut = 0;
     const QFont reference = BaseFont(family, plain, kReferencePixels);
     const QFontMetricsF metrics(reference);
-    static const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    static const QString letters =
+        QString::fromLatin1(kAverageWidthLetters.data(), static_cast<qsizetype>(kAverageWidthLetters.size()));
     Proportions p;
     p.ascent = metrics.ascent() / kReferencePixels;
     p.descent = metrics.descent() / kReferencePixels;
@@ -118,7 +106,19 @@ const Proportions& ProportionsOf(const QString& family, const LOGFONT& font) {
     p.averageWidth = metrics.horizontalAdvance(letters) / static_cast<double>(letters.size()) / kReferencePixels;
     p.maxWidth = metrics.maxWidth() / kReferencePixels;
     p.fixedPitch = QFontInfo(reference).fixedPitch();
-    return cache.emplace(key, p).first->second;
+    return p;
+}
+
+// The same figures are read from the face's file where it can be: a printer's font list
+// asks for every style of every family at start.
+const Proportions& ProportionsOf(const QString& family, const LOGFONT& font) {
+    static std::map<std::tuple<QString, int, bool>, Proportions> cache;
+    const auto key = std::make_tuple(family, QtWeight(font), font.lfItalic != 0);
+    if (auto found = cache.find(key); found != cache.end()) {
+        return found->second;
+    }
+    std::optional<Proportions> read = FaceFileProportions(family, QtWeight(font), font.lfItalic != 0, kReferencePixels);
+    return cache.emplace(key, read ? *read : MeasuredProportions(family, font)).first->second;
 }
 
 /// The cell height a LOGFONT asks for, in pixels, and the em size that gives it.
@@ -171,8 +171,10 @@ QFont RealizeFont(const LOGFONT& font, int logPixelsY, bool raster) {
 }
 
 TEXTMETRIC FontMetrics(const LOGFONT& font, int logPixelsY) {
-    const QString family = ResolvedFamily(font);
-    const Proportions& p = ProportionsOf(family, font);
+    return MetricsOf(font, ProportionsOf(ResolvedFamily(font), font), logPixelsY);
+}
+
+TEXTMETRIC MetricsOf(const LOGFONT& font, const Proportions& p, int logPixelsY) {
     const Size size = SizeOf(font, p, logPixelsY);
     // Everything scales with the cell so that a positive lfHeight is met exactly.
     const double scale = size.cell / (p.ascent + p.descent);

@@ -2,6 +2,7 @@
 // Fonts from LOGFONTs: face lookup, Qt fonts and classic metrics. Private to gdi/.
 
 #include "platform/gdi/context.h"
+#include "platform/gdi/face_proportions.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -21,6 +22,9 @@ QFont RealizeFont(const LOGFONT& font, int logPixelsY, bool raster);
 /// Classic metrics of a LOGFONT: tmHeight is exactly a positive lfHeight; the rest is
 /// scaled from the face's design proportions.
 TEXTMETRIC FontMetrics(const LOGFONT& font, int logPixelsY);
+
+/// The same metrics from given design proportions.
+TEXTMETRIC MetricsOf(const LOGFONT& font, const Proportions& p, int logPixelsY);
 
 /// The selected font of a context as its device realises it.
 struct RealizedFont {
