@@ -104,6 +104,34 @@ void RefreshMenuBars() {
     }
 }
 
+/// Whether `menu` is `outer` or one of its popups, at any depth.
+bool MenuHolds(HMENU outer, HMENU menu) {
+    if (outer == menu) {
+        return true;
+    }
+    const MenuRecord* record = FindMenu(outer);
+    if (record == nullptr) {
+        return false;
+    }
+    for (const MenuItem& item : record->items) {
+        if ((item.flags & MF_POPUP) != 0 && MenuHolds(item.popup, menu)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+/// Rebuilds the bars that show the menu; a menu no bar shows (a system menu, one being
+/// filled before it is set) changes none.
+void RefreshMenuBarsShowing(HMENU menu) {
+    for (WindowRecord* window : AllWindows()) {
+        if (!window->IsChild() && !window->destroying && FrameOf(*window) != nullptr && window->menu &&
+            MenuHolds(window->menu, menu)) {
+            RebuildMenuBar(*window);
+        }
+    }
+}
+
 template <class Target>
 void Fill(Target* target, HMENU menu, HWND hwnd, UINT message) {
     const MenuRecord* record = FindMenu(menu);
@@ -348,7 +376,7 @@ BOOL AppendMenu(HMENU menu, UINT flags, std::uintptr_t idOrPopup, const char* te
         item.text = text != nullptr ? text : "";
     }
     record->items.push_back(std::move(item));
-    detail::RefreshMenuBars();
+    detail::RefreshMenuBarsShowing(menu);
     return TRUE;
 }
 

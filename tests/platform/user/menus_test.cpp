@@ -88,6 +88,32 @@ TEST_F(UserMenus, AChoiceFromTheMenuBarSendsItsCommand) {
     EXPECT_EQ(commands[0].lParam, 0);
 }
 
+TEST_F(UserMenus, ItemsAppendedToTheBarsMenusShowThereAndSystemMenuItemsLeaveTheBarAlone) {
+    const HMENU menu = LoadMenu(GetProgramInstance(), "ORB_Menu");
+    const HWND hwnd = MakeWindow(WS_OVERLAPPEDWINDOW, 595, 260, menu);
+    ShowWindow(hwnd, SW_SHOW);
+    const QMenuBar* bar = Widget(hwnd)->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+
+    AppendMenu(GetSystemMenu(hwnd, FALSE), MF_STRING, 801, "About...");
+    EXPECT_EQ(Widget(hwnd)->findChild<QMenuBar*>(), bar) << "the bar does not show the system menu's items";
+
+    AppendMenu(GetSubMenu(menu, 1), MF_STRING, 112, "&Wrap");
+    AppendMenu(menu, MF_STRING, 120, "&Help");
+    bar = Widget(hwnd)->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(ActionNamed(bar->actions(), QStringLiteral("&Help")), nullptr) << "an item of the bar's own menu";
+    const QAction* text = ActionNamed(bar->actions(), QStringLiteral("&Text"));
+    ASSERT_NE(text, nullptr);
+    QAction* wrap = ActionNamed(text->menu()->actions(), QStringLiteral("&Wrap"));
+    ASSERT_NE(wrap, nullptr) << "an item of one of its popups";
+    wrap->trigger();
+    Settle();
+    const auto commands = Messages(WM_COMMAND, hwnd);
+    ASSERT_EQ(commands.size(), 1U);
+    EXPECT_EQ(commands[0].wParam, 112U);
+}
+
 TEST_F(UserMenus, TheSystemMenuHoldsTheWindowCommandsAndWhatTheProgramAppends) {
     const HWND hwnd = MakeWindow(WS_OVERLAPPEDWINDOW, 595, 260, LoadMenu(GetProgramInstance(), "ORB_Menu"));
     const HMENU system = GetSystemMenu(hwnd, FALSE);
