@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFont>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
 
@@ -147,6 +149,19 @@ TEST(FaceFileProportions, LeaveToQtWhatNoFileOfTheFamilyHolds) {
         SCOPED_TRACE(c.family);
         EXPECT_FALSE(detail::FaceFileProportions(QString::fromLatin1(c.family), FW_NORMAL, false, c.pixels));
     }
+}
+
+TEST(FaceFileProportions, LeaveToQtAFaceItHoldsOnlyInMemory) {
+    // fonts-dejavu-core, installed by scripts/setup.
+    QFile file(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(detail::FaceFileProportions(QStringLiteral("DejaVu Sans Mono"), FW_NORMAL, false, kReferencePixels));
+
+    // The same face from memory takes the place of the file in Qt's database.
+    const int added = QFontDatabase::addApplicationFontFromData(file.readAll());
+    ASSERT_NE(added, -1);
+    EXPECT_FALSE(detail::FaceFileProportions(QStringLiteral("DejaVu Sans Mono"), FW_NORMAL, false, kReferencePixels));
+    QFontDatabase::removeApplicationFont(added);
 }
 
 }  // namespace
