@@ -67,6 +67,8 @@ std::optional<PickedFace> FaceQtPicks(const QString& familyName, int weight, boo
     wanted.weight = static_cast<unsigned>(std::clamp(weight, 1, 1000)) & 0x3ffu;
     wanted.stretch = QFont::Unstretched;  // Qt prefers the family's normal width
 
+    // Qt guards its database with a lock of its own; fonts are only asked for on the
+    // program's one thread.
     QFontDatabasePrivate* database = QFontDatabasePrivate::ensureFontDatabase();
     QtFontFamily* family = nullptr;
     for (int i = 0; i < database->count; ++i) {
@@ -179,9 +181,10 @@ FT_Pos FloorPixel(FT_Pos value) { return value - (value % 64 + 64) % 64; }
 FT_Pos CeilPixel(FT_Pos value) { return FloorPixel(value + 63); }
 FT_Pos RoundPixel(FT_Pos value) { return FloorPixel(value + 32); }
 
-/// The mean advance of the letters in pixels, each as Qt's engine takes it: the unhinted
-/// linear advance cut to 1/64 pixel. None when a letter has no glyph, which Qt would then
-/// take from another face.
+/// The mean advance of the letters in pixels, each as Qt's engine takes it under slight or
+/// no hinting (fontconfig's default): the unhinted linear advance cut to 1/64 pixel. Under
+/// full hinting Qt rounds each to the pixel, a mean less than 1/5000 em away. None when a
+/// letter has no glyph, which Qt would then take from another face.
 std::optional<double> AverageLetterAdvance(FT_Face face) {
     FT_Pos sum = 0;
     for (const char letter : kAverageWidthLetters) {
@@ -245,6 +248,9 @@ LineFigures ScaledLineFigures(FT_Face face) {
                        Pixels(size.height - size.ascender + size.descender), Pixels(size.max_advance)};
 }
 
+/// The em of a Type 1 face as its font matrix nearly always has it.
+constexpr FT_UShort kType1UnitsPerEm = 1000;
+
 /// A Type 1 face's figures from an sfnt copy of it: FreeType makes a Type 1 face's ascender
 /// and descender of its bounding box and its height of the box or 1.2 em, whichever is
 /// taller, then rounds them to whole pixels as below. The box, the widths and so the
@@ -278,6 +284,10 @@ std::optional<Proportions> FaceFileProportions(const QString& family, int weight
     const FaceFile* listed = FindFaceFile(picked->Path, picked->Index);
     if (const FaceFile* copy = listed != nullptr && !listed->Sfnt ? SfntCopyOf(*listed) : nullptr; copy != nullptr) {
         face = OpenScaledFace(copy->Path, copy->Index, pixels);
+        // A copy on another grid than the Type 1 face's 1000 units would round elsewhere.
+        if (face != nullptr && face->units_per_EM != kType1UnitsPerEm) {
+            face.reset();
+        }
         if (face != nullptr) {
             figures = Type1LineFiguresFromCopy(face.get());
         }
