@@ -2,6 +2,7 @@
 
 #include "platform/gdi/font_families.h"
 
+#include <QFile>
 #include <QGuiApplication>
 
 // Qt's font database says which file it would open for a font; only its private side does.
@@ -84,11 +85,11 @@ std::optional<PickedFace> FaceQtPicks(const QString& familyName, int weight, boo
     }
     family->ensurePopulated();
 
-    const QtFontStyle* picked = nullptr;
+    QtFontStyle* picked = nullptr;
     bool pickedIsExact = false;
     for (int f = 0; f < family->count && !pickedIsExact; ++f) {
         const QtFontFoundry* foundry = family->foundries[f];
-        const QtFontStyle* nearest = nullptr;
+        QtFontStyle* nearest = nullptr;
         int nearestDistance = 0xffff;
         for (int s = 0; s < foundry->count; ++s) {
             if (const int distance = StyleDistance(wanted, foundry->styles[s]->key); distance < nearestDistance) {
@@ -111,12 +112,12 @@ std::optional<PickedFace> FaceQtPicks(const QString& familyName, int weight, boo
     if (picked->key.stretch != 0 && picked->key.stretch != QFont::Unstretched) {
         return std::nullopt;
     }
-    QtFontSize* size = const_cast<QtFontStyle*>(picked)->pixelSize(kSmoothlyScalable);
+    const QtFontSize* size = picked->pixelSize(kSmoothlyScalable);
     const auto* file = size != nullptr ? static_cast<const FontFile*>(size->handle) : nullptr;
     if (file == nullptr || file->fileName.isEmpty()) {
         return std::nullopt;
     }
-    return PickedFace{file->fileName.toStdString(), file->indexValue, family->fixedPitch};
+    return PickedFace{QFile::encodeName(file->fileName).toStdString(), file->indexValue, family->fixedPitch};
 }
 
 // ---- FreeType ----

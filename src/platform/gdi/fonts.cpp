@@ -117,7 +117,8 @@ const Proportions& ProportionsOf(const QString& family, const LOGFONT& font) {
     if (auto found = cache.find(key); found != cache.end()) {
         return found->second;
     }
-    std::optional<Proportions> read = FaceFileProportions(family, QtWeight(font), font.lfItalic != 0, kReferencePixels);
+    const std::optional<Proportions> read =
+        FaceFileProportions(family, QtWeight(font), font.lfItalic != 0, kReferencePixels);
     return cache.emplace(key, read ? *read : MeasuredProportions(family, font)).first->second;
 }
 
