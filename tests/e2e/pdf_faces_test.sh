@@ -2,8 +2,8 @@
 # A listing printed to PDF in a face of each format the system may hold it in: TrueType,
 # OpenType with PostScript outlines, and Type 1 alone (a fontconfig made for the run offers
 # nothing else). Each PDF must read back line for line, hold its font embedded, show ink when
-# rendered, and draw no complaint from the reader, with more distinct characters than one
-# font of one-byte codes holds.
+# rendered, draw no complaint from the reader and keep the rules of page content, with more
+# distinct characters than one font of one-byte codes holds.
 # Usage: pdf_faces_test.sh <orb binary> <source dir>
 set -euo pipefail
 
@@ -100,5 +100,7 @@ EOF
   )
   ((dark > 2000)) || fail "only $dark dark pixels: the glyphs show no ink"
   [[ ! -s $work/reader ]] || fail "the reader complained: $(cat "$work/reader")"
+  # Stricter readers refuse what poppler forgives: paths inside text objects, unbalanced saves.
+  python3 "$(dirname "$0")/lib/pdf_content_check.py" "$pdf" >"$work/content" || fail "page content: $(cat "$work/content")"
   echo "ok $case_name ($type, $dark dark pixels)"
 done

@@ -247,6 +247,7 @@ public:
                 continue;
             }
             MarkFilled(area);
+            EndText();  // a path may not stand inside a text object
             AppendNumbers(content_, {area.x(), area.y(), area.width(), area.height()});
             content_ += "re f\n";
         }
@@ -277,6 +278,7 @@ public:
         const QPainterPath dots = transform_.map(path);
         MarkPainted(dots.boundingRect());
         if (SetFill(QBrush(pen_.color()))) {
+            EndText();
             AppendPath(content_, dots);
             content_ += "f\n";
         }
@@ -627,10 +629,14 @@ private:
         return !painted_.Intersects(bounds);
     }
 
-    /// Notes where something was drawn on this page (device units, generously rounded out).
+    /// Notes where something was drawn on this page, in device units. The bounds hold all the
+    /// ink (a glyph's box is that of its outline's control points); the margin covers the
+    /// rounding of what is written, so ink that stops short of the next line's cell, as a
+    /// descender or an underscore does, does not make that line's white count.
     void MarkPainted(const QRectF& bounds) {
         if (!bounds.isEmpty()) {
-            painted_.Add(bounds.adjusted(-1, -1, 1, 1));
+            constexpr double kMargin = 0.05;
+            painted_.Add(bounds.adjusted(-kMargin, -kMargin, kMargin, kMargin));
         }
     }
 
