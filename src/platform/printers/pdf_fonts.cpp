@@ -124,27 +124,20 @@ std::string OutlinePath(FT_Outline& outline) {
     struct Pen {
         std::string path;
         FT_Vector last{};
+
+        int Point(const FT_Vector* to, const char* op) {
+            AppendNumber(path, static_cast<double>(to->x));
+            path += ' ';
+            AppendNumber(path, static_cast<double>(to->y));
+            path += op;
+            last = *to;
+            return 0;
+        }
     };
     Pen pen;
     FT_Outline_Funcs funcs{};
-    funcs.move_to = [](const FT_Vector* to, void* user) {
-        auto& p = *static_cast<Pen*>(user);
-        AppendNumber(p.path, static_cast<double>(to->x));
-        p.path += ' ';
-        AppendNumber(p.path, static_cast<double>(to->y));
-        p.path += " m\n";
-        p.last = *to;
-        return 0;
-    };
-    funcs.line_to = [](const FT_Vector* to, void* user) {
-        auto& p = *static_cast<Pen*>(user);
-        AppendNumber(p.path, static_cast<double>(to->x));
-        p.path += ' ';
-        AppendNumber(p.path, static_cast<double>(to->y));
-        p.path += " l\n";
-        p.last = *to;
-        return 0;
-    };
+    funcs.move_to = [](const FT_Vector* to, void* user) { return static_cast<Pen*>(user)->Point(to, " m\n"); };
+    funcs.line_to = [](const FT_Vector* to, void* user) { return static_cast<Pen*>(user)->Point(to, " l\n"); };
     funcs.conic_to = [](const FT_Vector* control, const FT_Vector* to, void* user) {
         // A quadratic curve as the cubic that draws the same arc.
         auto& p = *static_cast<Pen*>(user);
