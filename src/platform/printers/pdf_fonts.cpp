@@ -1,6 +1,7 @@
 #include "platform/printers/pdf_fonts.h"
 
 #include "platform/printers/pdf_file_writer.h"
+#include "platform/printers/pdf_syntax.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -39,19 +40,6 @@ using FtFacePtr = std::unique_ptr<FT_FaceRec_, FaceReleaser>;
 // Characters looked up without a map: the scripts a listing is written in.
 constexpr char32_t kDirectCodes = 0x3000;
 constexpr int kUnknownGlyph = -1;
-
-void AppendNumber(std::string& out, double value) {
-    char text[32];
-    const int length = std::snprintf(text, sizeof text, "%.3f", value);
-    std::string_view number(text, static_cast<std::size_t>(length));
-    while (number.back() == '0') {
-        number.remove_suffix(1);
-    }
-    if (number.back() == '.') {
-        number.remove_suffix(1);
-    }
-    out.append(number == "-0" ? std::string_view("0") : number);
-}
 
 void AppendHex(std::string& out, unsigned value, int digits) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
@@ -126,9 +114,9 @@ std::string OutlinePath(FT_Outline& outline) {
         FT_Vector last{};
 
         int Point(const FT_Vector* to, const char* op) {
-            AppendNumber(path, static_cast<double>(to->x));
+            AppendNumber(path, static_cast<double>(to->x), 3);
             path += ' ';
-            AppendNumber(path, static_cast<double>(to->y));
+            AppendNumber(path, static_cast<double>(to->y), 3);
             path += op;
             last = *to;
             return 0;
@@ -152,7 +140,7 @@ std::string OutlinePath(FT_Outline& outline) {
         const double c2x = toX + 2.0 / 3.0 * (controlX - toX);
         const double c2y = toY + 2.0 / 3.0 * (controlY - toY);
         for (const double v : {c1x, c1y, c2x, c2y, static_cast<double>(to->x), static_cast<double>(to->y)}) {
-            AppendNumber(p.path, v);
+            AppendNumber(p.path, v, 3);
             p.path += ' ';
         }
         p.path += "c\n";
@@ -162,9 +150,9 @@ std::string OutlinePath(FT_Outline& outline) {
     funcs.cubic_to = [](const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user) {
         auto& p = *static_cast<Pen*>(user);
         for (const FT_Vector* v : {c1, c2, to}) {
-            AppendNumber(p.path, static_cast<double>(v->x));
+            AppendNumber(p.path, static_cast<double>(v->x), 3);
             p.path += ' ';
-            AppendNumber(p.path, static_cast<double>(v->y));
+            AppendNumber(p.path, static_cast<double>(v->y), 3);
             p.path += ' ';
         }
         p.path += "c\n";
@@ -585,17 +573,17 @@ std::string DescriptorBody(const FaceFigures& f, const std::string& baseName, st
     std::string body =
         "<</Type /FontDescriptor /FontName /" + baseName + " /Flags " + std::to_string(flags) + " /FontBBox [";
     for (const double v : {f.left, f.bottom, f.right, f.top}) {
-        AppendNumber(body, std::round(v));
+        AppendNumber(body, std::round(v), 3);
         body += ' ';
     }
     body += "] /ItalicAngle ";
-    AppendNumber(body, f.italicAngle);
+    AppendNumber(body, f.italicAngle, 3);
     body += " /Ascent ";
-    AppendNumber(body, std::round(f.ascent));
+    AppendNumber(body, std::round(f.ascent), 3);
     body += " /Descent ";
-    AppendNumber(body, std::round(f.descent));
+    AppendNumber(body, std::round(f.descent), 3);
     body += " /CapHeight ";
-    AppendNumber(body, std::round(f.capHeight));
+    AppendNumber(body, std::round(f.capHeight), 3);
     body += " /StemV 80";
     body += program;
     body += ">>";
@@ -695,7 +683,7 @@ std::string PdfFontSet::WriteFonts() {
                     widths += std::to_string(glyph) + " [";
                     open = true;
                 }
-                AppendNumber(widths, width);
+                AppendNumber(widths, width, 3);
                 widths += ' ';
                 next = glyph + 1;
             }
@@ -739,10 +727,10 @@ std::string PdfFontSet::WriteFonts() {
             for (const auto& [code, glyph] : codes) {
                 PdfFace::Data::Glyph& g = d.Measured(glyph);
                 std::string proc;
-                AppendNumber(proc, g.advance * d.unitsPerEm);
+                AppendNumber(proc, g.advance * d.unitsPerEm, 3);
                 proc += " 0 ";
                 for (const double v : {g.box.left, g.box.bottom, g.box.right, g.box.top}) {
-                    AppendNumber(proc, std::floor(v * d.unitsPerEm));
+                    AppendNumber(proc, std::floor(v * d.unitsPerEm), 3);
                     proc += ' ';
                 }
                 proc += "d1\n";
@@ -768,14 +756,14 @@ std::string PdfFontSet::WriteFonts() {
                 advances[code - first] = g.advance * d.unitsPerEm;
             }
             for (const double advance : advances) {
-                AppendNumber(widths, advance);
+                AppendNumber(widths, advance, 3);
                 widths += ' ';
             }
             const int toUnicode = toUnicodeOf(codes);
             const int font = writer_.Reserve();
             std::string body = "<</Type /Font /Subtype /Type3 /Name /" + figures.name + " /FontBBox [";
             for (const double v : {figures.left, figures.bottom, figures.right, figures.top}) {
-                AppendNumber(body, std::round(v * d.unitsPerEm / 1000));
+                AppendNumber(body, std::round(v * d.unitsPerEm / 1000), 3);
                 body += ' ';
             }
             char scale[32];

@@ -2,6 +2,8 @@
 
 #include "platform/printers/pdf_file_writer.h"
 #include "platform/printers/pdf_fonts.h"
+#include "platform/printers/pdf_resources.h"
+#include "platform/printers/pdf_syntax.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -12,12 +14,10 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QRawFont>
-#include <QSet>
 #include <QTextItem>
 #include <QTimeZone>
 
 #include <algorithm>
-#include <charconv>
 #include <climits>
 #include <cmath>
 #include <map>
@@ -28,85 +28,6 @@
 
 namespace plat::detail {
 namespace {
-
-/// Appends a number with at most the given decimals, trailing zeros left out.
-void AppendNumber(std::string& out, double value, int decimals = 2) {
-    static constexpr double kScales[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
-    const double scale = kScales[std::clamp(decimals, 0, 6)];
-    long long scaled = std::llround(value * scale);
-    if (scaled < 0) {
-        out += '-';
-        scaled = -scaled;
-    }
-    const auto unit = static_cast<long long>(scale);
-    char digits[24];
-    const auto whole = std::to_chars(digits, digits + sizeof digits, scaled / unit);
-    out.append(digits, whole.ptr);
-    long long fraction = scaled % unit;
-    if (fraction == 0) {
-        return;
-    }
-    int places = decimals;
-    while (fraction % 10 == 0) {
-        fraction /= 10;
-        --places;
-    }
-    char text[8];
-    const auto end = std::to_chars(text, text + sizeof text, fraction);
-    out += '.';
-    out.append(static_cast<std::size_t>(places - (end.ptr - text)), '0');
-    out.append(text, end.ptr);
-}
-
-void AppendNumbers(std::string& out, std::initializer_list<double> values, int decimals = 2) {
-    for (const double value : values) {
-        AppendNumber(out, value, decimals);
-        out += ' ';
-    }
-}
-
-/// A colour as PDF's three components, each to the nearest 1/1000.
-void AppendColor(std::string& out, const QColor& color) {
-    AppendNumbers(out, {color.redF(), color.greenF(), color.blueF()}, 3);
-}
-
-void AppendPath(std::string& out, const QPainterPath& path) {
-    for (int i = 0; i < path.elementCount(); ++i) {
-        const QPainterPath::Element& e = path.elementAt(i);
-        switch (e.type) {
-        case QPainterPath::MoveToElement:
-            AppendNumbers(out, {e.x, e.y});
-            out += "m\n";
-            break;
-        case QPainterPath::LineToElement:
-            AppendNumbers(out, {e.x, e.y});
-            out += "l\n";
-            break;
-        case QPainterPath::CurveToElement: {
-            const QPainterPath::Element& second = path.elementAt(i + 1);
-            const QPainterPath::Element& end = path.elementAt(i + 2);
-            AppendNumbers(out, {e.x, e.y, second.x, second.y, end.x, end.y});
-            out += "c\n";
-            i += 2;
-            break;
-        }
-        case QPainterPath::CurveToDataElement: break;  // taken with its curve
-        }
-    }
-}
-
-/// A PDF text string of UTF-16 with its byte order mark.
-std::string TextString(const QString& text) {
-    std::string out = "<FEFF";
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    for (const QChar c : text) {
-        const char16_t code = c.unicode();
-        for (int shift = 12; shift >= 0; shift -= 4) {
-            out += kDigits[(code >> shift) & 0xF];
-        }
-    }
-    return out + ">";
-}
 
 /// A brush's look as an image tile, for the patterns Qt defines by style.
 QImage PatternTile(const QBrush& brush) {
@@ -164,12 +85,16 @@ struct PlacedGlyph {
 class PdfPageEngine final : public QPaintEngine {
 public:
     PdfPageEngine(int file, const QPageLayout& layout, int resolution, const QString& title)
-        : QPaintEngine(AllFeatures), file_(file), fonts_(file_), resolution_(resolution), title_(title) {
+        : QPaintEngine(AllFeatures),
+          file_(file),
+          fonts_(file_),
+          resolution_(resolution),
+          title_(title),
+          pageMatrix_(PageMatrix(layout, resolution)),
+          resources_(file_, pageMatrix_) {
         const QRectF sheet = layout.fullRectPoints();
         const QRectF area = layout.paintRectPoints();
         sheetPoints_ = sheet.size();
-        const double pointsPerUnit = 72.0 / resolution;
-        pageMatrix_ = QTransform(pointsPerUnit, 0, 0, -pointsPerUnit, area.left(), sheet.height() - area.top());
         const double unitsPerPoint = resolution / 72.0;
         sheet_ = QRectF(-area.left() * unitsPerPoint, -area.top() * unitsPerPoint, sheet.width() * unitsPerPoint,
                         sheet.height() * unitsPerPoint);
@@ -179,6 +104,14 @@ public:
 
     // A document dropped before Finish is not written out.
     ~PdfPageEngine() override { file_.Refuse(); }
+
+    /// Takes device units, y downwards from the printable area's corner, to the page's points.
+    static QTransform PageMatrix(const QPageLayout& layout, int resolution) {
+        const QRectF sheet = layout.fullRectPoints();
+        const QRectF area = layout.paintRectPoints();
+        const double pointsPerUnit = 72.0 / resolution;
+        return QTransform(pointsPerUnit, 0, 0, -pointsPerUnit, area.left(), sheet.height() - area.top());
+    }
     PdfPageEngine(const PdfPageEngine&) = delete;
     PdfPageEngine& operator=(const PdfPageEngine&) = delete;
 
@@ -288,8 +221,8 @@ public:
         if (pixmap.isNull()) {
             return;
         }
-        DrawImage(target, ImageObject(pixmap.toImage(), QStringLiteral("p%1").arg(pixmap.cacheKey())), pixmap.size(),
-                  source);
+        DrawImage(target, resources_.Image(pixmap.toImage(), QStringLiteral("p%1").arg(pixmap.cacheKey())),
+                  pixmap.size(), source);
     }
 
     void drawImage(const QRectF& target, const QImage& image, const QRectF& source,
@@ -297,7 +230,7 @@ public:
         if (image.isNull()) {
             return;
         }
-        DrawImage(target, ImageObject(image, QStringLiteral("i%1").arg(image.cacheKey())), image.size(), source);
+        DrawImage(target, resources_.Image(image, QStringLiteral("i%1").arg(image.cacheKey())), image.size(), source);
     }
 
     void drawTiledPixmap(const QRectF& target, const QPixmap& pixmap, const QPointF& offset) override {
@@ -305,8 +238,8 @@ public:
             return;
         }
         Prepare(painter());
-        const QString pattern = PatternObject(pixmap.toImage(), QStringLiteral("p%1").arg(pixmap.cacheKey()),
-                                              transform_.map(target.topLeft() - offset));
+        const std::string pattern = resources_.Pattern(pixmap.toImage(), QStringLiteral("p%1").arg(pixmap.cacheKey()),
+                                                       transform_.map(target.topLeft() - offset));
         const QPainterPath area = transform_.map([&] {
             QPainterPath path;
             path.addRect(target);
@@ -314,7 +247,7 @@ public:
         }());
         MarkPainted(area.boundingRect());
         EndText();
-        content_ += "/Pattern cs /" + pattern.toStdString() + " scn\n";
+        content_ += "/Pattern cs /" + pattern + " scn\n";
         fill_.known = false;
         AppendPath(content_, area);
         content_ += "f\n";
@@ -421,14 +354,7 @@ public:
             NewPage();
         }
         std::string resources = "<</ProcSet [/PDF /Text /ImageB /ImageC] /Font <<" + fonts_.WriteFonts() + ">>";
-        auto addEntries = [&resources](const char* kind, const std::string& entries) {
-            if (!entries.empty()) {
-                resources += std::string(" /") + kind + " <<" + entries + ">>";
-            }
-        };
-        addEntries("XObject", images_);
-        addEntries("Pattern", patterns_);
-        addEntries("ExtGState", states_);
+        resources += resources_.Entries();
         file_.WriteObject(resourcesObject_, resources + ">>");
         std::string kids;
         for (const int page : pages_) {
@@ -562,20 +488,11 @@ private:
     }
 
     /// An alpha goes through a named graphics state, one per value.
-    void SetAlpha(int& current, int alpha, const char* key) {
+    void SetAlpha(int& current, int alpha, PdfResources::AlphaOf kind) {
         if (current == alpha) {
             return;
         }
-        const QString name = QStringLiteral("%1%2").arg(QLatin1String(key)).arg(alpha);
-        if (!stateNames_.contains(name)) {
-            const int object = file_.Reserve();
-            std::string body = std::string("<</Type /ExtGState /") + (key[0] == 'f' ? "ca " : "CA ");
-            AppendNumber(body, alpha / 255.0, 3);
-            file_.WriteObject(object, body + ">>");
-            states_ += "/" + name.toStdString() + " " + std::to_string(object) + " 0 R ";
-            stateNames_.insert(name);
-        }
-        content_ += "/" + name.toStdString() + " gs\n";
+        content_ += "/" + resources_.Alpha(kind, alpha) + " gs\n";
         current = alpha;
     }
 
@@ -599,18 +516,18 @@ private:
                 brush.style() == Qt::TexturePattern
                     ? QStringLiteral("t%1").arg(tile.cacheKey())
                     : QStringLiteral("s%1-%2").arg(static_cast<int>(brush.style())).arg(brush.color().rgba());
-            const QString pattern = PatternObject(tile, key, transform_.map(brushOrigin_));
-            content_ += "/Pattern cs /" + pattern.toStdString() + " scn\n";
+            const std::string pattern = resources_.Pattern(tile, key, transform_.map(brushOrigin_));
+            content_ += "/Pattern cs /" + pattern + " scn\n";
             fill_.known = false;
             return true;
         }
         }
-        SetColor(fill_, fillAlpha_, color, "rg\n", "f");
+        SetColor(fill_, fillAlpha_, color, "rg\n", PdfResources::AlphaOf::Fill);
         return true;
     }
 
-    void SetColor(ColorState& current, int& alpha, const QColor& color, const char* op, const char* alphaKey) {
-        SetAlpha(alpha, color.alpha(), alphaKey);
+    void SetColor(ColorState& current, int& alpha, const QColor& color, const char* op, PdfResources::AlphaOf kind) {
+        SetAlpha(alpha, color.alpha(), kind);
         const QRgb rgb = color.rgb() & 0xFFFFFFu;
         if (current.known && current.rgb == rgb) {
             return;
@@ -704,13 +621,13 @@ private:
         const QBrush ink = pen_.brush();
         if (ink.style() != Qt::SolidPattern && ink.style() != Qt::NoBrush && ink.style() < Qt::LinearGradientPattern) {
             const QImage tile = ink.style() == Qt::TexturePattern ? ink.textureImage() : PatternTile(ink);
-            const QString pattern =
-                PatternObject(tile, QStringLiteral("k%1-%2").arg(tile.cacheKey()).arg(ink.color().rgba()),
-                              transform_.map(brushOrigin_));
-            content_ += "/Pattern CS /" + pattern.toStdString() + " SCN\n";
+            const std::string pattern =
+                resources_.Pattern(tile, QStringLiteral("k%1-%2").arg(tile.cacheKey()).arg(ink.color().rgba()),
+                                   transform_.map(brushOrigin_));
+            content_ += "/Pattern CS /" + pattern + " SCN\n";
             stroke_.known = false;
         } else {
-            SetColor(stroke_, strokeAlpha_, pen_.color(), "RG\n", "s");
+            SetColor(stroke_, strokeAlpha_, pen_.color(), "RG\n", PdfResources::AlphaOf::Stroke);
         }
         const double reach =
             width * std::max(1.0, pen_.miterLimit()) * std::max(1.0, std::sqrt(std::abs(transform_.determinant())));
@@ -731,75 +648,7 @@ private:
         content_ += "S\nQ\n";
     }
 
-    /// The image as a document object (written once however often it is drawn); its name.
-    QString ImageObject(const QImage& image, const QString& key) {
-        if (auto found = imageNames_.find(key); found != imageNames_.end()) {
-            return found->second;
-        }
-        const bool alpha = image.hasAlphaChannel();
-        const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
-        std::string samples;
-        samples.reserve(static_cast<std::size_t>(rgb.width()) * static_cast<std::size_t>(rgb.height()) * 3);
-        for (int y = 0; y < rgb.height(); ++y) {
-            samples.append(reinterpret_cast<const char*>(rgb.constScanLine(y)),
-                           static_cast<std::size_t>(rgb.width()) * 3);
-        }
-        std::string dictionary = "/Type /XObject /Subtype /Image /Width " + std::to_string(rgb.width()) + " /Height " +
-                                 std::to_string(rgb.height()) + " /ColorSpace /DeviceRGB /BitsPerComponent 8";
-        if (alpha) {
-            const QImage plain = image.convertToFormat(QImage::Format_ARGB32);
-            std::string mask;
-            mask.reserve(static_cast<std::size_t>(plain.width()) * static_cast<std::size_t>(plain.height()));
-            for (int y = 0; y < plain.height(); ++y) {
-                const auto* line = reinterpret_cast<const QRgb*>(plain.constScanLine(y));
-                for (int x = 0; x < plain.width(); ++x) {
-                    mask += static_cast<char>(qAlpha(line[x]));
-                }
-            }
-            const int maskObject = file_.Reserve();
-            file_.WriteStream(maskObject,
-                              "/Type /XObject /Subtype /Image /Width " + std::to_string(plain.width()) + " /Height " +
-                                  std::to_string(plain.height()) + " /ColorSpace /DeviceGray /BitsPerComponent 8",
-                              mask);
-            dictionary += " /SMask " + std::to_string(maskObject) + " 0 R";
-        }
-        const int object = file_.Reserve();
-        file_.WriteStream(object, dictionary, samples);
-        const QString name = QStringLiteral("Im%1").arg(imageNames_.size() + 1);
-        images_ += "/" + name.toStdString() + " " + std::to_string(object) + " 0 R ";
-        imageObjects_.emplace(name, object);
-        return imageNames_.emplace(key, name).first->second;
-    }
-
-    /// A tiling of the image from an origin in device units, as a pattern of the document.
-    QString PatternObject(const QImage& tile, const QString& key, QPointF origin) {
-        const QString fullKey = QStringLiteral("%1@%2,%3").arg(key).arg(origin.x()).arg(origin.y());
-        if (auto found = patternNames_.find(fullKey); found != patternNames_.end()) {
-            return found->second;
-        }
-        const QString image = ImageObject(tile, key);
-        const int w = tile.width();
-        const int h = tile.height();
-        // A pattern lives in the page's own space, so its matrix holds the page's.
-        const QTransform placement = QTransform::fromTranslate(origin.x(), origin.y()) * pageMatrix_;
-        std::string dictionary = "/Type /Pattern /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 " +
-                                 std::to_string(w) + " " + std::to_string(h) + "] /XStep " + std::to_string(w) +
-                                 " /YStep " + std::to_string(h) + " /Resources <</XObject <</" + image.toStdString() +
-                                 " " + std::to_string(imageObjects_.at(image)) + " 0 R>>>> /Matrix [";
-        AppendNumbers(
-            dictionary,
-            {placement.m11(), placement.m12(), placement.m21(), placement.m22(), placement.dx(), placement.dy()}, 6);
-        dictionary += "]";
-        const std::string cell = std::to_string(w) + " 0 0 -" + std::to_string(h) + " 0 " + std::to_string(h) +
-                                 " cm /" + image.toStdString() + " Do\n";
-        const int object = file_.Reserve();
-        file_.WriteStream(object, dictionary, cell);
-        const QString name = QStringLiteral("P%1").arg(patternNames_.size() + 1);
-        patterns_ += "/" + name.toStdString() + " " + std::to_string(object) + " 0 R ";
-        return patternNames_.emplace(fullKey, name).first->second;
-    }
-
-    void DrawImage(const QRectF& target, const QString& image, QSize size, const QRectF& source) {
+    void DrawImage(const QRectF& target, const std::string& image, QSize size, const QRectF& source) {
         if (source.isEmpty() || target.isEmpty()) {
             return;
         }
@@ -824,7 +673,7 @@ private:
         AppendNumbers(
             content_,
             {placement.m11(), placement.m12(), placement.m21(), placement.m22(), placement.dx(), placement.dy()}, 4);
-        content_ += "cm /" + image.toStdString() + " Do Q\n";
+        content_ += "cm /" + image + " Do Q\n";
     }
 
     /// Writes a line of glyphs: one string per face, placed where the painter put each glyph.
@@ -850,7 +699,7 @@ private:
             inText_ = true;
             textMatrix_.reset();
         }
-        SetColor(fill_, fillAlpha_, color, "rg\n", "f");
+        SetColor(fill_, fillAlpha_, color, "rg\n", PdfResources::AlphaOf::Fill);
         std::size_t start = 0;
         while (start < glyphs.size()) {
             std::size_t end = start + 1;
@@ -873,7 +722,8 @@ private:
         }
         if (mode == 2) {
             // Made bold by outlining each glyph with a stroke a thirtieth of the em wide.
-            SetColor(stroke_, strokeAlpha_, QColor::fromRgba(0xFF000000u | fill_.rgb), "RG\n", "s");
+            SetColor(stroke_, strokeAlpha_, QColor::fromRgba(0xFF000000u | fill_.rgb), "RG\n",
+                     PdfResources::AlphaOf::Stroke);
             if (lineWidth_ != size / 30) {
                 AppendNumber(content_, size / 30);
                 content_ += " w\n";
@@ -916,19 +766,6 @@ private:
             pen += g.drawn->advance * size * stretch;
         }
         CloseShown(shown, adjusted);
-    }
-
-    static void AppendStringByte(std::string& out, unsigned char byte) {
-        switch (byte) {
-        case '(':
-        case ')':
-        case '\\':
-            out += '\\';
-            out += static_cast<char>(byte);
-            break;
-        case '\r': out += "\\r"; break;  // a bare CR would be read as an end of line
-        default: out += static_cast<char>(byte); break;
-        }
     }
 
     void CloseShown(std::size_t& shown, bool& adjusted) {
@@ -981,19 +818,13 @@ private:
     PdfFontSet fonts_;
     int resolution_;
     QString title_;
-    QSizeF sheetPoints_;
     QTransform pageMatrix_;  // device units to the page's points
-    QRectF sheet_;           // the whole sheet in device units
+    PdfResources resources_;
+    QSizeF sheetPoints_;
+    QRectF sheet_;  // the whole sheet in device units
     int pagesObject_ = 0;
     int resourcesObject_ = 0;
     std::vector<int> pages_;
-    std::string images_;  // the resources' entries
-    std::string patterns_;
-    std::string states_;
-    std::map<QString, QString> imageNames_;
-    std::map<QString, int> imageObjects_;
-    std::map<QString, QString> patternNames_;
-    QSet<QString> stateNames_;
     std::map<std::tuple<QString, int, int, double>, RunFont> runFonts_;
     QRawFont lastRaw_;  // the raw font of the run before, and its font
     const RunFont* lastRunFont_ = nullptr;

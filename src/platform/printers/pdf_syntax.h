@@ -1,0 +1,27 @@
+#pragma once
+// How values are spelled in a PDF's content and objects: numbers as short as their precision
+// allows, paths, colours, text strings. Shared by the page writer and its resources.
+
+#include <initializer_list>
+#include <string>
+
+class QColor;
+class QPainterPath;
+class QString;
+
+namespace plat::detail {
+
+/// Appends a number with at most the given decimals, trailing zeros left out.
+void AppendNumber(std::string& out, double value, int decimals = 2);
+/// Appends each number followed by a space.
+void AppendNumbers(std::string& out, std::initializer_list<double> values, int decimals = 2);
+/// A colour as PDF's three components, each to the nearest 1/1000, then a space.
+void AppendColor(std::string& out, const QColor& color);
+/// A path as construction operators (m, l, c), one element a line.
+void AppendPath(std::string& out, const QPainterPath& path);
+/// A byte inside a literal string, escaped where PDF's reading would change it.
+void AppendStringByte(std::string& out, unsigned char byte);
+/// A PDF text string of UTF-16 with its byte order mark.
+std::string TextString(const QString& text);
+
+}  // namespace plat::detail
