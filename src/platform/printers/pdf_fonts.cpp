@@ -39,6 +39,8 @@ using FtFacePtr = std::unique_ptr<FT_FaceRec_, FaceReleaser>;
 
 // Characters looked up without a map: the scripts a listing is written in.
 constexpr char32_t kDirectCodes = 0x3000;
+// Characters whose drawing is kept by number: Latin, Greek, Cyrillic and the scripts beside them.
+constexpr char32_t kDirectDrawn = 0x800;
 constexpr int kUnknownGlyph = -1;
 
 void AppendHex(std::string& out, unsigned value, int digits) {
@@ -203,8 +205,8 @@ struct PdfFace::Data {
     std::unordered_map<char32_t, unsigned> other;
     // Characters drawn so far: the listing's scripts by number, the rest and the boxes of
     // characters the face lacks by map.
-    std::vector<PdfCharacter> drawn = std::vector<PdfCharacter>(kDirectCodes);
-    std::vector<bool> drawnKnown = std::vector<bool>(kDirectCodes);
+    std::vector<PdfCharacter> drawn = std::vector<PdfCharacter>(kDirectDrawn);
+    std::vector<bool> drawnKnown = std::vector<bool>(kDirectDrawn);
     std::unordered_map<char32_t, PdfCharacter> drawnOther;
     std::unordered_map<char32_t, PdfCharacter> boxes;
     std::vector<Glyph> glyphs;
@@ -327,14 +329,14 @@ const PdfCharacter* PdfFace::Draw(char32_t code, Missing missing) {
         out.advance = Advance(glyph);
         out.box = Box(glyph);
     };
-    if (code < kDirectCodes && d.drawnKnown[code]) {
+    if (code < kDirectDrawn && d.drawnKnown[code]) {
         if (d.drawn[code].glyph != 0 || missing == Missing::Skip) {
             return d.drawn[code].glyph != 0 ? &d.drawn[code] : nullptr;
         }
     }
     const unsigned glyph = GlyphOf(code);
     if (glyph == 0) {
-        if (code < kDirectCodes) {
+        if (code < kDirectDrawn) {
             d.drawnKnown[code] = true;
         }
         if (missing == Missing::Skip) {
@@ -347,7 +349,7 @@ const PdfCharacter* PdfFace::Draw(char32_t code, Missing missing) {
         return &box->second;
     }
     PdfCharacter* out = nullptr;
-    if (code < kDirectCodes) {
+    if (code < kDirectDrawn) {
         d.drawnKnown[code] = true;
         out = &d.drawn[code];
     } else {
