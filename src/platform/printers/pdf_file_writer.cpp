@@ -120,7 +120,8 @@ PdfFileWriter::~PdfFileWriter() = default;
 PdfFileWriter::PdfFileWriter(int file) : file_(file), offsets_(1, 0) {
     pending_.reserve(2 * kChunk);
     // The binary comment tells transfer programs the file is not text.
-    Append("%PDF-1.5\n%\xe2\xe3\xcf\xd3\n");
+    // 1.6: OpenType font programs (a face with PostScript outlines goes in as one).
+    Append("%PDF-1.6\n%\xe2\xe3\xcf\xd3\n");
 }
 
 int PdfFileWriter::Reserve() {
