@@ -207,6 +207,14 @@ struct LineFigures {
     double maxAdvance = 0;
 };
 
+/// FreeType's own figures at the face's size, whole pixels: a face without sfnt tables (Type 1)
+/// keeps them.
+LineFigures ScaledLineFigures(FT_Face face) {
+    const FT_Size_Metrics& size = face->size->metrics;
+    return LineFigures{Pixels(size.ascender), Pixels(-size.descender),
+                       Pixels(size.height - size.ascender + size.descender), Pixels(size.max_advance)};
+}
+
 /// A face in sfnt tables: the horizontal header's ascender, descender and line gap, then
 /// the OS/2 table's typographic figures when it asks for them, else its Windows ascent
 /// and descent with the line gap kept.
@@ -215,10 +223,8 @@ std::optional<LineFigures> SfntLineFigures(FT_Face face) {
     if (HasTable(face, TTAG_EBLC) || HasTable(face, TTAG_CBLC) || HasTable(face, TTAG_bdat)) {
         return std::nullopt;
     }
-    const FT_Size_Metrics& size = face->size->metrics;
-    LineFigures figures{Pixels(size.ascender), Pixels(-size.descender),
-                        Pixels(size.height - size.ascender + size.descender), Pixels(size.max_advance)};
-    const FT_Fixed scale = size.y_scale;
+    LineFigures figures = ScaledLineFigures(face);
+    const FT_Fixed scale = face->size->metrics.y_scale;
     const auto* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
     if (hhea != nullptr && (hhea->Ascender != 0 || hhea->Descender != 0)) {
         figures.ascent = ScaledUnits(hhea->Ascender, scale);
@@ -240,13 +246,6 @@ std::optional<LineFigures> SfntLineFigures(FT_Face face) {
         }
     }
     return figures;
-}
-
-/// A face without sfnt tables (Type 1): FreeType's own figures at the size, whole pixels.
-LineFigures ScaledLineFigures(FT_Face face) {
-    const FT_Size_Metrics& size = face->size->metrics;
-    return LineFigures{Pixels(size.ascender), Pixels(-size.descender),
-                       Pixels(size.height - size.ascender + size.descender), Pixels(size.max_advance)};
 }
 
 /// The em of a Type 1 face as its font matrix nearly always has it.

@@ -68,9 +68,6 @@ public:
     unsigned GlyphOf(char32_t code);
     /// The glyph's advance, in ems.
     double Advance(unsigned glyph);
-    PdfGlyphBox Box(unsigned glyph);
-    /// Notes the glyph as used for the character and gives its code in the document.
-    PdfGlyphCode Use(unsigned glyph, char32_t code);
     /// The character as drawn, noted as used; null when the face has no glyph for it, unless
     /// it is to be drawn anyway as the face's missing-glyph box.
     enum class Missing { Skip, DrawBox };
@@ -78,6 +75,9 @@ public:
 
 private:
     friend class PdfFontSet;
+    PdfGlyphBox Box(unsigned glyph);
+    /// Notes the glyph as used for the character and gives its code in the document.
+    PdfGlyphCode Use(unsigned glyph, char32_t code);
     struct Data;
     explicit PdfFace(std::unique_ptr<Data> data);
     std::unique_ptr<Data> data_;

@@ -5,7 +5,6 @@
 #include "platform/printers/pdf_resources.h"
 #include "platform/printers/pdf_syntax.h"
 
-#include <QByteArray>
 #include <QDateTime>
 #include <QGlyphRun>
 #include <QImage>
@@ -15,7 +14,6 @@
 #include <QPixmap>
 #include <QRawFont>
 #include <QTextItem>
-#include <QTimeZone>
 
 #include <algorithm>
 #include <climits>
@@ -105,13 +103,6 @@ public:
     // A document dropped before Finish is not written out.
     ~PdfPageEngine() override { file_.Refuse(); }
 
-    /// Takes device units, y downwards from the printable area's corner, to the page's points.
-    static QTransform PageMatrix(const QPageLayout& layout, int resolution) {
-        const QRectF sheet = layout.fullRectPoints();
-        const QRectF area = layout.paintRectPoints();
-        const double pointsPerUnit = 72.0 / resolution;
-        return QTransform(pointsPerUnit, 0, 0, -pointsPerUnit, area.left(), sheet.height() - area.top());
-    }
     PdfPageEngine(const PdfPageEngine&) = delete;
     PdfPageEngine& operator=(const PdfPageEngine&) = delete;
 
@@ -380,6 +371,14 @@ public:
     int WriteError() const { return file_.Error(); }
 
 private:
+    /// Takes device units, y downwards from the printable area's corner, to the page's points.
+    static QTransform PageMatrix(const QPageLayout& layout, int resolution) {
+        const QRectF sheet = layout.fullRectPoints();
+        const QRectF area = layout.paintRectPoints();
+        const double pointsPerUnit = 72.0 / resolution;
+        return QTransform(pointsPerUnit, 0, 0, -pointsPerUnit, area.left(), sheet.height() - area.top());
+    }
+
     /// The face a run of Qt's glyphs is drawn in and how much wider than the face's own each
     /// advance is drawn: a hinted advance can differ from the outline's by a fraction of a
     /// unit, and the line's columns stand at Qt's advances.
