@@ -111,6 +111,7 @@ OrbWindow::OrbWindow(fw::WindowObject* parent, const char* title) : fw::Window(p
     MarginL = MarginR = MarginT = MarginB = 0;
     ShowRuler = ShowFName = ShowDTStamp = ShowPageNum = ShowLineNum = 1;
     UseCCB = 0;
+    WrapLines = 1;
     Header[0] = '\0';
     Footer[0] = '\0';
     Normal = 1;
@@ -339,6 +340,7 @@ void OrbWindow::GetPageFormat(PageFormat& format) {
     format.ShowPageNum = ShowPageNum;
     format.ShowLineNum = ShowLineNum;
     format.UseCCB = UseCCB;
+    format.WrapLines = WrapLines;
     std::memcpy(format.Header, Header, sizeof format.Header);
     std::memcpy(format.Footer, Footer, sizeof format.Footer);
 }
@@ -350,6 +352,7 @@ void OrbWindow::SetPageFormat(const PageFormat& format) {
     ShowPageNum = format.ShowPageNum;
     ShowLineNum = format.ShowLineNum;
     UseCCB = format.UseCCB;
+    WrapLines = format.WrapLines;
     std::memcpy(Header, format.Header, sizeof Header);
     std::memcpy(Footer, format.Footer, sizeof Footer);
     // A record filled without its terminator still leaves terminated buffers here.

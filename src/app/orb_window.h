@@ -127,6 +127,8 @@ public:
     std::int16_t ShowPageNum = 1;
     std::int16_t ShowLineNum = 1;
     std::int16_t UseCCB = 0;
+    /// 1: a line wider than the page goes on under its text column; 0: it is cut.
+    std::int16_t WrapLines = 1;
     char Header[PageTextSize] = {};
     char Footer[PageTextSize] = {};
     std::int16_t Normal = 1;

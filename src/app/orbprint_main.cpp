@@ -51,8 +51,8 @@ constexpr std::string_view Help =
     "  --set KEY=VALUE     use VALUE for the ORB.INI key KEY in this run: FaceName, FontSize,\n"
     "                      Normal, Bold, Italic, MarginL, MarginR, MarginT, MarginB (hundredths\n"
     "                      of an inch), TabSize, ShowRuler, ShowFName, ShowDTStamp, ShowPageNum,\n"
-    "                      ShowLineNum, UseCCB (1 on, 0 off); also Header and Footer (at most\n"
-    "                      132 characters)\n"
+    "                      ShowLineNum, UseCCB, WrapLines (1 on, 0 off); also Header and Footer\n"
+    "                      (at most 132 characters)\n"
     "  --help              show this help and exit\n"
     "  --version           show the version and exit\n"
     "\n"
@@ -68,9 +68,8 @@ constexpr std::string_view Help =
 
 /// The ORB.INI keys of section [ORB] that --set may give; FaceName is the one text key.
 constexpr const char* SettingKeys[] = {
-    "ShowRuler", "ShowFName", "ShowDTStamp", "ShowPageNum", "ShowLineNum", "UseCCB",
-    "MarginL",   "MarginR",   "MarginT",     "MarginB",     "TabSize",     "Normal",
-    "Bold",      "Italic",    "FaceName",    "FontSize",
+    "ShowRuler", "ShowFName", "ShowDTStamp", "ShowPageNum", "ShowLineNum", "UseCCB", "WrapLines", "MarginL",  "MarginR",
+    "MarginT",   "MarginB",   "TabSize",     "Normal",      "Bold",        "Italic", "FaceName",  "FontSize",
 };
 
 bool SameKey(std::string_view a, std::string_view b) {

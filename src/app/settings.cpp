@@ -50,6 +50,7 @@ void OrbWindow::LoadSettings() {
     ShowPageNum = ReadInt("ShowPageNum", 1);
     ShowLineNum = ReadInt("ShowLineNum", 1);
     UseCCB = ReadInt("UseCCB", 0);
+    WrapLines = ReadInt("WrapLines", 1);
     MarginL = ReadInt("MarginL", 0);
     MarginR = ReadInt("MarginR", 0);
     MarginT = ReadInt("MarginT", 0);
@@ -94,6 +95,7 @@ int OrbWindow::SaveSettings() {
     WriteInt("ShowPageNum", ShowPageNum);
     WriteInt("ShowLineNum", ShowLineNum);
     WriteInt("UseCCB", UseCCB);
+    WriteInt("WrapLines", WrapLines);
     WriteInt("MarginL", MarginL);
     WriteInt("MarginR", MarginR);
     WriteInt("MarginT", MarginT);

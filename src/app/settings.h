@@ -26,4 +26,5 @@ struct PageFormat {
     std::int16_t UseCCB = 0;
     char Header[PageTextSize] = {};
     char Footer[PageTextSize] = {};
+    std::int16_t WrapLines = 1;
 };

@@ -38,6 +38,7 @@ const fw::ResponseTable PageLayoutDialog::Responses{
         {fw::ControlKey(PageNumBox), fw::Respond<&PageLayoutDialog::TakeFlag>},
         {fw::ControlKey(LineNumBox), fw::Respond<&PageLayoutDialog::TakeFlag>},
         {fw::ControlKey(CarriageControlBox), fw::Respond<&PageLayoutDialog::TakeFlag>},
+        {fw::ControlKey(WrapLinesBox), fw::Respond<&PageLayoutDialog::TakeFlag>},
     }};
 
 PageLayoutDialog::PageLayoutDialog(fw::WindowObject* parent, const char* resourceName)
@@ -56,7 +57,8 @@ void PageLayoutDialog::SetupWindow() {
         std::int16_t flag;
     } boxes[] = {{RulerBox, Format.ShowRuler},       {FileNameBox, Format.ShowFName},
                  {DateStampBox, Format.ShowDTStamp}, {PageNumBox, Format.ShowPageNum},
-                 {LineNumBox, Format.ShowLineNum},   {CarriageControlBox, Format.UseCCB}};
+                 {LineNumBox, Format.ShowLineNum},   {CarriageControlBox, Format.UseCCB},
+                 {WrapLinesBox, Format.WrapLines}};
     for (const auto& box : boxes) {
         SendItemMessage(box.id, plat::BM_SETCHECK, static_cast<plat::WPARAM>(box.flag));
     }
@@ -165,6 +167,7 @@ void PageLayoutDialog::TakeFlag(fw::Message& message) {
         case CarriageControlBox:
             Format.UseCCB = state;
             break;
+        case WrapLinesBox: Format.WrapLines = state; break;
         default:
             break;
     }

@@ -17,5 +17,6 @@ inline constexpr int LineNumBox = 619;
 inline constexpr int CarriageControlBox = 620;
 inline constexpr int HeaderEdit = 621;
 inline constexpr int FooterEdit = 622;
+inline constexpr int WrapLinesBox = 623;
 
 }  // namespace PageLayoutIds

@@ -9,6 +9,8 @@ constexpr int CarriageReturn = 13;
 constexpr int LineFeed = 10;
 constexpr int EndOfFileMark = 26;
 constexpr int Tab = 9;
+/// Kept in the line: the print job starts a new page there.
+constexpr int FormFeed = 12;
 }  // namespace
 
 LineReader::LineReader(const char* fileName, plat::WORD openMode, plat::WORD bufferSize)
@@ -53,7 +55,7 @@ const char* LineReader::ReadLine() {
             afterLineEnd_ = afterLineEnd;
             --Position;
             complete = true;
-        } else if (byte == Tab || byte >= 32) {
+        } else if (byte == Tab || byte == FormFeed || byte >= 32) {
             LineBuffer[count++] = static_cast<char>(byte);
         } else {
             LineBuffer[count++] = ' ';

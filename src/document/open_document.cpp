@@ -14,6 +14,7 @@
 #include "platform/text.h"
 #include "platform/user.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -146,6 +147,8 @@ char* AppendShownLine(char* append, const char* end, const char* line, std::size
         return append;
     }
     std::memcpy(append, line, length);
+    // The view shows a form feed, which only the printer acts on, as the space it was before.
+    std::replace(append, append + length, '\f', ' ');
     append += length;
     *append++ = '\r';
     *append++ = '\n';

@@ -64,6 +64,10 @@ COLORREF SetPixel(HDC dc, int x, int y, COLORREF color);
 // ---- Text metrics and fonts ----
 BOOL GetTextMetrics(HDC dc, TEXTMETRIC* metrics);
 DWORD GetTextExtent(HDC dc, const char* text, int count);  // low word width, high word height
+/// How much of text fits within maxExtent when drawn by TextOut from x: *fit gets the bytes of
+/// the longest run of whole characters from the start that ends at or before maxExtent, and
+/// *size (when given) the width of those and the cell height. Measured as TextOut lays out.
+BOOL GetTextExtentExPoint(HDC dc, const char* text, int count, int maxExtent, int* fit, SIZE* size);
 int GetTextFace(HDC dc, int count, char* faceName);
 /// Calls proc for every font (face null) or every font of one face the device offers.
 int EnumFonts(HDC dc, const char* face, FONTENUMPROC proc, LPARAM data);

@@ -8,6 +8,7 @@
 #include "framework/allocation.h"
 #include "framework/owned_handle.h"
 #include "platform/gdi.h"
+#include "platform/text.h"
 #include "platform/user.h"
 #include "printing/listing_printer.h"
 #include "printing/printer_device.h"
@@ -19,6 +20,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -26,6 +28,7 @@ namespace {
 constexpr std::size_t WorkBufferSize = 16000;
 /// Line numbers take five columns (a document has at most 16,380 lines).
 constexpr std::size_t LineNumberLength = 5;
+constexpr char FormFeed = '\f';
 
 /// value x (resolution / perInch), rounded half away from zero and kept in 16 bits.
 std::int16_t ToDeviceUnits(int value, int resolution, double perInch) {
@@ -114,19 +117,66 @@ char TakeControlByte(const char*& text) {
 }
 
 /// The printed line in out (WorkBufferSize bytes): the line number in five columns and a
-/// space when number is not 0, then text with its tabs expanded (scratch holds them).
-void ComposeLine(char* out, char* scratch, const char* text, int number, std::int16_t tabSize) {
+/// space when number is not 0, then text with its tabs expanded (scratch holds them). A
+/// continuation (the text after a form feed) has neither: it is drawn under the text column.
+void ComposeLine(char* out, char* scratch, const char* text, int number, std::int16_t tabSize, bool continuation) {
     char numberText[16] = {};
     if (number != 0) {
         std::snprintf(numberText, sizeof numberText, "%5d", number);
         numberText[LineNumberLength] = '\0';
     }
     // Room is left for the number and its space, so the composed line always fits.
-    const std::size_t numberLength = std::strlen(numberText);
+    const std::size_t numberLength = continuation ? 0 : std::strlen(numberText);
     ExpandTabs(text, scratch, WorkBufferSize - numberLength - 1, tabSize);
+    if (continuation) {
+        std::memcpy(out, scratch, std::strlen(scratch) + 1);
+        return;
+    }
     std::memcpy(out, numberText, numberLength + 1);
     out[numberLength] = ' ';
     std::memcpy(out + numberLength + 1, scratch, std::strlen(scratch) + 1);
+}
+
+/// How a job prints a line wider than the room between the margins.
+struct LineFitting {
+    bool Wrap = true;
+    /// Where the text column stands from the left margin: the width of the number field and
+    /// its space (or of the space alone).
+    int TextColumn = 0;
+    /// Lines of the document that lost characters at the right margin.
+    int CutLines = 0;
+};
+
+/// Prints a composed line whose first indent device units are taken already (0 for a line
+/// that starts with its number field): wrapped at the right margin onto lines under the text
+/// column, or cut there.
+void PrintFitted(ListingPrinter& printer, const char* line, int indent, LineFitting& fitting) {
+    std::size_t length = std::strlen(line);
+    std::size_t fit = printer.FittingLength(line, length, indent);
+    if (fit == length) {
+        printer.PrintPiece(line, length, indent);
+        return;
+    }
+    if (!fitting.Wrap) {
+        printer.PrintPiece(line, fit, indent);
+        ++fitting.CutLines;
+        return;
+    }
+    for (;;) {
+        if (fit == 0) {
+            // Not one character fits beside the text column: what is left cannot be printed.
+            ++fitting.CutLines;
+            return;
+        }
+        printer.PrintPiece(line, fit, indent);
+        line += fit;
+        length -= fit;
+        if (length == 0) {
+            return;
+        }
+        indent = fitting.TextColumn;
+        fit = printer.FittingLength(line, length, indent);
+    }
 }
 
 /// "1" starts a new page, "0" adds one blank line, "-" two; anything else nothing.
@@ -160,7 +210,8 @@ PrintOutcome OrbWindow::PrintListing() {
     }
     const std::unique_ptr<char[]> line = fw::TryMake<char[]>(WorkBufferSize);
     const std::unique_ptr<char[]> expanded = fw::TryMake<char[]>(WorkBufferSize);
-    if (!line || !expanded) {
+    const std::unique_ptr<char[]> pieces = fw::TryMake<char[]>(WorkBufferSize);
+    if (!line || !expanded || !pieces) {
         Alert("Not enough memory to print");
         return PrintOutcome::NotRun;
     }
@@ -194,6 +245,9 @@ PrintOutcome OrbWindow::PrintListing() {
     const bool numbered = ShowLineNum == 1;
     const bool carriageControl = UseCCB == 1;
     const std::int16_t tabSize = TabSize;
+    LineFitting fitting;
+    fitting.Wrap = WrapLines != 0;
+    fitting.TextColumn = numbered ? printer.TextWidth("    1 ", LineNumberLength + 1) : printer.TextWidth(" ", 1);
     const int count = Lines->Count();
     std::int16_t reportedPage = 0;
     for (int i = 0; i < count; ++i) {
@@ -204,9 +258,36 @@ PrintOutcome OrbWindow::PrintListing() {
         const LineItem* item = Lines->At(i);
         const char* text = item != nullptr ? item->TextOrEmpty() : "";
         const char control = carriageControl ? TakeControlByte(text) : '\0';
-        ComposeLine(line.get(), expanded.get(), text, numbered ? i + 1 : 0, tabSize);
         ActOnControlByte(printer, control);
-        printer.PrintLine(line.get());
+        if (std::strchr(text, FormFeed) == nullptr) {
+            ComposeLine(line.get(), expanded.get(), text, numbered ? i + 1 : 0, tabSize, false);
+            PrintFitted(printer, line.get(), 0, fitting);
+            continue;
+        }
+        // A form feed ends the page where it stands; the text after it goes on on the next
+        // page under the text column. The line number goes with the first text printed.
+        plat::CopyBounded(pieces.get(), WorkBufferSize, text);
+        char* piece = pieces.get();
+        bool numberPrinted = false;
+        for (;;) {
+            char* feed = std::strchr(piece, FormFeed);
+            if (feed != nullptr) {
+                *feed = '\0';
+            }
+            if (piece[0] != '\0') {
+                ComposeLine(line.get(), expanded.get(), piece, numbered ? i + 1 : 0, tabSize, numberPrinted);
+                PrintFitted(printer, line.get(), numberPrinted ? fitting.TextColumn : 0, fitting);
+                numberPrinted = true;
+            }
+            if (feed == nullptr) {
+                break;
+            }
+            // A feed on a page with no text yet below its header adds no empty page.
+            if (printer.Y > printer.BodyTop) {
+                printer.BreakPage();
+            }
+            piece = feed + 1;
+        }
     }
 
     printer.PrintFooter();
@@ -215,6 +296,10 @@ PrintOutcome OrbWindow::PrintListing() {
     printer.EndJob();
     plat::EndProgress();
     if (printer.EscapeStatus > 0) {
+        if (fitting.CutLines > 0) {
+            Alert(fitting.CutLines == 1 ? std::string("1 line was cut at the right margin.")
+                                        : std::to_string(fitting.CutLines) + " lines were cut at the right margin.");
+        }
         return PrintOutcome::Printed;
     }
     return AbortFlag ? PrintOutcome::Cancelled : PrintOutcome::Failed;

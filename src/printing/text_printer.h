@@ -30,6 +30,15 @@ public:
     /// for a full page, the print job for a carriage-control byte that asks for a new page.
     void BreakPage();
 
+    /// Bytes of text (whole characters, at most length) that fit between LeftMargin + indent
+    /// and the right margin in the selected font; what does not fit is never drawn.
+    std::size_t FittingLength(const char* text, std::size_t length, int indent);
+    /// The width of the first length bytes of text in the selected font, in device units.
+    int TextWidth(const char* text, std::size_t length);
+    /// PrintLine for the first length bytes of text (which must fit), drawn at LeftMargin +
+    /// indent: the continuation of a wrapped line stands under the text column.
+    void PrintPiece(const char* text, std::size_t length, int indent);
+
     // Fields, in declaration order.
     std::int16_t LeftMargin = 0;
     std::int16_t TopMargin = 0;
@@ -37,6 +46,8 @@ public:
     std::int16_t BottomMargin = 0;
     std::int16_t FooterReserve = 0;
     bool InPageBreak = false;
+    /// Where the page's body starts: Y once its header is drawn.
+    std::int16_t BodyTop = 0;
 
 private:
     /// True while StartPage draws the header: a header too tall for its page must not break

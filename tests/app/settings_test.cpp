@@ -80,7 +80,9 @@ TEST_F(SettingsTest, FirstStartWithoutProfileUsesTheDefaults) {
     EXPECT_EQ(window->FaceIndex, NoFaceChosen);
     EXPECT_EQ(window->GetFaceIndex(), NoFaceChosen);
     PageFormat format;
+    format.WrapLines = 0;
     window->GetPageFormat(format);
+    EXPECT_EQ(format.WrapLines, 1) << "long lines wrap unless the user turns it off";
     EXPECT_EQ(format.ShowRuler, 1);
     EXPECT_EQ(format.ShowFName, 1);
     EXPECT_EQ(format.ShowDTStamp, 1);
@@ -130,7 +132,7 @@ TEST_F(SettingsTest, SavedSettingsAreReadBackByTheNextRun) {
         window->SetFontSize(14);
         window->SetFontStyle(0, 1, 0);
         window->SetMargins(PageMargins{50, 75, 100, 125});
-        PageFormat format{0, 1, 0, 1, 0, 1, "top line", "bottom line"};
+        PageFormat format{0, 1, 0, 1, 0, 1, "top line", "bottom line", 0};
         window->SetPageFormat(format);
         window->SetTabSize(8);
         window->SettingsChanged = true;
@@ -147,6 +149,7 @@ TEST_F(SettingsTest, SavedSettingsAreReadBackByTheNextRun) {
         {"ShowPageNum", "1"},
         {"ShowLineNum", "0"},
         {"UseCCB", "1"},
+        {"WrapLines", "0"},
         {"MarginL", "50"},
         {"MarginR", "100"},
         {"MarginT", "75"},
@@ -171,6 +174,7 @@ TEST_F(SettingsTest, SavedSettingsAreReadBackByTheNextRun) {
     EXPECT_EQ(window->ShowPageNum, 1);
     EXPECT_EQ(window->ShowLineNum, 0);
     EXPECT_EQ(window->UseCCB, 1);
+    EXPECT_EQ(window->WrapLines, 0);
     EXPECT_EQ(window->TabSize, 8);
     EXPECT_STREQ(window->Header, "") << "header and footer are never stored";
     EXPECT_STREQ(window->Footer, "");
@@ -299,7 +303,7 @@ TEST_F(SettingsTest, SaveReplacesTheFileOnceWithEveryKey) {
     EXPECT_EQ(ProfileEntries().size(), 1u) << "the file still holds only the old key";
     EXPECT_EQ(plat::GetPrivateProfileInt("ORB", "TabSize", 0, "ORB.INI"), 6) << "readers in the process see it";
     EXPECT_EQ(outer.Commit(), 0);
-    EXPECT_EQ(ProfileEntries().size(), 16u);
+    EXPECT_EQ(ProfileEntries().size(), 17u);
 }
 
 }  // namespace

@@ -172,7 +172,8 @@ TEST_F(PageLayoutDialogTest, ACheckBoxStoresItsStateAndTwoClicksGiveItBack) {
         int box;
         std::int16_t OrbWindow::*flag;
     } boxes[] = {{612, &OrbWindow::ShowRuler},   {613, &OrbWindow::ShowFName},   {614, &OrbWindow::ShowDTStamp},
-                 {615, &OrbWindow::ShowPageNum}, {619, &OrbWindow::ShowLineNum}, {620, &OrbWindow::UseCCB}};
+                 {615, &OrbWindow::ShowPageNum}, {619, &OrbWindow::ShowLineNum}, {620, &OrbWindow::UseCCB},
+                 {623, &OrbWindow::WrapLines}};
     for (const int clicks : {1, 2}) {
         for (const auto& test : boxes) {
             SCOPED_TRACE(std::to_string(test.box) + " clicked " + std::to_string(clicks));

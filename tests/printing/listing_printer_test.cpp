@@ -38,6 +38,7 @@ protected:
     void SetUp() override {
         PrinterTest::SetUp();
         plat::WriteProfileString(kSection, "VertRes", "1000");
+        plat::WriteProfileString(kSection, "HorzRes", "30000");  // the whole ruler fits across
         Main = std::make_unique<OrbWindow>();
         AppMainWindow = Main.get();
         SetFormat(0, 0, 0, 0, 0, "", "");

@@ -119,10 +119,11 @@ TEST_F(PrintDocumentTest, EachLineGetsItsNumberFieldAndItsTabsExpanded) {
         std::vector<std::string> printed;
     };
     const Case cases[] = {
-        {1, {"    1 first", "    2 ", "    3 ab  c", "    4  x", kPage}},
-        {0, {" first", " ", " ab  c", "  x", kPage}},
+        // The form feed ends the page; the line's number goes with its text on the next.
+        {1, {"    1 first", "    2 ", "    3 ab  c", kPage, "    4 x", kPage}},
+        {0, {" first", " ", " ab  c", kPage, " x", kPage}},
         // Anything but 1 counts as off.
-        {2, {" first", " ", " ab  c", "  x", kPage}},
+        {2, {" first", " ", " ab  c", kPage, " x", kPage}},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.showLineNum);
@@ -172,6 +173,114 @@ TEST_F(PrintDocumentTest, CarriageControlBytesActBeforeTheirLineAndAreNotPrinted
         Print();
         EXPECT_EQ(Printed(), test.printed);
     }
+}
+
+TEST_F(PrintDocumentTest, FormFeedsBreakThePageWhereTheyStand) {
+    struct Case {
+        const char* name;
+        std::int16_t useCcb;
+        std::int16_t ruler;
+        std::vector<const char*> lines;
+        std::vector<std::string> printed;
+    };
+    const std::string ruler =
+        " |...+....1....+....2....+....3....+....4....+....5....+....6....+....7....+....8....+....9....+....";
+    const Case cases[] = {
+        {"the rest goes on on the next page", 0, 0, {"a\fb"}, {"H", " a", "F", kPage, "H", "b", "F", kPage}},
+        {"a feed at the end of a line", 0, 0, {"a\f", "b"}, {"H", " a", "F", kPage, "H", " b", "F", kPage}},
+        // Nothing below the header yet: no empty page.
+        {"a feed on a fresh page", 0, 0, {"\fa"}, {"H", " a", "F", kPage}},
+        {"a second feed in a row adds none", 0, 0, {"a\f\fb"}, {"H", " a", "F", kPage, "H", "b", "F", kPage}},
+        // The control byte is taken first; the feed then acts as in any line.
+        {"carriage control first", 1, 0, {"0a\fb"}, {"H", " ", " a", "F", kPage, "H", "b", "F", kPage}},
+        {"ruler on every page", 0, 1, {"a\fb"}, {"H", ruler, " a", "F", kPage, "H", ruler, "b", "F", kPage}},
+    };
+    std::strcpy(Main->Header, "H");
+    std::strcpy(Main->Footer, "F");
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        Main->UseCCB = test.useCcb;
+        Main->ShowRuler = test.ruler;
+        Load(test.lines);
+        Print();
+        EXPECT_EQ(Printed(), test.printed);
+        EXPECT_TRUE(Messages.empty());
+    }
+}
+
+TEST_F(PrintDocumentTest, FormFeedTextStandsUnderTheTextColumnWithItsLineNumber) {
+    // Courier at 12 points and 300 dpi: 24 units a character, so the column is 6 or 1 across.
+    Main->ShowLineNum = 1;
+    Load({"\fx\fy", "z"});
+    Print();
+    EXPECT_EQ(JobLines({"TEXTOUT "}), (std::vector<std::string>{R"(TEXTOUT 0 0 "    1 x")", R"(TEXTOUT 144 0 "y")",
+                                                                R"(TEXTOUT 0 50 "    2 z")"}));
+}
+
+TEST_F(PrintDocumentTest, LongLinesWrapUnderTheTextColumnOrAreCutAndCounted) {
+    // 2400 units across at 24 a character: 100 columns between margins of 0.
+    struct Case {
+        const char* name;
+        std::int16_t wrap;
+        std::int16_t numbers;
+        std::vector<std::string> drawn;  // x and text of each TEXTOUT
+        const char* message;
+    };
+    const std::string a94(94, 'a'), a99(99, 'a');
+    const Case cases[] = {
+        {"wrapped, numbered",
+         1,
+         1,
+         {"0 \"    1 " + a94 + "\"", "144 \"" + a94 + "\"", "144 \"" + std::string(12, 'a') + "\"", "0 \"    2 b\""},
+         nullptr},
+        {"wrapped", 1, 0, {"0 \" " + a99 + "\"", "24 \"" + a99 + "\"", "24 \"aa\"", "0 \" b\""}, nullptr},
+        {"cut", 0, 1, {"0 \"    1 " + a94 + "\"", "0 \"    2 b\""}, "1 line was cut at the right margin."},
+        // Any value but 0 wraps.
+        {"2 wraps", 2, 0, {"0 \" " + a99 + "\"", "24 \"" + a99 + "\"", "24 \"aa\"", "0 \" b\""}, nullptr},
+    };
+    const std::string wide(200, 'a');
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        Main->WrapLines = test.wrap;
+        Main->ShowLineNum = test.numbers;
+        Load({wide.c_str(), "b"});
+        Print();
+        std::vector<std::string> drawn;
+        for (const std::string& line : JobLines({"TEXTOUT "})) {
+            // "TEXTOUT x y text": x and the text
+            const std::size_t y = line.find(' ', 8);
+            drawn.push_back(line.substr(8, y - 8) + line.substr(line.find(' ', y + 1)));
+        }
+        EXPECT_EQ(drawn, test.drawn);
+        if (test.message == nullptr) {
+            EXPECT_TRUE(Messages.empty());
+        } else {
+            ASSERT_EQ(Messages.size(), 1u) << "told once, when the job ends";
+            EXPECT_EQ(Messages[0].Text, test.message);
+            EXPECT_EQ(Messages[0].Caption, "Alert");
+        }
+    }
+    Main->WrapLines = 0;
+    Load({wide.c_str(), "b", wide.c_str()});
+    Print();
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Messages[0].Text, "2 lines were cut at the right margin.");
+}
+
+TEST_F(PrintDocumentTest, WrappedPiecesCountForThePageFullTest) {
+    // Eight 50-unit lines fill a 500-unit page; a line of three pieces starting on the
+    // seventh puts its last piece on the next page, after the footer.
+    std::strcpy(Main->Footer, "F");
+    std::vector<const char*> lines(6, "x");
+    const std::string wide(200, 'a');
+    lines.push_back(wide.c_str());
+    Load(lines);
+    Print();
+    const std::vector<std::string> printed = Printed();
+    const std::vector<std::string> expected = {
+        " x", " x",  " x", " x", " x", " x", " " + std::string(99, 'a'), std::string(99, 'a'),
+        "F",  kPage, "aa", "F",  kPage};
+    EXPECT_EQ(printed, expected);
 }
 
 TEST_F(PrintDocumentTest, PageBreaksWhenTheNextLineWouldReachTheFooter) {
@@ -318,10 +427,14 @@ TEST_F(PrintDocumentTest, LongLinesAreCutAt15999BytesNeverInsideACharacter) {
         Main->TabSize = test.tabSize;
         Load({test.text.c_str()});
         Print();
-        const std::vector<std::string> printed = Printed();
-        ASSERT_FALSE(printed.empty());
-        EXPECT_EQ(printed[0].size(), test.printed.size());
-        EXPECT_EQ(printed[0], test.printed);
+        // Far wider than the page, the line goes on over many printed lines; joined, they
+        // are the line as the buffers keep it.
+        std::string joined;
+        for (const std::string& piece : Printed()) {
+            joined += piece == kPage ? "" : piece;
+        }
+        EXPECT_EQ(joined.size(), test.printed.size());
+        EXPECT_EQ(joined, test.printed);
     }
 }
 
@@ -351,6 +464,7 @@ TEST_F(PrintDocumentTest, PageFormatFlagsCountAsOnAsEachIsRead) {
         {"UseCCB", &OrbWindow::UseCCB, {kPage, " x", kPage}, plain, true},
     };
     const plat::ScopedClockOverride clock({1991, 3, 7, 4}, {12, 30, 7, 0});
+    plat::WriteProfileString(kSection, "HorzRes", "30000");  // room for the whole ruler
     Load({"1x"});
     for (const Case& test : cases) {
         for (const std::int16_t value : {std::int16_t{0}, std::int16_t{1}, std::int16_t{2}, std::int16_t{-1}}) {
@@ -388,7 +502,9 @@ TEST_F(PrintDocumentTest, RefusesAPageWithoutRoomForACharacterAcross) {
         Main->MarginR = test.marginR;
         Print();
         if (test.prints) {
-            EXPECT_TRUE(Messages.empty());
+            // The line is a space and "a": the room takes the space, the letter is cut.
+            ASSERT_EQ(Messages.size(), 1u);
+            EXPECT_EQ(Messages[0].Text, "1 line was cut at the right margin.");
             EXPECT_EQ(Count("ESCAPE STARTDOC -> 1"), 1);
         } else {
             ASSERT_EQ(Messages.size(), 1u);

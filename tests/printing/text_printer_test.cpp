@@ -65,11 +65,11 @@ protected:
 
 }  // namespace
 
-TEST_F(TextPrinterTest, LinesGoWholeToTheLeftMarginOneLineHeightApart) {
+TEST_F(TextPrinterTest, LinesGoToTheLeftMarginOneLineHeightApartCutAtTheRightMargin) {
     TextPrinter printer;
     StartJob(printer, 3150);
     printer.SetLeftMargin(-5);
-    printer.SetRightMargin(10);  // held, never applied
+    printer.SetRightMargin(10);
     printer.SetTopMargin(100);
     printer.SetBottomMargin(0);
     printer.StartPage();
@@ -78,10 +78,18 @@ TEST_F(TextPrinterTest, LinesGoWholeToTheLeftMarginOneLineHeightApart) {
     printer.PrintLine(wide.c_str());
     EXPECT_EQ(printer.Y, 180);
     EXPECT_EQ(printer.X, -5);
+    // The room from the left margin to the right one: the cut keeps what fits and no more.
+    const int room = plat::GetDeviceCaps(printer.DC, plat::HORZRES) - 10 + 5;
+    const std::size_t kept = printer.FittingLength(wide.c_str(), wide.size(), 0);
+    EXPECT_GT(kept, 0u);
+    EXPECT_LT(kept, wide.size());
+    EXPECT_LE(printer.TextWidth(wide.c_str(), kept), room);
+    EXPECT_GT(printer.TextWidth(wide.c_str(), kept + 1), room);
     EndJob(printer);
 
     const std::vector<std::string> lines = JobLines({"TEXTOUT "});
-    EXPECT_EQ(lines, (std::vector<std::string>{R"(TEXTOUT -5 100 "first")", "TEXTOUT -5 140 \"" + wide + "\""}));
+    EXPECT_EQ(lines, (std::vector<std::string>{R"(TEXTOUT -5 100 "first")",
+                                               "TEXTOUT -5 140 \"" + wide.substr(0, kept) + "\""}));
 }
 
 TEST_F(TextPrinterTest, PageBreaksOnlyWhenTheNextLineWouldNotFit) {

@@ -4,6 +4,7 @@
 #include "platform/gdi/context.h"
 #include "platform/gdi/fonts.h"
 #include "platform/gdi/record_lines.h"
+#include "platform/text.h"
 #include "platform/text_codec.h"
 
 #include <QFontMetricsF>
@@ -395,6 +396,86 @@ int DrawText(HDC dc, const char* text, int count, RECT* rect, UINT format) {
     }
     painter->restore();
     return textHeight;
+}
+
+namespace {
+
+/// Where each character of a decoded line ends in its bytes: one byte a character for a code
+/// page, the sequence's length for UTF-8 (a character beyond the BMP is two QChars).
+std::vector<std::size_t> CharacterEnds(std::string_view bytes, const QString& decoded) {
+    std::vector<std::size_t> ends;
+    ends.reserve(static_cast<std::size_t>(decoded.size()));
+    if (decoded.size() == static_cast<qsizetype>(bytes.size())) {
+        for (std::size_t i = 1; i <= bytes.size(); ++i) {
+            ends.push_back(i);
+        }
+        return ends;
+    }
+    std::size_t at = 0;
+    for (qsizetype i = 0; i < decoded.size(); ++i) {
+        if (decoded.at(i).isLowSurrogate()) {
+            ends.push_back(at);
+            continue;
+        }
+        const int length = plat::Utf8SequenceLength(static_cast<unsigned char>(bytes[at]));
+        at = std::min(bytes.size(), at + static_cast<std::size_t>(std::max(length, 1)));
+        ends.push_back(at);
+    }
+    return ends;
+}
+
+}  // namespace
+
+BOOL GetTextExtentExPoint(HDC dc, const char* text, int count, int maxExtent, int* fit, SIZE* size) {
+    DeviceContext* context = ContextOf(dc);
+    if (context == nullptr || text == nullptr || fit == nullptr) {
+        return FALSE;
+    }
+    const std::string_view bytes = Bytes(text, count);
+    const detail::TextFont& font = detail::TextFontFor(*context);
+    const QString decoded = detail::DecodeText(bytes, font.realized.charSet);
+    const std::vector<std::size_t> ends = CharacterEnds(bytes, decoded);
+    double width = 0;
+    qsizetype fitting = 0;  // QChars that fit
+    double plainWidth = 0;
+    const QGlyphRun run = PlainGlyphRun(font, decoded, &plainWidth);
+    if (!run.isEmpty()) {
+        // The advances TextOut places the glyphs at.
+        const QList<QPointF> positions = run.positions();
+        const QList<QPointF> advances = font.raw.advancesForGlyphIndexes(run.glyphIndexes());
+        while (fitting < positions.size() && positions[fitting].x() + advances[fitting].x() <= maxExtent + 1e-6) {
+            width = positions[fitting].x() + advances[fitting].x();
+            ++fitting;
+        }
+    } else if (font.metrics.horizontalAdvance(decoded) <= maxExtent + 1e-6) {
+        fitting = decoded.size();
+        width = font.metrics.horizontalAdvance(decoded);
+    } else {
+        // Shaped text: the longest prefix of whole characters whose laid-out width fits.
+        qsizetype low = 0;
+        qsizetype high = decoded.size();
+        while (low < high) {
+            const qsizetype middle = (low + high + 1) / 2;
+            if (font.metrics.horizontalAdvance(decoded.left(middle)) <= maxExtent + 1e-6) {
+                low = middle;
+            } else {
+                high = middle - 1;
+            }
+        }
+        fitting = low;
+        // Never between the halves of a surrogate pair, nor before a mark of the last character.
+        while (fitting > 0 && fitting < decoded.size() &&
+               (decoded.at(fitting).isLowSurrogate() || decoded.at(fitting).category() == QChar::Mark_NonSpacing)) {
+            --fitting;
+        }
+        width = font.metrics.horizontalAdvance(decoded.left(fitting));
+    }
+    *fit = fitting > 0 ? static_cast<int>(ends[static_cast<std::size_t>(fitting - 1)]) : 0;
+    if (size != nullptr) {
+        size->cx = static_cast<int>(std::lround(width));
+        size->cy = std::max<int>(font.realized.metrics.tmHeight, 0);
+    }
+    return TRUE;
 }
 
 BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
