@@ -37,8 +37,10 @@ public:
     virtual void Record(std::string_view /*line*/) {}
 
     /// EnumFonts: reports every font (face null) or every font of one face. The report
-    /// callback returns 0 to stop. The default reports the system's scalable fonts.
-    using FontReport = std::function<int(const LOGFONT&, const TEXTMETRIC&, int fontType)>;
+    /// callback returns 0 to stop. The default reports the system's scalable fonts by their
+    /// names and styles alone, without metrics (null): measuring means opening the face's
+    /// file, and a printer's list names every installed family at start.
+    using FontReport = std::function<int(const LOGFONT&, const TEXTMETRIC*, int fontType)>;
     virtual void EnumerateFonts(const char* face, const FontReport& report);
 
     /// The metrics GetTextMetrics gives for a font realised on this device. The default

@@ -31,37 +31,11 @@ FamilyStyle StyleOf(const FcPattern* font) {
     return style;
 }
 
-std::string StringOf(const FcPattern* font, const char* object) {
-    FcChar8* value = nullptr;
-    if (FcPatternGetString(font, object, 0, &value) != FcResultMatch || value == nullptr) {
-        return {};
-    }
-    return reinterpret_cast<const char*>(value);
-}
-
-FaceFile FaceFileOf(const FcPattern* font) {
-    FaceFile file;
-    file.Path = StringOf(font, FC_FILE);
-    if (FcPatternGetInteger(font, FC_INDEX, 0, &file.Index) != FcResultMatch) {
-        file.Index = 0;
-    }
-    file.PostScriptName = StringOf(font, FC_POSTSCRIPT_NAME);
-    const std::string format = StringOf(font, FC_FONTFORMAT);
-    file.Sfnt = format == "TrueType" || format == "CFF";
-    return file;
-}
-
-/// What one listing of the installed fonts tells: the scalable families and their files.
-struct InstalledFonts {
-    std::vector<ScalableFamily> Families;
-    std::vector<FaceFile> Files;
-};
-
-InstalledFonts ReadInstalledFonts() {
+/// Every scalable family, from fontconfig's list alone: no face file is opened.
+std::vector<ScalableFamily> ReadInstalledFamilies() {
     std::unique_ptr<FcPattern, PatternDeleter> pattern(FcPatternCreate());
     std::unique_ptr<FcObjectSet, ObjectSetDeleter> objects(
-        FcObjectSetBuild(FC_FAMILY, FC_SCALABLE, FC_SPACING, FC_WEIGHT, FC_SLANT, FC_FILE, FC_INDEX, FC_POSTSCRIPT_NAME,
-                         FC_FONTFORMAT, nullptr));
+        FcObjectSetBuild(FC_FAMILY, FC_SCALABLE, FC_SPACING, FC_WEIGHT, FC_SLANT, nullptr));
     if (!pattern || !objects) {
         return {};
     }
@@ -69,7 +43,6 @@ InstalledFonts ReadInstalledFonts() {
     if (!fonts) {
         return {};
     }
-    InstalledFonts installed;
     // Keyed by the folded name, so that one family reported in two spellings stays one.
     std::map<QString, ScalableFamily> families;
     for (int i = 0; i < fonts->nfont; ++i) {
@@ -80,9 +53,6 @@ InstalledFonts ReadInstalledFonts() {
         if (FcPatternGetBool(font, FC_SCALABLE, 0, &scalable) != FcResultMatch || scalable != FcTrue ||
             FcPatternGetString(font, FC_FAMILY, 0, &family) != FcResultMatch || family == nullptr) {
             continue;
-        }
-        if (FaceFile file = FaceFileOf(font); !file.Path.empty()) {
-            installed.Files.push_back(std::move(file));
         }
         const QString name = QString::fromUtf8(reinterpret_cast<const char*>(family));
         ScalableFamily& entry = families[name.toCaseFolded()];
@@ -98,7 +68,7 @@ InstalledFonts ReadInstalledFonts() {
             entry.Styles.push_back(style);
         }
     }
-    std::vector<ScalableFamily>& list = installed.Families;
+    std::vector<ScalableFamily> list;
     list.reserve(families.size());
     for (auto& [key, family] : families) {
         list.push_back(std::move(family));
@@ -106,37 +76,14 @@ InstalledFonts ReadInstalledFonts() {
     std::sort(list.begin(), list.end(), [](const ScalableFamily& a, const ScalableFamily& b) {
         return a.Name.compare(b.Name, Qt::CaseInsensitive) < 0;
     });
-    return installed;
-}
-
-const InstalledFonts& Installed() {
-    static const InstalledFonts installed = ReadInstalledFonts();
-    return installed;
+    return list;
 }
 
 }  // namespace
 
-const std::vector<ScalableFamily>& ScalableFamilies() { return Installed().Families; }
-
-const FaceFile* FindFaceFile(const std::string& path, int index) {
-    for (const FaceFile& file : Installed().Files) {
-        if (file.Path == path && file.Index == index) {
-            return &file;
-        }
-    }
-    return nullptr;
-}
-
-const FaceFile* SfntCopyOf(const FaceFile& file) {
-    if (file.PostScriptName.empty()) {
-        return nullptr;
-    }
-    for (const FaceFile& candidate : Installed().Files) {
-        if (candidate.Sfnt && candidate.PostScriptName == file.PostScriptName) {
-            return &candidate;
-        }
-    }
-    return nullptr;
+const std::vector<ScalableFamily>& ScalableFamilies() {
+    static const std::vector<ScalableFamily> families = ReadInstalledFamilies();
+    return families;
 }
 
 const ScalableFamily* FindScalableFamily(const QString& name) {

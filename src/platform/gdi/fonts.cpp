@@ -1,7 +1,6 @@
 #include "platform/gdi/fonts.h"
 
 #include "platform/gdi.h"
-#include "platform/gdi/face_proportions.h"
 #include "platform/gdi/font_families.h"
 #include "platform/text.h"
 #include "platform/text_codec.h"
@@ -109,18 +108,18 @@ Proportions MeasuredProportions(const QString& family, const LOGFONT& font) {
     return p;
 }
 
-// The same figures are read from the face's file where it can be: a printer's font list
-// asks for every style of every family at start.
+}  // namespace
+
 const Proportions& ProportionsOf(const QString& family, const LOGFONT& font) {
     static std::map<std::tuple<QString, int, bool>, Proportions> cache;
     const auto key = std::make_tuple(family, QtWeight(font), font.lfItalic != 0);
     if (auto found = cache.find(key); found != cache.end()) {
         return found->second;
     }
-    const std::optional<Proportions> read =
-        FaceFileProportions(family, QtWeight(font), font.lfItalic != 0, kReferencePixels);
-    return cache.emplace(key, read ? *read : MeasuredProportions(family, font)).first->second;
+    return cache.emplace(key, MeasuredProportions(family, font)).first->second;
 }
+
+namespace {
 
 /// The cell height a LOGFONT asks for, in pixels, and the em size that gives it.
 struct Size {
@@ -267,8 +266,7 @@ void Device::EnumerateFonts(const char* face, const FontReport& report) {
             if (!fits(family)) {
                 continue;
             }
-            const LOGFONT font = describe(family, 10, FamilyStyle{});
-            if (report(font, Metrics(font), 0) == 0) {
+            if (report(describe(family, 10, FamilyStyle{}), nullptr, 0) == 0) {
                 return;
             }
         }
@@ -282,8 +280,7 @@ void Device::EnumerateFonts(const char* face, const FontReport& report) {
     static constexpr std::array<int, 10> kPoints = {8, 9, 10, 11, 12, 14, 16, 18, 20, 24};
     for (const FamilyStyle style : family->Styles) {
         for (const int points : kPoints) {
-            const LOGFONT font = describe(*family, points, style);
-            if (report(font, Metrics(font), 0) == 0) {
+            if (report(describe(*family, points, style), nullptr, 0) == 0) {
                 return;
             }
         }
@@ -333,8 +330,8 @@ int EnumFonts(HDC dc, const char* face, FONTENUMPROC proc, LPARAM data) {
         return 0;
     }
     int last = 0;
-    context->Dev().EnumerateFonts(face, [&](const LOGFONT& font, const TEXTMETRIC& metrics, int fontType) {
-        last = proc(&font, &metrics, fontType, data);
+    context->Dev().EnumerateFonts(face, [&](const LOGFONT& font, const TEXTMETRIC* metrics, int fontType) {
+        last = proc(&font, metrics, fontType, data);
         return last;
     });
     return last;

@@ -2,14 +2,36 @@
 // Fonts from LOGFONTs: face lookup, Qt fonts and classic metrics. Private to gdi/.
 
 #include "platform/gdi/context.h"
-#include "platform/gdi/face_proportions.h"
 
 #include <QFont>
 #include <QFontMetricsF>
 #include <QRawFont>
 #include <QString>
 
+#include <string_view>
+
 namespace plat::detail {
+
+/// Design proportions of one face and style, per pixel of em size.
+struct Proportions {
+    double ascent = 0.8;
+    double descent = 0.2;
+    double leading = 0.0;
+    double averageWidth = 0.5;
+    double maxWidth = 1.0;
+    bool fixedPitch = false;
+};
+
+/// The em size in pixels at which proportions are measured: large enough that rounding to
+/// the pixel costs little.
+inline constexpr int kReferencePixels = 256;
+
+/// The letters whose mean advance is a face's average character width.
+inline constexpr std::string_view kAverageWidthLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+
+/// What Qt's engine measures of the face a family, weight and slant realise as: measured
+/// once per run, when a font of that face is first realised or its metrics asked for.
+const Proportions& ProportionsOf(const QString& family, const LOGFONT& font);
 
 /// The installed family a LOGFONT's face stands for: the face itself when installed
 /// (letter case aside), else a face of the asked pitch.

@@ -189,7 +189,8 @@ void TestDevice::EnumerateFonts(const char* face, const FontReport& report) {
     for (const TestFont& font : fonts_) {
         if (face == nullptr) {
             const LOGFONT logFont = FaceLogFont(font, font.Heights.front());
-            if (report(logFont, Metrics(logFont), font.Type) == 0) {
+            const TEXTMETRIC metrics = Metrics(logFont);
+            if (report(logFont, &metrics, font.Type) == 0) {
                 return;
             }
             continue;
@@ -199,7 +200,8 @@ void TestDevice::EnumerateFonts(const char* face, const FontReport& report) {
         }
         for (int height : font.Heights) {
             const LOGFONT logFont = FaceLogFont(font, height);
-            if (report(logFont, Metrics(logFont), font.Type) == 0) {
+            const TEXTMETRIC metrics = Metrics(logFont);
+            if (report(logFont, &metrics, font.Type) == 0) {
                 return;
             }
         }

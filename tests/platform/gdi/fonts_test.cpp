@@ -179,7 +179,8 @@ struct Reports {
 
 int Collect(const LOGFONT* font, const TEXTMETRIC* metrics, int fontType, LPARAM data) {
     auto* reports = reinterpret_cast<Reports*>(data);
-    EXPECT_GT(metrics->tmHeight, 0);
+    // A list of every installed face opens none of them: their metrics come when selected.
+    EXPECT_EQ(metrics, nullptr);
     reports->fonts.push_back(*font);
     reports->types.push_back(fontType);
     return static_cast<int>(reports->fonts.size()) < reports->stopAfter ? 1 : 0;
