@@ -60,8 +60,8 @@ struct InstalledFonts {
 InstalledFonts ReadInstalledFonts() {
     std::unique_ptr<FcPattern, PatternDeleter> pattern(FcPatternCreate());
     std::unique_ptr<FcObjectSet, ObjectSetDeleter> objects(
-        FcObjectSetBuild(FC_FAMILY, FC_SCALABLE, FC_SPACING, FC_WEIGHT, FC_SLANT, FC_FILE, FC_INDEX, FC_POSTSCRIPT_NAME,
-                         FC_FONTFORMAT, nullptr));
+        FcObjectSetBuild(FC_FAMILY, FC_SCALABLE, FC_OUTLINE, FC_COLOR, FC_SPACING, FC_WEIGHT, FC_SLANT, FC_FILE,
+                         FC_INDEX, FC_POSTSCRIPT_NAME, FC_FONTFORMAT, nullptr));
     if (!pattern || !objects) {
         return {};
     }
@@ -79,6 +79,13 @@ InstalledFonts ReadInstalledFonts() {
         // Index 0 is the family's own name; further ones are translations and aliases.
         if (FcPatternGetBool(font, FC_SCALABLE, 0, &scalable) != FcResultMatch || scalable != FcTrue ||
             FcPatternGetString(font, FC_FAMILY, 0, &family) != FcResultMatch || family == nullptr) {
+            continue;
+        }
+        // A face of pictures (colour bitmaps) has no outlines to print with.
+        FcBool outline = FcTrue;
+        FcBool color = FcFalse;
+        if ((FcPatternGetBool(font, FC_OUTLINE, 0, &outline) == FcResultMatch && outline != FcTrue) ||
+            (FcPatternGetBool(font, FC_COLOR, 0, &color) == FcResultMatch && color == FcTrue)) {
             continue;
         }
         if (FaceFile file = FaceFileOf(font); !file.Path.empty()) {
