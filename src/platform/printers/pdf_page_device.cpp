@@ -426,7 +426,15 @@ private:
             }
             const int from = std::min(glyphOf(first), glyphCount - 1);
             const int to = std::max(from + 1, last < shaped.num_chars ? glyphOf(last) : glyphCount);
-            const std::u32string text = QString(shaped.chars + first, last - first).toStdU32String();
+            std::u32string text;
+            for (int i = first; i < last; ++i) {
+                const QChar c = shaped.chars[i];
+                if (c.isHighSurrogate() && i + 1 < last && shaped.chars[i + 1].isLowSurrogate()) {
+                    text += static_cast<char32_t>(QChar::surrogateToUcs4(c, shaped.chars[++i]));
+                } else {
+                    text += static_cast<char32_t>(c.unicode());
+                }
+            }
             const auto glyphs = static_cast<std::size_t>(to - from);
             for (std::size_t k = 0; k < glyphs; ++k) {
                 const std::size_t begin = text.size() * k / glyphs;
