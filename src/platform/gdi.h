@@ -80,5 +80,9 @@ int Escape(HDC dc, int escape, int inCount, const void* in, void* out);
 /// device", the spooler's own message), cut to size - 1 characters; "" and 0 while nothing
 /// failed or no reason is known. Asked before DeleteDC, which forgets it.
 int GetJobFailure(HDC dc, char* buffer, int size);
+/// The title the document of the next job on dc carries (a PDF's Title), where it differs
+/// from the job's name given to STARTDOC, which the spooler shows: set before STARTDOC.
+/// FALSE when dc is no printer context or a job is already open.
+BOOL SetJobDocumentTitle(HDC dc, const char* title);
 
 }  // namespace plat

@@ -64,6 +64,8 @@ public:
 
     /// Why the job failed, 8-bit text; empty while nothing failed.
     virtual std::string JobFailure() const { return {}; }
+    /// The document title of the next job, 8-bit text; false where there are no jobs.
+    virtual bool SetDocumentTitle(std::string_view /*title*/) { return false; }
 };
 
 /// Makes a device context (default state: black pen, white brush, system font, black text,

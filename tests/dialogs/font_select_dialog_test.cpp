@@ -324,10 +324,12 @@ TEST_F(FontSelectDialogTest, TwoHeightsOfTheSamePointsGiveTwoEqualEntries) {
 
 namespace {
 
-/// The first name of every scalable family, as `fc-list` gives them to any user.
+/// The first name of every scalable family with outlines, colour faces left out, as `fc-list`
+/// gives them to any user.
 std::set<std::string> FontconfigFamilies() {
     std::set<std::string> families;
-    const std::unique_ptr<FILE, int (*)(FILE*)> list(popen("fc-list :scalable=true family", "r"), pclose);
+    const std::unique_ptr<FILE, int (*)(FILE*)> list(
+        popen("fc-list :scalable=true:outline=true:color=false family", "r"), pclose);
     EXPECT_NE(list, nullptr);
     if (list == nullptr) {
         return families;

@@ -552,4 +552,9 @@ int GetJobFailure(HDC dc, char* buffer, int size) {
     return static_cast<int>(plat::CopyBounded(buffer, static_cast<std::size_t>(size), reason));
 }
 
+BOOL SetJobDocumentTitle(HDC dc, const char* title) {
+    DeviceContext* context = ContextOf(dc);
+    return context != nullptr && title != nullptr && context->Dev().SetDocumentTitle(title) ? TRUE : FALSE;
+}
+
 }  // namespace plat

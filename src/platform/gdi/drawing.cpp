@@ -145,6 +145,9 @@ public:
     /// Draws text with its cell's top left at x, top; underlines the character at underline.
     void Draw(QPainter& painter, int x, int top, int ascent, const QString& text, qsizetype underline) const {
         const int baseline = top + ascent;
+        // A line reads left to right whatever script it starts with: a right-to-left run is
+        // turned within it, the line's own order (its number, then its text) stays.
+        painter.setLayoutDirection(Qt::LeftToRight);
         double pen = x;
         const QStringList pieces = tabWidth_ == 0 ? QStringList{text} : text.split(QLatin1Char('\t'));
         qsizetype offset = 0;

@@ -35,7 +35,7 @@ FamilyStyle StyleOf(const FcPattern* font) {
 std::vector<ScalableFamily> ReadInstalledFamilies() {
     std::unique_ptr<FcPattern, PatternDeleter> pattern(FcPatternCreate());
     std::unique_ptr<FcObjectSet, ObjectSetDeleter> objects(
-        FcObjectSetBuild(FC_FAMILY, FC_SCALABLE, FC_SPACING, FC_WEIGHT, FC_SLANT, nullptr));
+        FcObjectSetBuild(FC_FAMILY, FC_SCALABLE, FC_OUTLINE, FC_COLOR, FC_SPACING, FC_WEIGHT, FC_SLANT, nullptr));
     if (!pattern || !objects) {
         return {};
     }
@@ -52,6 +52,13 @@ std::vector<ScalableFamily> ReadInstalledFamilies() {
         // Index 0 is the family's own name; further ones are translations and aliases.
         if (FcPatternGetBool(font, FC_SCALABLE, 0, &scalable) != FcResultMatch || scalable != FcTrue ||
             FcPatternGetString(font, FC_FAMILY, 0, &family) != FcResultMatch || family == nullptr) {
+            continue;
+        }
+        // A face of pictures (colour bitmaps) has no outlines to print with.
+        FcBool outline = FcTrue;
+        FcBool color = FcFalse;
+        if ((FcPatternGetBool(font, FC_OUTLINE, 0, &outline) == FcResultMatch && outline != FcTrue) ||
+            (FcPatternGetBool(font, FC_COLOR, 0, &color) == FcResultMatch && color == FcTrue)) {
             continue;
         }
         const QString name = QString::fromUtf8(reinterpret_cast<const char*>(family));

@@ -144,7 +144,8 @@ CupsDevice::JobStart CupsDevice::OpenJob(const QString& title) {
         SetFailure(printer_->printerName() + QStringLiteral(": the queue is gone"));
         return JobStart::Failed;  // the queue went away since the context was made
     }
-    if (!job_.Open(QDir::tempPath(), printer_->pageLayout(), printer_->resolution(), title)) {
+    // The spooler shows the job's name; the PDF it receives carries the document's title.
+    if (!job_.Open(QDir::tempPath(), printer_->pageLayout(), printer_->resolution(), DocumentTitle(title))) {
         SetFailure(job_.Failure());
         return JobStart::Failed;
     }

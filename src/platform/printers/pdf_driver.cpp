@@ -338,7 +338,7 @@ PdfDevice::JobStart PdfDevice::OpenJob(const QString& title) {
         replace = chosen->Replace;
     }
     // The job grows in a hidden file beside its final name and takes that name only when whole.
-    if (!job_.Open(QFileInfo(destination).absolutePath(), layout_, kPdfUnitsPerInch, title)) {
+    if (!job_.Open(QFileInfo(destination).absolutePath(), layout_, kPdfUnitsPerInch, DocumentTitle(title))) {
         SetFailure(job_.Failure());
         return JobStart::Failed;
     }

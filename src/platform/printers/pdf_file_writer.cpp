@@ -191,16 +191,28 @@ bool PdfFileWriter::Finish(int catalog, int info) {
         length = std::snprintf(line, sizeof line, "%010llu 00000 n \n", static_cast<unsigned long long>(offsets_[i]));
         Append(std::string_view(line, static_cast<std::size_t>(length)));
     }
-    char trailer[160];
-    length = std::snprintf(trailer, sizeof trailer,
-                           "trailer\n<</Size %zu /Root %d 0 R /Info %d 0 R>>\nstartxref\n%llu\n%%%%EOF\n",
-                           offsets_.size(), catalog, info, static_cast<unsigned long long>(table));
+    // The file's identifier: a digest of everything before it, the same twice as the file is new.
+    char id[40];
+    std::snprintf(id, sizeof id, "%016llX%016llX", static_cast<unsigned long long>(digest_[0]),
+                  static_cast<unsigned long long>(digest_[1]));
+    char trailer[256];
+    length =
+        std::snprintf(trailer, sizeof trailer,
+                      "trailer\n<</Size %zu /Root %d 0 R /Info %d 0 R /ID [<%s> <%s>]>>\nstartxref\n%llu\n%%%%EOF\n",
+                      offsets_.size(), catalog, info, id, id, static_cast<unsigned long long>(table));
     Append(std::string_view(trailer, static_cast<std::size_t>(length)));
     return Drain();
 }
 
 void PdfFileWriter::Append(std::string_view bytes) {
     written_ += bytes.size();
+    // Two FNV-1a lanes started apart; the second also takes each byte's place in the file.
+    constexpr std::uint64_t kPrime = 1099511628211u;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        digest_[0] = (digest_[0] ^ byte) * kPrime;
+        digest_[1] = (digest_[1] ^ byte ^ (digest_[0] >> 56)) * kPrime;
+    }
     if (error_ != 0 || refused_) {
         return;
     }

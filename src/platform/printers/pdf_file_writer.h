@@ -30,7 +30,8 @@ public:
     /// order handed over, as soon as it is ready and at the latest by Finish.
     void WriteStreamSoon(int number, std::string dictionary, std::string data);
     /// Ends the file: the cross-reference table and the trailer naming the catalog and the
-    /// document information. False when anything could not be written.
+    /// document information, with the file's identifier (a digest of its bytes). False when
+    /// anything could not be written.
     bool Finish(int catalog, int info);
 
     /// The errno of the first failed write, 0 when none failed.
@@ -50,6 +51,7 @@ private:
     std::string pending_;
     std::uint64_t written_ = 0;           // bytes handed to the file so far, pending included
     std::vector<std::uint64_t> offsets_;  // by object number; index 0 unused
+    std::uint64_t digest_[2] = {14695981039346656037u, 1469598103934665603u};
     int error_ = 0;
     bool refused_ = false;
     std::unique_ptr<Compressor> compressor_;  // started with the first stream handed over

@@ -7,6 +7,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
+#include FT_CID_H
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
 #include <hb-subset.h>
@@ -71,8 +72,8 @@ std::string PdfNameOf(const std::string& name) {
     return out.empty() ? std::string("Font") : out;
 }
 
-/// The ToUnicode map of a font: each code to the character it was used for.
-std::string ToUnicodeMap(const std::vector<std::pair<unsigned, char32_t>>& codes, int codeDigits) {
+/// The ToUnicode map of a font: each code to the text it stands for.
+std::string ToUnicodeMap(const std::vector<std::pair<unsigned, std::u32string>>& codes, int codeDigits) {
     std::string map =
         "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
         "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
@@ -86,7 +87,9 @@ std::string ToUnicodeMap(const std::vector<std::pair<unsigned, char32_t>>& codes
             map += '<';
             AppendHex(map, codes[i].first, codeDigits);
             map += "> <";
-            AppendUtf16Hex(map, codes[i].second);
+            for (const char32_t c : codes[i].second) {
+                AppendUtf16Hex(map, c);
+            }
             map += ">\n";
         }
         map += "endbfchar\n";
@@ -182,47 +185,63 @@ struct PdfFontSet::Library {
 struct PdfFace::Data {
     struct Glyph {
         bool measured = false;
+        bool used = false;
         double advance = 0;  // ems
         PdfGlyphBox box;
-        char32_t character = 0;  // what it was used for; 0 while unused
-        int part = -1;           // which of the face's fonts holds it, once used
-        std::uint8_t code = 0;   // its code there
+        char32_t character = 0;  // the character it reads back as; 0 while it has none
+        PdfGlyphCode code;       // its code, once used
     };
-    /// One of the fonts a face is written as: 256 one-byte codes, each a glyph.
-    struct Part {
+    /// The resources of one outline font: drawn plainly, made bold by stroking, or both.
+    struct Variants {
         int resource = 0;
+        int boldResource = 0;  // 0 until drawn bold
+        bool drawnPlain = false;
+    };
+    /// One of the outline fonts a face without a TrueType or OpenType program is written as:
+    /// 256 one-byte codes, each a glyph.
+    struct Part {
+        Variants variants;
         std::array<unsigned, 256> glyphOf{};
         std::array<bool, 256> taken{};
         int count = 0;
+    };
+    /// An outline font of the face's missing-glyph box: each code the box, standing for a
+    /// text of its own.
+    struct BoxPart {
+        Variants variants;
+        std::vector<std::u32string> texts;
     };
 
     std::string file;
     int index = 0;
     FtFacePtr face;
     bool sfnt = false;
+    bool cidKeyed = false;
     double unitsPerEm = 1000;
     std::vector<int> direct = std::vector<int>(kDirectCodes, kUnknownGlyph);
     std::unordered_map<char32_t, unsigned> other;
-    // Characters drawn so far: the listing's scripts by number, the rest and the boxes of
-    // characters the face lacks by map.
+    // Characters drawn so far: the listing's scripts by number, the rest by map.
     std::vector<PdfCharacter> drawn = std::vector<PdfCharacter>(kDirectDrawn);
     std::vector<bool> drawnKnown = std::vector<bool>(kDirectDrawn);
     std::unordered_map<char32_t, PdfCharacter> drawnOther;
-    std::unordered_map<char32_t, PdfCharacter> boxes;
     std::vector<Glyph> glyphs;
+    std::unordered_map<unsigned, std::u32string> texts;  // glyphs that read back as several characters
     int* nextResource = nullptr;
+    int resource = 0;  // the composite font of a face with a TrueType or OpenType program
     std::vector<Part> parts;
+    std::vector<BoxPart> boxParts;
+    std::map<std::u32string, PdfCharacter, std::less<>> boxes;
+    int notdefOutline = -1;  // whether glyph 0 has an outline; -1 until looked at
 
-    /// The part and code a newly used glyph gets: the character's own code where it is
-    /// free (the content then reads like the text), else the first free one.
+    /// The part and code a newly used glyph of an outline face gets: the character's own
+    /// code where it is free (the content then reads like the text), else the first free one.
     void Place(Glyph& g, unsigned glyph, char32_t character) {
         auto take = [&](std::size_t part, unsigned code) {
             Part& p = parts[part];
             p.taken[code] = true;
             p.glyphOf[code] = glyph;
             ++p.count;
-            g.part = static_cast<int>(part);
-            g.code = static_cast<std::uint8_t>(code);
+            g.code = PdfGlyphCode{p.variants.resource, static_cast<std::uint16_t>(code), false};
         };
         if (character < 256) {
             for (std::size_t part = 0; part < parts.size(); ++part) {
@@ -241,8 +260,8 @@ struct PdfFace::Data {
         }
         parts.push_back(Part{});
         Part& added = parts.back();
-        added.resource = (*nextResource)++;
-        if (!sfnt && character != U'm') {
+        added.variants.resource = (*nextResource)++;
+        if (character != U'm') {
             // Readers that extract text guess an outline font's scale from its 'm', so every
             // outline font of the face carries it and they all guess alike.
             if (const unsigned m = FT_Get_Char_Index(face.get(), U'm'); m != 0) {
@@ -250,10 +269,12 @@ struct PdfFace::Data {
                 added.glyphOf[U'm'] = m;
                 ++added.count;
                 Glyph& mGlyph = Measured(m);
-                if (mGlyph.part < 0) {
-                    mGlyph.character = U'm';
-                    mGlyph.part = static_cast<int>(parts.size() - 1);
-                    mGlyph.code = U'm';
+                if (!mGlyph.used) {
+                    mGlyph.used = true;
+                    if (mGlyph.character == 0) {
+                        mGlyph.character = U'm';
+                    }
+                    mGlyph.code = PdfGlyphCode{added.variants.resource, U'm', false};
                 }
             }
         }
@@ -279,6 +300,45 @@ struct PdfFace::Data {
             }
         }
         return g;
+    }
+
+    bool NotdefHasOutline() {
+        if (notdefOutline < 0) {
+            notdefOutline = FT_Load_Glyph(face.get(), 0, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) == 0 &&
+                                    face->glyph->format == FT_GLYPH_FORMAT_OUTLINE && face->glyph->outline.n_points > 0
+                                ? 1
+                                : 0;
+        }
+        return notdefOutline == 1;
+    }
+
+    /// Where the missing-glyph box's ink reaches, in ems: the face's own box, or a frame
+    /// drawn in its place when the face's box is blank.
+    PdfGlyphBox BoxInk() {
+        Glyph& notdef = Measured(0);
+        if (NotdefHasOutline()) {
+            return notdef.box;
+        }
+        return FrameOf(notdef.advance);
+    }
+
+    static PdfGlyphBox FrameOf(double advance) {
+        const double width = advance > 0 ? advance : 0.5;
+        return PdfGlyphBox{0.1 * width, 0, 0.9 * width, 0.7};
+    }
+
+    Variants* VariantsOf(int number) {
+        for (Part& part : parts) {
+            if (part.variants.resource == number) {
+                return &part.variants;
+            }
+        }
+        for (BoxPart& part : boxParts) {
+            if (part.variants.resource == number) {
+                return &part.variants;
+            }
+        }
+        return nullptr;
     }
 };
 
@@ -306,26 +366,91 @@ PdfGlyphBox PdfFace::Box(unsigned glyph) {
     return glyph < data_->glyphs.size() ? data_->Measured(glyph).box : PdfGlyphBox{};
 }
 
-PdfGlyphCode PdfFace::Use(unsigned glyph, char32_t code) {
+PdfGlyphCode PdfFace::Use(unsigned glyph, std::u32string_view text) {
     Data& d = *data_;
     if (glyph >= d.glyphs.size()) {
         glyph = 0;
     }
     Data::Glyph& g = d.Measured(glyph);
-    if (g.character == 0) {
-        g.character = code;
+    if (g.character == 0 && !text.empty() && d.texts.find(glyph) == d.texts.end()) {
+        if (text.size() == 1) {
+            g.character = text[0];
+        } else {
+            d.texts.emplace(glyph, std::u32string(text));
+        }
     }
-    if (g.part < 0) {
-        d.Place(g, glyph, code);
+    if (g.used) {
+        return g.code;
     }
-    return PdfGlyphCode{d.parts[static_cast<std::size_t>(g.part)].resource, g.code};
+    g.used = true;
+    if (d.sfnt) {
+        if (d.resource == 0) {
+            d.resource = (*d.nextResource)++;
+        }
+        FT_UInt cid = glyph;
+        if (d.cidKeyed && FT_Get_CID_From_Glyph_Index(d.face.get(), glyph, &cid) != 0) {
+            cid = glyph;
+        }
+        g.code = PdfGlyphCode{d.resource, static_cast<std::uint16_t>(cid), true};
+    } else {
+        d.Place(g, glyph, text.empty() ? 0 : text[0]);
+    }
+    return g.code;
+}
+
+PdfCharacter PdfFace::DrawGlyph(unsigned glyph, std::u32string_view text) {
+    if (glyph == 0 || glyph >= data_->glyphs.size()) {
+        return DrawBox(text);
+    }
+    PdfCharacter out;
+    out.glyph = glyph;
+    out.code = Use(glyph, text);
+    out.advance = Advance(glyph);
+    out.box = Box(glyph);
+    return out;
+}
+
+const PdfCharacter& PdfFace::DrawBox(std::u32string_view text) {
+    Data& d = *data_;
+    if (auto found = d.boxes.find(text); found != d.boxes.end()) {
+        return found->second;
+    }
+    if (d.boxParts.empty() || d.boxParts.back().texts.size() == 256) {
+        d.boxParts.emplace_back();
+        d.boxParts.back().variants.resource = (*d.nextResource)++;
+    }
+    Data::BoxPart& part = d.boxParts.back();
+    PdfCharacter box;
+    box.advance = Advance(0);
+    box.box = d.BoxInk();
+    box.code = PdfGlyphCode{part.variants.resource, static_cast<std::uint16_t>(part.texts.size()), false};
+    part.texts.emplace_back(text);
+    return d.boxes.emplace(std::u32string(text), box).first->second;
+}
+
+int PdfFace::ResourceFor(const PdfGlyphCode& code, bool embolden) {
+    if (code.twoBytes) {
+        return code.resource;
+    }
+    Data::Variants* variants = data_->VariantsOf(code.resource);
+    if (variants == nullptr) {
+        return code.resource;
+    }
+    if (!embolden) {
+        variants->drawnPlain = true;
+        return variants->resource;
+    }
+    if (variants->boldResource == 0) {
+        variants->boldResource = (*data_->nextResource)++;
+    }
+    return variants->boldResource;
 }
 
 const PdfCharacter* PdfFace::Draw(char32_t code, Missing missing) {
     Data& d = *data_;
     auto describe = [&](unsigned glyph, PdfCharacter& out) {
         out.glyph = glyph;
-        out.code = Use(glyph, code);
+        out.code = Use(glyph, std::u32string_view(&code, 1));
         out.advance = Advance(glyph);
         out.box = Box(glyph);
     };
@@ -342,11 +467,7 @@ const PdfCharacter* PdfFace::Draw(char32_t code, Missing missing) {
         if (missing == Missing::Skip) {
             return nullptr;
         }
-        auto [box, added] = d.boxes.try_emplace(code);
-        if (added) {
-            describe(0, box->second);
-        }
-        return &box->second;
+        return &DrawBox(std::u32string_view(&code, 1));
     }
     PdfCharacter* out = nullptr;
     if (code < kDirectDrawn) {
@@ -366,6 +487,22 @@ const PdfCharacter* PdfFace::Draw(char32_t code, Missing missing) {
 PdfFontSet::PdfFontSet(PdfFileWriter& writer) : writer_(writer), library_(std::make_unique<Library>()) {}
 PdfFontSet::~PdfFontSet() = default;
 
+namespace {
+
+/// Whether an OpenType or TrueType face holds outlines (a face of colour bitmaps holds none).
+bool HasOutlineTable(FT_Face face) {
+    for (const FT_ULong tag :
+         {FT_MAKE_TAG('g', 'l', 'y', 'f'), FT_MAKE_TAG('C', 'F', 'F', ' '), FT_MAKE_TAG('C', 'F', 'F', '2')}) {
+        FT_ULong length = 0;
+        if (FT_Load_Sfnt_Table(face, tag, 0, nullptr, &length) == 0 && length > 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 PdfFace* PdfFontSet::Open(const std::string& file, int index) {
     const auto key = std::make_pair(file, index);
     if (auto found = faces_.find(key); found != faces_.end()) {
@@ -373,13 +510,21 @@ PdfFace* PdfFontSet::Open(const std::string& file, int index) {
     }
     FT_Face opened = nullptr;
     if (library_->library == nullptr || FT_New_Face(library_->library, file.c_str(), index, &opened) != 0) {
+        faces_.emplace(key, nullptr);
+        return nullptr;
+    }
+    FtFacePtr held(opened);
+    if (!FT_IS_SCALABLE(opened) || (FT_IS_SFNT(opened) && !HasOutlineTable(opened))) {
+        faces_.emplace(key, nullptr);
         return nullptr;
     }
     auto data = std::make_unique<PdfFace::Data>();
     data->file = file;
     data->index = index;
-    data->face.reset(opened);
+    data->face = std::move(held);
     data->sfnt = FT_IS_SFNT(opened) != 0;
+    FT_Bool cidKeyed = 0;
+    data->cidKeyed = data->sfnt && FT_Get_CID_Is_Internally_CID_Keyed(opened, &cidKeyed) == 0 && cidKeyed != 0;
     data->unitsPerEm = opened->units_per_EM > 0 ? opened->units_per_EM : 1000;
     data->glyphs.resize(static_cast<std::size_t>(std::max<FT_Long>(opened->num_glyphs, 1)));
     data->nextResource = &nextResource_;
@@ -387,78 +532,99 @@ PdfFace* PdfFontSet::Open(const std::string& file, int index) {
     return faces_.emplace(key, std::move(face)).first->second.get();
 }
 
-PdfFontChoice PdfFontSet::Match(const PdfFaceRequest& request, char32_t code) {
-    const FcPatternPtr pattern(FcPatternCreate());
-    if (code != 0) {
-        const FcCharSetPtr wanted(FcCharSetCreate());
-        FcCharSetAddChar(wanted.get(), code);
-        FcPatternAddCharSet(pattern.get(), FC_CHARSET, wanted.get());
+/// The faces fontconfig sorts for a request, best first, kept to those with outlines that
+/// are not colour faces; each with the characters it has.
+struct PdfFontSet::Sorted {
+    struct Candidate {
+        const FcPattern* font = nullptr;
+        const FcCharSet* characters = nullptr;
+        bool sfnt = false;
+    };
+    FcPatternPtr pattern;
+    FcFontSetPtr fonts;
+    std::vector<Candidate> candidates;
+    std::map<const FcPattern*, PdfFontChoice> choices;
+};
+
+PdfFontSet::Sorted& PdfFontSet::SortedFor(const PdfFaceRequest& request) {
+    if (auto found = sorted_.find(request); found != sorted_.end()) {
+        return *found->second;
     }
-    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(request.family.c_str()));
-    FcPatternAddInteger(pattern.get(), FC_WEIGHT, FcWeightFromOpenType(request.weight));
-    FcPatternAddInteger(pattern.get(), FC_SLANT, request.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
-    FcDefaultSubstitute(pattern.get());
+    auto sorted = std::make_unique<Sorted>();
+    sorted->pattern.reset(FcPatternCreate());
+    FcPattern* pattern = sorted->pattern.get();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(request.family.c_str()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(request.weight));
+    FcPatternAddInteger(pattern, FC_SLANT, request.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    // Fonts in the order fontconfig likes them; the first that is an OpenType or TrueType file
-    // of the best match's family and style is taken, since it can be embedded as a subset.
-    const FcFontSetPtr sorted(FcFontSort(nullptr, pattern.get(), FcFalse, nullptr, &result));
-    if (!sorted || sorted->nfont == 0) {
-        return {};
-    }
-    auto fileOf = [](const FcPattern* font, std::string& file, int& index) {
-        FcChar8* path = nullptr;
-        if (FcPatternGetString(font, FC_FILE, 0, &path) != FcResultMatch || path == nullptr) {
-            return false;
-        }
-        file = reinterpret_cast<const char*>(path);
-        index = 0;
-        FcPatternGetInteger(font, FC_INDEX, 0, &index);
-        return true;
-    };
-    auto isSfnt = [](const FcPattern* font) {
-        FcChar8* format = nullptr;
-        if (FcPatternGetString(font, FC_FONTFORMAT, 0, &format) != FcResultMatch || format == nullptr) {
-            return false;
-        }
-        const std::string_view name(reinterpret_cast<const char*>(format));
-        return name == "TrueType" || name == "CFF";
-    };
-    auto sameStyle = [](const FcPattern* a, const FcPattern* b) {
-        for (const char* object : {FC_FAMILY, FC_STYLE}) {
-            FcChar8* x = nullptr;
-            FcChar8* y = nullptr;
-            if (FcPatternGetString(a, object, 0, &x) != FcResultMatch ||
-                FcPatternGetString(b, object, 0, &y) != FcResultMatch || FcStrCmpIgnoreCase(x, y) != 0) {
-                return false;
+    sorted->fonts.reset(FcFontSort(nullptr, pattern, FcFalse, nullptr, &result));
+    if (sorted->fonts) {
+        for (int i = 0; i < sorted->fonts->nfont; ++i) {
+            const FcPattern* font = sorted->fonts->fonts[i];
+            FcBool outline = FcTrue;
+            FcBool color = FcFalse;
+            FcChar8* file = nullptr;
+            if ((FcPatternGetBool(font, FC_OUTLINE, 0, &outline) == FcResultMatch && outline != FcTrue) ||
+                (FcPatternGetBool(font, FC_COLOR, 0, &color) == FcResultMatch && color == FcTrue) ||
+                FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch || file == nullptr) {
+                continue;
             }
-        }
-        return true;
-    };
-    const FcPatternPtr best(FcFontRenderPrepare(nullptr, pattern.get(), sorted->fonts[0]));
-    const FcPattern* chosen = sorted->fonts[0];
-    if (!isSfnt(chosen)) {
-        for (int i = 1; i < sorted->nfont; ++i) {
-            if (isSfnt(sorted->fonts[i]) && sameStyle(sorted->fonts[i], chosen)) {
-                chosen = sorted->fonts[i];
-                break;
+            Sorted::Candidate candidate;
+            candidate.font = font;
+            FcCharSet* characters = nullptr;
+            if (FcPatternGetCharSet(font, FC_CHARSET, 0, &characters) == FcResultMatch) {
+                candidate.characters = characters;
             }
+            FcChar8* format = nullptr;
+            if (FcPatternGetString(font, FC_FONTFORMAT, 0, &format) == FcResultMatch && format != nullptr) {
+                const std::string_view name(reinterpret_cast<const char*>(format));
+                candidate.sfnt = name == "TrueType" || name == "CFF";
+            }
+            sorted->candidates.push_back(candidate);
         }
     }
-    std::string file;
+    return *sorted_.emplace(request, std::move(sorted)).first->second;
+}
+
+namespace {
+
+bool SameStyle(const FcPattern* a, const FcPattern* b) {
+    for (const char* object : {FC_FAMILY, FC_STYLE}) {
+        FcChar8* x = nullptr;
+        FcChar8* y = nullptr;
+        if (FcPatternGetString(a, object, 0, &x) != FcResultMatch ||
+            FcPatternGetString(b, object, 0, &y) != FcResultMatch || FcStrCmpIgnoreCase(x, y) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+PdfFontChoice PdfFontSet::ChoiceOf(Sorted& sorted, std::size_t candidate, const PdfFaceRequest& request) {
+    const FcPattern* font = sorted.candidates[candidate].font;
+    auto [known, added] = sorted.choices.try_emplace(font);
+    PdfFontChoice& choice = known->second;
+    if (!added) {
+        return choice;
+    }
+    FcChar8* path = nullptr;
     int index = 0;
-    if (!fileOf(chosen, file, index)) {
-        return {};
-    }
-    PdfFontChoice choice;
-    choice.face = Open(file, index);
+    FcPatternGetString(font, FC_FILE, 0, &path);
+    FcPatternGetInteger(font, FC_INDEX, 0, &index);
+    choice.face = Open(reinterpret_cast<const char*>(path), index);
+    // Made bold or slanted by the drawing where fontconfig would have the face so rendered.
+    const FcPatternPtr prepared(FcFontRenderPrepare(nullptr, sorted.pattern.get(), const_cast<FcPattern*>(font)));
     FcBool embolden = FcFalse;
     choice.embolden =
-        best && FcPatternGetBool(best.get(), FC_EMBOLDEN, 0, &embolden) == FcResultMatch && embolden == FcTrue;
+        prepared && FcPatternGetBool(prepared.get(), FC_EMBOLDEN, 0, &embolden) == FcResultMatch && embolden == FcTrue;
     int slant = FC_SLANT_ROMAN;
     choice.slant =
-        request.italic && FcPatternGetInteger(chosen, FC_SLANT, 0, &slant) == FcResultMatch && slant == FC_SLANT_ROMAN;
+        request.italic && FcPatternGetInteger(font, FC_SLANT, 0, &slant) == FcResultMatch && slant == FC_SLANT_ROMAN;
     return choice;
 }
 
@@ -466,7 +632,24 @@ PdfFontChoice PdfFontSet::Find(const PdfFaceRequest& request) {
     if (auto found = chosen_.find(request); found != chosen_.end()) {
         return found->second;
     }
-    const PdfFontChoice choice = Match(request, 0);
+    Sorted& sorted = SortedFor(request);
+    PdfFontChoice choice;
+    // The best face that can be read; an OpenType or TrueType copy of it is taken where there
+    // is one, since it can be embedded as a subset.
+    for (std::size_t i = 0; i < sorted.candidates.size() && choice.face == nullptr; ++i) {
+        const Sorted::Candidate& best = sorted.candidates[i];
+        if (!best.sfnt) {
+            for (std::size_t other = 0; other < sorted.candidates.size(); ++other) {
+                if (sorted.candidates[other].sfnt && SameStyle(sorted.candidates[other].font, best.font)) {
+                    choice = ChoiceOf(sorted, other, request);
+                    break;
+                }
+            }
+        }
+        if (choice.face == nullptr) {
+            choice = ChoiceOf(sorted, i, request);
+        }
+    }
     chosen_.emplace(request, choice);
     return choice;
 }
@@ -480,9 +663,18 @@ PdfFontChoice PdfFontSet::Covering(const PdfFaceRequest& request, char32_t code)
     if (auto found = covering_.find(key); found != covering_.end()) {
         return found->second;
     }
-    PdfFontChoice other = Match(request, code);
-    if (other.face == nullptr || other.face->GlyphOf(code) == 0) {
-        other = own;
+    Sorted& sorted = SortedFor(request);
+    PdfFontChoice other = own;
+    for (std::size_t i = 0; i < sorted.candidates.size(); ++i) {
+        const FcCharSet* characters = sorted.candidates[i].characters;
+        if (characters == nullptr || FcCharSetHasChar(characters, code) != FcTrue) {
+            continue;
+        }
+        const PdfFontChoice choice = ChoiceOf(sorted, i, request);
+        if (choice.face != nullptr && choice.face->GlyphOf(code) != 0) {
+            other = choice;
+            break;
+        }
     }
     covering_.emplace(key, other);
     return other;
@@ -510,8 +702,10 @@ std::string SubsetProgram(const std::string& file, int index, const std::vector<
         for (const unsigned glyph : glyphs) {
             hb_set_add(kept, glyph);
         }
-        // Glyph numbers stay as drawn; a PDF reader needs neither hinting nor layout tables.
-        hb_subset_input_set_flags(input.get(), HB_SUBSET_FLAGS_RETAIN_GIDS | HB_SUBSET_FLAGS_NO_HINTING);
+        // Glyph numbers stay as drawn; a PDF reader needs neither hinting nor layout tables. The
+        // missing-glyph box keeps its outline, for readers that draw it.
+        hb_subset_input_set_flags(
+            input.get(), HB_SUBSET_FLAGS_RETAIN_GIDS | HB_SUBSET_FLAGS_NO_HINTING | HB_SUBSET_FLAGS_NOTDEF_OUTLINE);
         hb_set_t* dropped = hb_subset_input_set(input.get(), HB_SUBSET_SETS_DROP_TABLE_TAG);
         for (const hb_tag_t tag : {HB_TAG('G', 'S', 'U', 'B'), HB_TAG('G', 'P', 'O', 'S'), HB_TAG('G', 'D', 'E', 'F'),
                                    HB_TAG('k', 'e', 'r', 'n'), HB_TAG('B', 'A', 'S', 'E'), HB_TAG('J', 'S', 'T', 'F'),
@@ -596,25 +790,131 @@ std::string DescriptorBody(const FaceFigures& f, const std::string& baseName, st
 
 namespace {
 
-/// The CMap that takes a part's one-byte codes to the glyph numbers of the face.
-std::string CodeMap(const std::string& name, const std::vector<std::pair<unsigned, unsigned>>& codes) {
-    std::string map =
-        "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
-        "/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> def\n"
-        "/CMapName /" +
-        name + " def\n/CMapType 1 def\n1 begincodespacerange\n<00> <FF>\nendcodespacerange\n";
-    for (std::size_t start = 0; start < codes.size(); start += 100) {
-        const std::size_t end = std::min(codes.size(), start + 100);
-        map += std::to_string(end - start) + " begincidchar\n";
-        for (std::size_t i = start; i < end; ++i) {
-            map += '<';
-            AppendHex(map, codes[i].first, 2);
-            map += "> " + std::to_string(codes[i].second) + "\n";
-        }
-        map += "endcidchar\n";
+/// A glyph's name as readers know it: a letter by itself, anything else by its character's
+/// number; the code follows where the name is taken already in the font.
+std::string GlyphName(char32_t character, unsigned code, std::vector<std::string>& taken) {
+    if (character == 0) {
+        character = U'?';
     }
-    map += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
-    return map;
+    char name[32];
+    if ((character >= U'a' && character <= U'z') || (character >= U'A' && character <= U'Z')) {
+        std::snprintf(name, sizeof name, "%c", static_cast<char>(character));
+    } else {
+        std::snprintf(name, sizeof name, character > 0xFFFF ? "u%05X" : "uni%04X", static_cast<unsigned>(character));
+    }
+    std::string out = name;
+    if (std::find(taken.begin(), taken.end(), out) != taken.end()) {
+        out += "." + std::to_string(code);
+    }
+    taken.push_back(out);
+    return out;
+}
+
+/// The procedure of an outline font's glyph, in font units: its advance and ink, then the
+/// path filled, or filled and stroked around when the font is the bold copy.
+std::string GlyphProcedure(double advance, const PdfGlyphBox& box, double unitsPerEm, const std::string& path,
+                           bool evenOdd, bool bold) {
+    const double reach = bold ? unitsPerEm / 60 : 0;
+    std::string proc;
+    AppendNumber(proc, advance * unitsPerEm, 3);
+    proc += " 0 ";
+    AppendNumbers(proc,
+                  {std::floor(box.left * unitsPerEm - reach), std::floor(box.bottom * unitsPerEm - reach),
+                   std::ceil(box.right * unitsPerEm + reach), std::ceil(box.top * unitsPerEm + reach)},
+                  3);
+    proc += "d1\n";
+    if (path.empty()) {
+        return proc;
+    }
+    if (bold) {
+        // The stroke a thirtieth of the em wide, as text made bold by its rendering mode.
+        AppendNumber(proc, 2 * reach, 3);
+        proc += " w 1 j\n";
+    }
+    proc += path;
+    proc += bold ? (evenOdd ? "B*\n" : "B\n") : (evenOdd ? "f*\n" : "f\n");
+    return proc;
+}
+
+/// The box drawn for a character no face has where the face's own is blank: a frame.
+std::string FramePath(const PdfGlyphBox& frame, double unitsPerEm) {
+    const double left = frame.left * unitsPerEm;
+    const double bottom = frame.bottom * unitsPerEm;
+    const double width = (frame.right - frame.left) * unitsPerEm;
+    const double height = (frame.top - frame.bottom) * unitsPerEm;
+    const double side = unitsPerEm / 20;
+    std::string path;
+    AppendNumbers(path, {left, bottom, width, height}, 3);
+    path += "re\n";
+    AppendNumbers(path, {left + side, bottom + side, width - 2 * side, height - 2 * side}, 3);
+    path += "re\n";
+    return path;
+}
+
+/// One outline font: its glyph procedures by code, written plainly and as the bold copy as
+/// each was drawn.
+struct OutlineFont {
+    struct Glyph {
+        unsigned code = 0;
+        std::string name;
+        double advance = 0;  // ems
+        PdfGlyphBox box;
+        std::string path;
+        bool evenOdd = false;
+    };
+    std::string name;
+    std::vector<Glyph> glyphs;  // by code, ascending
+    int toUnicode = 0;
+    PdfGlyphBox bounds;  // font units
+    double unitsPerEm = 1000;
+};
+
+std::string WriteOutlineFont(PdfFileWriter& writer, const OutlineFont& font, int resource, bool bold) {
+    std::string procs;
+    std::string differences = "[";
+    std::string widths = "[";
+    const unsigned first = font.glyphs.front().code;
+    const unsigned last = font.glyphs.back().code;
+    std::vector<double> advances(last - first + 1, 0.0);
+    // Glyphs that share a procedure (the boxes) share its stream.
+    std::map<std::string, int> written;
+    for (const OutlineFont::Glyph& g : font.glyphs) {
+        const std::string proc = GlyphProcedure(g.advance, g.box, font.unitsPerEm, g.path, g.evenOdd, bold);
+        auto [known, added] = written.try_emplace(proc, 0);
+        if (added) {
+            known->second = writer.Reserve();
+            writer.WriteStream(known->second, "", proc);
+        }
+        procs += "/" + g.name + " " + std::to_string(known->second) + " 0 R ";
+        differences += std::to_string(g.code) + " /" + g.name + " ";
+        advances[g.code - first] = g.advance * font.unitsPerEm;
+    }
+    for (const double advance : advances) {
+        AppendNumber(widths, advance, 3);
+        widths += ' ';
+    }
+    const double reach = bold ? font.unitsPerEm / 60 : 0;
+    std::string body = "<</Type /Font /Subtype /Type3 /Name /" + font.name + " /FontBBox [";
+    AppendNumbers(body,
+                  {std::floor(font.bounds.left - reach), std::floor(font.bounds.bottom - reach),
+                   std::ceil(font.bounds.right + reach), std::ceil(font.bounds.top + reach)},
+                  3);
+    char scale[32];
+    std::snprintf(scale, sizeof scale, "%.9g", 1.0 / font.unitsPerEm);
+    body += "] /FontMatrix [";
+    body += scale;
+    body += " 0 0 ";
+    body += scale;
+    body += " 0 0] /CharProcs <<";
+    body += procs;
+    body += ">> /Encoding <</Type /Encoding /Differences ";
+    body += differences;
+    body += "]>> /FirstChar " + std::to_string(first) + " /LastChar " + std::to_string(last) + " /Widths ";
+    body += widths;
+    body += "] /ToUnicode " + std::to_string(font.toUnicode) + " 0 R /Resources <<>>>>";
+    const int object = writer.Reserve();
+    writer.WriteObject(object, body);
+    return "/F" + std::to_string(resource) + " " + std::to_string(object) + " 0 R ";
 }
 
 }  // namespace
@@ -622,40 +922,54 @@ std::string CodeMap(const std::string& name, const std::vector<std::pair<unsigne
 std::string PdfFontSet::WriteFonts() {
     std::string entries;
     for (auto& [key, face] : faces_) {
-        PdfFace::Data& d = *face->data_;
-        if (d.parts.empty()) {
+        if (!face) {
             continue;
         }
+        PdfFace::Data& d = *face->data_;
         const FaceFigures figures = FiguresOf(d.face.get(), d.unitsPerEm);
-        auto partCodes = [&](const PdfFace::Data::Part& part) {
-            std::vector<std::pair<unsigned, unsigned>> codes;  // code, glyph
-            for (unsigned code = 0; code < 256; ++code) {
-                if (part.taken[code]) {
-                    codes.emplace_back(code, part.glyphOf[code]);
-                }
+        auto textOf = [&](unsigned glyph) {
+            if (auto found = d.texts.find(glyph); found != d.texts.end()) {
+                return found->second;
             }
-            return codes;
+            const char32_t character = d.glyphs[glyph].character;
+            return character != 0 ? std::u32string(1, character) : std::u32string();
         };
-        auto toUnicodeOf = [&](const std::vector<std::pair<unsigned, unsigned>>& codes) {
-            std::vector<std::pair<unsigned, char32_t>> characters;
-            characters.reserve(codes.size());
-            for (const auto& [code, glyph] : codes) {
-                characters.emplace_back(code, d.glyphs[glyph].character);
-            }
+        auto writeToUnicode = [&](const std::vector<std::pair<unsigned, std::u32string>>& codes, int digits) {
             const int object = writer_.Reserve();
-            writer_.WriteStream(object, "", ToUnicodeMap(characters, 2));
+            writer_.WriteStream(object, "", ToUnicodeMap(codes, digits));
             return object;
         };
-        if (d.sfnt) {
-            std::vector<unsigned> used;
+        auto writeOutlines = [&](OutlineFont& font, const PdfFace::Data::Variants& variants,
+                                 const std::vector<std::pair<unsigned, std::u32string>>& codes) {
+            font.name = figures.name;
+            font.unitsPerEm = d.unitsPerEm;
+            font.bounds = PdfGlyphBox{figures.left * d.unitsPerEm / 1000, figures.bottom * d.unitsPerEm / 1000,
+                                      figures.right * d.unitsPerEm / 1000, figures.top * d.unitsPerEm / 1000};
+            font.toUnicode = writeToUnicode(codes, 2);
+            if (variants.drawnPlain) {
+                entries += WriteOutlineFont(writer_, font, variants.resource, false);
+            }
+            if (variants.boldResource != 0) {
+                entries += WriteOutlineFont(writer_, font, variants.boldResource, true);
+            }
+        };
+        if (d.sfnt && d.resource != 0) {
+            std::vector<std::pair<unsigned, unsigned>> used;  // code, glyph
             for (unsigned glyph = 0; glyph < d.glyphs.size(); ++glyph) {
-                if (d.glyphs[glyph].part >= 0 || glyph == 0) {
-                    used.push_back(glyph);
+                if (d.glyphs[glyph].used) {
+                    used.emplace_back(d.glyphs[glyph].code.code, glyph);
                 }
             }
+            std::sort(used.begin(), used.end());
+            std::vector<unsigned> glyphs;
+            glyphs.reserve(used.size());
+            for (const auto& [code, glyph] : used) {
+                glyphs.push_back(glyph);
+            }
+            std::sort(glyphs.begin(), glyphs.end());
             bool cff = false;
-            const std::string program = SubsetProgram(d.file, d.index, used, &cff);
-            const std::string baseName = SubsetTag(used) + "+" + figures.name;
+            const std::string program = SubsetProgram(d.file, d.index, glyphs, &cff);
+            const std::string baseName = SubsetTag(glyphs) + "+" + figures.name;
             const int fontFile = writer_.Reserve();
             writer_.WriteStream(fontFile, cff ? "/Subtype /OpenType" : "", program);
             const int descriptor = writer_.Reserve();
@@ -663,10 +977,10 @@ std::string PdfFontSet::WriteFonts() {
                                                            (cff ? " /FontFile3 " : " /FontFile2 ") +
                                                                std::to_string(fontFile) + " 0 R"));
             // Widths: the commonest, to a whole unit, as the default (readers take no other
-            // kind there); every glyph whose width differs from it listed, runs of consecutive
-            // glyphs together.
+            // kind there); every code whose width differs from it listed, runs of consecutive
+            // codes together.
             std::map<long, int> counts;
-            for (const unsigned glyph : used) {
+            for (const auto& [code, glyph] : used) {
                 ++counts[std::lround(d.glyphs[glyph].advance * 1000)];
             }
             const long common = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
@@ -675,22 +989,21 @@ std::string PdfFontSet::WriteFonts() {
             std::string widths = "[";
             bool open = false;
             unsigned next = 0;
-            for (const unsigned glyph : used) {
+            for (const auto& [code, glyph] : used) {
                 const double width = d.glyphs[glyph].advance * 1000;
                 if (std::abs(width - static_cast<double>(common)) < 0.0005) {
                     continue;
                 }
-                if (!open || glyph != next) {
+                if (!open || code != next) {
                     widths += open ? "] " : "";
-                    widths += std::to_string(glyph) + " [";
+                    widths += std::to_string(code) + " [";
                     open = true;
                 }
                 AppendNumber(widths, width, 3);
                 widths += ' ';
-                next = glyph + 1;
+                next = code + 1;
             }
             widths += open ? "]]" : "]";
-            // One glyph program and one set of widths, shared by the face's fonts of 256 codes.
             const int cidFont = writer_.Reserve();
             std::string cidBody = std::string("<</Type /Font /Subtype /") + (cff ? "CIDFontType0" : "CIDFontType2") +
                                   " /BaseFont /" + baseName +
@@ -699,90 +1012,75 @@ std::string PdfFontSet::WriteFonts() {
                                   std::to_string(descriptor) + " 0 R /DW " + std::to_string(common);
             cidBody += " /W " + widths + (cff ? "" : " /CIDToGIDMap /Identity") + ">>";
             writer_.WriteObject(cidFont, cidBody);
-            for (const PdfFace::Data::Part& part : d.parts) {
-                const std::vector<std::pair<unsigned, unsigned>> codes = partCodes(part);
-                const std::string mapName = "ORB-" + baseName.substr(0, 6) + "-" + std::to_string(part.resource);
-                const int codeMap = writer_.Reserve();
-                writer_.WriteStream(codeMap,
-                                    "/Type /CMap /CMapName /" + mapName +
-                                        " /CIDSystemInfo <</Registry (Adobe) /Ordering (Identity) /Supplement 0>>",
-                                    CodeMap(mapName, codes));
-                const int toUnicode = toUnicodeOf(codes);
-                const int font = writer_.Reserve();
-                writer_.WriteObject(font, "<</Type /Font /Subtype /Type0 /BaseFont /" + baseName + " /Encoding " +
-                                              std::to_string(codeMap) + " 0 R /DescendantFonts [" +
-                                              std::to_string(cidFont) + " 0 R] /ToUnicode " +
-                                              std::to_string(toUnicode) + " 0 R>>");
-                entries += "/F" + std::to_string(part.resource) + " " + std::to_string(font) + " 0 R ";
+            std::vector<std::pair<unsigned, std::u32string>> characters;
+            characters.reserve(used.size());
+            for (const auto& [code, glyph] : used) {
+                if (std::u32string text = textOf(glyph); !text.empty()) {
+                    characters.emplace_back(code, std::move(text));
+                }
             }
-            continue;
+            const int toUnicode = writeToUnicode(characters, 4);
+            const int font = writer_.Reserve();
+            writer_.WriteObject(font, "<</Type /Font /Subtype /Type0 /BaseFont /" + baseName +
+                                          " /Encoding /Identity-H /DescendantFonts [" + std::to_string(cidFont) +
+                                          " 0 R] /ToUnicode " + std::to_string(toUnicode) + " 0 R>>");
+            entries += "/F" + std::to_string(d.resource) + " " + std::to_string(font) + " 0 R ";
         }
         // A face that is no OpenType or TrueType file goes in as outlines.
         for (const PdfFace::Data::Part& part : d.parts) {
-            const std::vector<std::pair<unsigned, unsigned>> codes = partCodes(part);
-            std::string procs;
-            std::string differences = "[";
-            std::string widths = "[";
-            const unsigned first = codes.front().first;
-            const unsigned last = codes.back().first;
-            std::vector<double> advances(last - first + 1, 0.0);
-            for (const auto& [code, glyph] : codes) {
-                PdfFace::Data::Glyph& g = d.Measured(glyph);
-                std::string proc;
-                AppendNumber(proc, g.advance * d.unitsPerEm, 3);
-                proc += " 0 ";
-                for (const double v : {g.box.left, g.box.bottom, g.box.right, g.box.top}) {
-                    AppendNumber(proc, std::floor(v * d.unitsPerEm), 3);
-                    proc += ' ';
+            OutlineFont font;
+            std::vector<std::pair<unsigned, std::u32string>> codes;
+            std::vector<std::string> names;
+            for (unsigned code = 0; code < 256; ++code) {
+                if (!part.taken[code]) {
+                    continue;
                 }
-                proc += "d1\n";
+                const unsigned glyph = part.glyphOf[code];
+                PdfFace::Data::Glyph& g = d.Measured(glyph);
+                OutlineFont::Glyph out;
+                out.code = code;
+                out.name = GlyphName(g.character, code, names);
+                out.advance = g.advance;
+                out.box = g.box;
                 if (FT_Load_Glyph(d.face.get(), glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) == 0 &&
                     d.face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
-                    proc += OutlinePath(d.face->glyph->outline);
-                    proc += (d.face->glyph->outline.flags & FT_OUTLINE_EVEN_ODD_FILL) != 0 ? "f*\n" : "f\n";
+                    out.path = OutlinePath(d.face->glyph->outline);
+                    out.evenOdd = (d.face->glyph->outline.flags & FT_OUTLINE_EVEN_ODD_FILL) != 0;
                 }
-                const int procObject = writer_.Reserve();
-                writer_.WriteStream(procObject, "", proc);
-                // Glyph names as readers know them: a letter by itself, anything else by its
-                // character's number.
-                const char32_t character = g.character != 0 ? g.character : U'?';
-                char name[16];
-                if ((character >= U'a' && character <= U'z') || (character >= U'A' && character <= U'Z')) {
-                    std::snprintf(name, sizeof name, "%c", static_cast<char>(character));
-                } else {
-                    std::snprintf(name, sizeof name, character > 0xFFFF ? "u%05X" : "uni%04X",
-                                  static_cast<unsigned>(character));
+                font.glyphs.push_back(std::move(out));
+                if (std::u32string text = textOf(glyph); !text.empty()) {
+                    codes.emplace_back(code, std::move(text));
                 }
-                procs += std::string("/") + name + " " + std::to_string(procObject) + " 0 R ";
-                differences += std::to_string(code) + " /" + name + " ";
-                advances[code - first] = g.advance * d.unitsPerEm;
             }
-            for (const double advance : advances) {
-                AppendNumber(widths, advance, 3);
-                widths += ' ';
+            writeOutlines(font, part.variants, codes);
+        }
+        // The boxes of the characters the face lacks, each code read back as its own text.
+        if (!d.boxParts.empty()) {
+            OutlineFont::Glyph box;
+            box.advance = d.Measured(0).advance;
+            box.box = d.BoxInk();
+            if (d.NotdefHasOutline() && FT_Load_Glyph(d.face.get(), 0, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) == 0) {
+                box.path = OutlinePath(d.face->glyph->outline);
+                box.evenOdd = (d.face->glyph->outline.flags & FT_OUTLINE_EVEN_ODD_FILL) != 0;
+            } else {
+                box.path = FramePath(box.box, d.unitsPerEm);
+                box.evenOdd = true;
             }
-            const int toUnicode = toUnicodeOf(codes);
-            const int font = writer_.Reserve();
-            std::string body = "<</Type /Font /Subtype /Type3 /Name /" + figures.name + " /FontBBox [";
-            for (const double v : {figures.left, figures.bottom, figures.right, figures.top}) {
-                AppendNumber(body, std::round(v * d.unitsPerEm / 1000), 3);
-                body += ' ';
+            for (const PdfFace::Data::BoxPart& part : d.boxParts) {
+                OutlineFont font;
+                std::vector<std::pair<unsigned, std::u32string>> codes;
+                std::vector<std::string> names;
+                for (unsigned code = 0; code < part.texts.size(); ++code) {
+                    OutlineFont::Glyph out = box;
+                    out.code = code;
+                    out.name = GlyphName(part.texts[code].empty() ? 0 : part.texts[code][0], code, names);
+                    font.glyphs.push_back(std::move(out));
+                    if (!part.texts[code].empty()) {
+                        codes.emplace_back(code, part.texts[code]);
+                    }
+                }
+                writeOutlines(font, part.variants, codes);
             }
-            char scale[32];
-            std::snprintf(scale, sizeof scale, "%.9g", 1.0 / d.unitsPerEm);
-            body += "] /FontMatrix [";
-            body += scale;
-            body += " 0 0 ";
-            body += scale;
-            body += " 0 0] /CharProcs <<";
-            body += procs;
-            body += ">> /Encoding <</Type /Encoding /Differences ";
-            body += differences;
-            body += "]>> /FirstChar " + std::to_string(first) + " /LastChar " + std::to_string(last) + " /Widths ";
-            body += widths;
-            body += "] /ToUnicode " + std::to_string(toUnicode) + " 0 R /Resources <<>>>>";
-            writer_.WriteObject(font, body);
-            entries += "/F" + std::to_string(part.resource) + " " + std::to_string(font) + " 0 R ";
         }
     }
     return entries;

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -42,12 +43,14 @@ struct PdfGlyphBox {
     double top = 0;
 };
 
-/// A glyph as the content stream writes it: the font resource it belongs to and its
-/// one-byte code there. A face is written as fonts of 256 glyphs each, so that the page's
-/// strings take a byte a character.
+/// A glyph as the content stream writes it: the font resource it belongs to and its code
+/// there. A face with a TrueType or OpenType program is one composite font whose codes are two
+/// bytes, the glyph's own number (its CID in a CID-keyed program); any other face, and the box
+/// drawn for characters a face lacks, are outline fonts of 256 one-byte codes.
 struct PdfGlyphCode {
     int resource = 0;
-    std::uint8_t code = 0;
+    std::uint16_t code = 0;
+    bool twoBytes = false;
 };
 
 /// A character as a face draws it: its glyph, advance (ems), ink and code, found once.
@@ -72,12 +75,22 @@ public:
     /// it is to be drawn anyway as the face's missing-glyph box.
     enum class Missing { Skip, DrawBox };
     const PdfCharacter* Draw(char32_t code, Missing missing = Missing::Skip);
+    /// A glyph a shaper chose, noted as used for the text it stands for (the first text
+    /// given for a glyph is the one it reads back as). Glyph 0 becomes the box, read back as
+    /// the text.
+    PdfCharacter DrawGlyph(unsigned glyph, std::u32string_view text);
+    /// The face's missing-glyph box standing for the text: each text its own code, so that
+    /// every character the face lacks reads back as itself.
+    const PdfCharacter& DrawBox(std::u32string_view text);
+    /// The resource that draws the code, made bold by stroking its outlines when asked; a
+    /// composite font is made bold by the text's rendering mode and keeps its resource.
+    int ResourceFor(const PdfGlyphCode& code, bool embolden);
 
 private:
     friend class PdfFontSet;
     PdfGlyphBox Box(unsigned glyph);
-    /// Notes the glyph as used for the character and gives its code in the document.
-    PdfGlyphCode Use(unsigned glyph, char32_t code);
+    /// Notes the glyph as used for the text and gives its code in the document.
+    PdfGlyphCode Use(unsigned glyph, std::u32string_view text);
     struct Data;
     explicit PdfFace(std::unique_ptr<Data> data);
     std::unique_ptr<Data> data_;
@@ -92,20 +105,26 @@ public:
 
     /// The face for the request; its face is null when no face could be read at all.
     PdfFontChoice Find(const PdfFaceRequest& request);
-    /// The request's own face when it has the character, else the face fontconfig offers for
-    /// it (the request's own when none has it).
+    /// The request's own face when it has the character, else the first face of those
+    /// fontconfig sorts for the request that has it (the request's own when none has it).
     PdfFontChoice Covering(const PdfFaceRequest& request, char32_t code);
+    /// The face in a font file; null when it cannot be read or has no outlines to embed
+    /// (a face of colour bitmaps).
+    PdfFace* Open(const std::string& file, int index);
     /// Writes every font used and gives the entries of the resources' /Font dictionary.
     std::string WriteFonts();
 
 private:
     struct Library;
-    PdfFace* Open(const std::string& file, int index);
-    PdfFontChoice Match(const PdfFaceRequest& request, char32_t code);
+    struct Sorted;
+    Sorted& SortedFor(const PdfFaceRequest& request);
+    /// The face of one of the sorted candidates, as drawn for the request.
+    PdfFontChoice ChoiceOf(Sorted& sorted, std::size_t candidate, const PdfFaceRequest& request);
 
     PdfFileWriter& writer_;
     std::unique_ptr<Library> library_;
-    std::map<std::pair<std::string, int>, std::unique_ptr<PdfFace>> faces_;
+    std::map<std::pair<std::string, int>, std::unique_ptr<PdfFace>> faces_;  // null: not usable
+    std::map<PdfFaceRequest, std::unique_ptr<Sorted>> sorted_;
     std::map<PdfFaceRequest, PdfFontChoice> chosen_;
     std::map<std::pair<PdfFaceRequest, char32_t>, PdfFontChoice> covering_;
     int nextResource_ = 1;

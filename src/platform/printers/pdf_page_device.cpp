@@ -14,6 +14,8 @@
 #include <QPixmap>
 #include <QRawFont>
 #include <QTextItem>
+#include <QtGui/private/qfontengine_p.h>
+#include <QtGui/private/qtextengine_p.h>
 
 #include <algorithm>
 #include <climits>
@@ -68,11 +70,12 @@ private:
 };
 
 /// A glyph placed on a line: its face, the character as the face draws it and where its
-/// origin stands along the line (painter units from the line's origin).
+/// origin stands from the line's origin (painter units; y downwards, as a mark above its base).
 struct PlacedGlyph {
     PdfFontChoice font;
     const PdfCharacter* drawn = nullptr;
     double x = 0;
+    double y = 0;
 };
 
 }  // namespace
@@ -244,37 +247,68 @@ public:
         content_ += "f\n";
     }
 
+    /// Text Qt shaped: its glyphs where Qt placed them, each read back as the characters of
+    /// its cluster. Glyphs of a face that cannot be embedded (colour bitmaps) are drawn from
+    /// a face fontconfig offers for their characters, else as the box of a missing glyph.
     void drawTextItem(const QPointF& origin, const QTextItem& item) override {
-        const QList<uint> codes = item.text().toUcs4();
-        if (codes.isEmpty()) {
+        const auto& shaped = static_cast<const QTextItemInt&>(item);
+        const QGlyphLayout& layout = shaped.glyphs;
+        QFontEngine* engine = shaped.fontEngine;
+        if (layout.numGlyphs <= 0 || engine == nullptr) {
             return;
         }
         const QFont& font = item.font();
         const PdfFaceRequest request{font.family().toStdString(), font.weight(), font.style() != QFont::StyleNormal};
-        const double size = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * resolution_ / 72.0;
-        double stretch = font.stretch() > 0 ? font.stretch() / 100.0 : 1.0;
-        // A character the face lacks is drawn in a face that has it, as on the screen.
+        const PdfFontChoice own = fonts_.Find(request);
+        if (own.face == nullptr) {
+            return;
+        }
+        const QFontEngine::FaceId id = engine->faceId();
+        PdfFontChoice drawnIn = own;
+        PdfFace* face = id.filename.isEmpty() ? nullptr : fonts_.Open(id.filename.toStdString(), id.index);
+        if (face != nullptr && face != own.face) {
+            drawnIn.face = face;
+            drawnIn.embolden = (engine->synthesized() & QFontEngine::SynthesizedBold) != 0;
+            drawnIn.slant = (engine->synthesized() & QFontEngine::SynthesizedItalic) != 0;
+        }
+        const double size = engine->fontDef.pixelSize > 0 ? engine->fontDef.pixelSize
+                            : font.pixelSize() > 0        ? font.pixelSize()
+                                                          : font.pointSizeF() * resolution_ / 72.0;
+        const double stretch = font.stretch() > 0 ? font.stretch() / 100.0 : 1.0;
+        const std::vector<std::u32string>& texts = ClusterTexts(shaped);
+        QVarLengthArray<glyph_t> ids;
+        QVarLengthArray<QFixedPoint> positions;
+        engine->getGlyphPositions(layout, QTransform(), shaped.flags, ids, positions);
+        // The positions leave out glyphs not printed and keep the order of the others.
+        std::vector<int>& printed = printedGlyphs_;
+        printed.clear();
+        for (int i = 0; i < layout.numGlyphs; ++i) {
+            if (!layout.attributes[i].dontPrint) {
+                printed.push_back(i);
+            }
+        }
+        const std::size_t count = std::min<std::size_t>(printed.size(), static_cast<std::size_t>(ids.size()));
         std::vector<PlacedGlyph>& glyphs = glyphs_;
         glyphs.clear();
-        double pen = 0;
-        for (const uint code : codes) {
-            const PdfFontChoice choice = fonts_.Covering(request, code);
-            if (choice.face == nullptr) {
-                return;
+        shapedCharacters_.clear();
+        shapedCharacters_.reserve(count);
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::u32string& text = texts[static_cast<std::size_t>(printed[k])];
+            PdfFontChoice choice = drawnIn;
+            if (face != nullptr && ids[static_cast<qsizetype>(k)] != 0) {
+                shapedCharacters_.push_back(face->DrawGlyph(ids[static_cast<qsizetype>(k)], text));
+            } else if (text.empty()) {
+                continue;
+            } else {
+                choice = fonts_.Covering(request, text[0]);
+                const PdfCharacter* drawn = text.size() == 1 ? choice.face->Draw(text[0]) : nullptr;
+                shapedCharacters_.push_back(drawn != nullptr ? *drawn : choice.face->DrawBox(text));
             }
-            const PdfCharacter* drawn = choice.face->Draw(code, PdfFace::Missing::DrawBox);
-            glyphs.push_back(PlacedGlyph{choice, drawn, pen});
-            pen += drawn->advance * size * stretch;
+            const QFixedPoint& at = positions[static_cast<qsizetype>(k)];
+            glyphs.push_back(PlacedGlyph{choice, &shapedCharacters_.back(), at.x.toReal(), at.y.toReal()});
         }
-        // Qt lays a line out in items at its own (hinted) advances; each item is drawn to
-        // the width Qt gave it, so items meet where Qt put them.
-        if (const double wanted = item.width(); wanted > 0 && pen > 0 && std::abs(wanted - pen) > 1e-6 * pen) {
-            const double factor = wanted / pen;
-            stretch *= factor;
-            for (PlacedGlyph& g : glyphs) {
-                g.x *= factor;
-            }
-        }
+        // Right-to-left glyphs stand in their places but are written in reading order, the
+        // order readers take the text back in.
         Prepare(painter());
         ShowGlyphs(glyphs, origin, transform_, size, stretch, pen_.color());
     }
@@ -315,7 +349,7 @@ public:
                 choice = fonts_.Covering(font.request, code);
                 drawn = choice.face->Draw(code, PdfFace::Missing::DrawBox);
             }
-            glyphs.push_back(PlacedGlyph{choice, drawn, positions[i].x() - start});
+            glyphs.push_back(PlacedGlyph{choice, drawn, positions[i].x() - start, 0});
         }
         Prepare(&painter);
         ShowGlyphs(glyphs, QPointF(origin.x() + start, origin.y() + positions[first].y()), transform, size,
@@ -371,6 +405,47 @@ public:
     int WriteError() const { return file_.Error(); }
 
 private:
+    /// The characters each glyph of a shaped item reads back as: a cluster's characters go to
+    /// its glyphs in order, shared out when it has several (a base and its marks drawn apart),
+    /// all on one glyph when it has one (a letter and its accent drawn as one).
+    const std::vector<std::u32string>& ClusterTexts(const QTextItemInt& shaped) {
+        const int glyphCount = shaped.glyphs.numGlyphs;
+        std::vector<std::u32string>& texts = clusterTexts_;
+        texts.assign(static_cast<std::size_t>(glyphCount), std::u32string());
+        if (shaped.logClusters == nullptr || shaped.chars == nullptr || shaped.num_chars <= 0) {
+            return texts;
+        }
+        // A piece of a longer item keeps the item's glyph numbers; its first character's is
+        // its first glyph.
+        const int base = shaped.logClusters[0];
+        auto glyphOf = [&](int character) { return std::clamp(shaped.logClusters[character] - base, 0, glyphCount); };
+        for (int first = 0; first < shaped.num_chars;) {
+            int last = first + 1;
+            while (last < shaped.num_chars && shaped.logClusters[last] == shaped.logClusters[first]) {
+                ++last;
+            }
+            const int from = std::min(glyphOf(first), glyphCount - 1);
+            const int to = std::max(from + 1, last < shaped.num_chars ? glyphOf(last) : glyphCount);
+            std::u32string text;
+            for (int i = first; i < last; ++i) {
+                const QChar c = shaped.chars[i];
+                if (c.isHighSurrogate() && i + 1 < last && shaped.chars[i + 1].isLowSurrogate()) {
+                    text += static_cast<char32_t>(QChar::surrogateToUcs4(c, shaped.chars[++i]));
+                } else {
+                    text += static_cast<char32_t>(c.unicode());
+                }
+            }
+            const auto glyphs = static_cast<std::size_t>(to - from);
+            for (std::size_t k = 0; k < glyphs; ++k) {
+                const std::size_t begin = text.size() * k / glyphs;
+                const std::size_t end = text.size() * (k + 1) / glyphs;
+                texts[static_cast<std::size_t>(from) + k] += text.substr(begin, end - begin);
+            }
+            first = last;
+        }
+        return texts;
+    }
+
     /// Takes device units, y downwards from the printable area's corner, to the page's points.
     static QTransform PageMatrix(const QPageLayout& layout, int resolution) {
         const QRectF sheet = layout.fullRectPoints();
@@ -687,8 +762,8 @@ private:
             const PdfGlyphBox& box = g.drawn->box;
             left = std::min(left, g.x + box.left * size * stretch);
             right = std::max(right, g.x + box.right * size * stretch);
-            top = std::min(top, -box.top * size);
-            bottom = std::max(bottom, -box.bottom * size);
+            top = std::min(top, g.y - box.top * size);
+            bottom = std::max(bottom, g.y - box.bottom * size);
         }
         if (right > left) {
             MarkPainted(transform.mapRect(QRectF(origin.x() + left, origin.y() + top, right - left, bottom - top)));
@@ -702,7 +777,7 @@ private:
         std::size_t start = 0;
         while (start < glyphs.size()) {
             std::size_t end = start + 1;
-            while (end < glyphs.size() && glyphs[end].font == glyphs[start].font) {
+            while (end < glyphs.size() && glyphs[end].font == glyphs[start].font && glyphs[end].y == glyphs[start].y) {
                 ++end;
             }
             ShowRun(glyphs, start, end, origin, transform, size, stretch);
@@ -714,25 +789,17 @@ private:
     void ShowRun(const std::vector<PlacedGlyph>& glyphs, std::size_t start, std::size_t end, QPointF origin,
                  const QTransform& transform, double size, double stretch) {
         const PdfFontChoice& font = glyphs[start].font;
-        const int mode = font.embolden ? 2 : 0;
-        if (textMode_ != mode) {
-            content_ += mode == 2 ? "2 Tr\n" : "0 Tr\n";
-            textMode_ = mode;
-        }
-        if (mode == 2) {
-            // Made bold by outlining each glyph with a stroke a thirtieth of the em wide.
+        if (font.embolden) {
+            // Bold made by stroking each glyph's outline in the text's own colour.
             SetColor(stroke_, strokeAlpha_, QColor::fromRgba(0xFF000000u | fill_.rgb), "RG\n",
                      PdfResources::AlphaOf::Stroke);
-            if (lineWidth_ != size / 30) {
-                AppendNumber(content_, size / 30);
-                content_ += " w\n";
-                lineWidth_ = size / 30;
-            }
         }
-        const QTransform matrix =
-            QTransform(stretch, 0, font.slant ? 0.2 : 0, -1, origin.x() + glyphs[start].x, origin.y()) * transform;
+        const QTransform matrix = QTransform(stretch, 0, font.slant ? 0.2 : 0, -1, origin.x() + glyphs[start].x,
+                                             origin.y() + glyphs[start].y) *
+                                  transform;
         PlaceText(matrix);
         int resource = -1;
+        bool twoBytes = false;
         double pen = glyphs[start].x;           // where the text position stands, painter units along the line
         std::size_t shown = std::string::npos;  // where the open string starts in the content
         bool adjusted = false;
@@ -742,7 +809,11 @@ private:
             if (code.resource != resource) {
                 CloseShown(shown, adjusted);
                 resource = code.resource;
-                SetTextFont(resource, size);
+                twoBytes = code.twoBytes;
+                // A composite font is made bold by its rendering mode; an outline font by a
+                // copy whose glyphs stroke themselves, as readers ignore the mode there.
+                SetTextMode(font.embolden && twoBytes ? 2 : 0, size);
+                SetTextFont(font.face->ResourceFor(code, font.embolden), size);
             }
             if (shown == std::string::npos) {
                 shown = content_.size();
@@ -761,10 +832,26 @@ private:
                 content_ += '(';
                 pen = g.x;
             }
-            AppendStringByte(content_, code.code);
+            if (twoBytes) {
+                AppendStringByte(content_, static_cast<unsigned char>(code.code >> 8));
+            }
+            AppendStringByte(content_, static_cast<unsigned char>(code.code & 0xFF));
             pen += g.drawn->advance * size * stretch;
         }
         CloseShown(shown, adjusted);
+    }
+
+    void SetTextMode(int mode, double size) {
+        if (textMode_ != mode) {
+            content_ += mode == 2 ? "2 Tr\n" : "0 Tr\n";
+            textMode_ = mode;
+        }
+        if (mode == 2 && lineWidth_ != size / 30) {
+            // Made bold by outlining each glyph with a stroke a thirtieth of the em wide.
+            AppendNumber(content_, size / 30);
+            content_ += " w\n";
+            lineWidth_ = size / 30;
+        }
     }
 
     void CloseShown(std::size_t& shown, bool& adjusted) {
@@ -827,7 +914,10 @@ private:
     std::map<std::tuple<QString, int, int, double>, RunFont> runFonts_;
     QRawFont lastRaw_;  // the raw font of the run before, and its font
     const RunFont* lastRunFont_ = nullptr;
-    std::vector<PlacedGlyph> glyphs_;  // the line being drawn
+    std::vector<PlacedGlyph> glyphs_;             // the line being drawn
+    std::vector<PdfCharacter> shapedCharacters_;  // what the glyphs of a shaped line draw
+    std::vector<int> printedGlyphs_;
+    std::vector<std::u32string> clusterTexts_;
 
     // The page being drawn.
     bool pageOpen_ = false;

@@ -1,8 +1,9 @@
 #pragma once
 // A paint device that draws a job's pages straight into a PDF file of our own writing: vector
 // paths, images, text in embedded font subsets that map back to their characters. A listing's
-// page is a few bytes a line (one string per line, placed relative to the line before, one byte
-// a character), and the system's reason is kept when a write fails.
+// page is a few bytes a line (one string per line, placed relative to the line before, two
+// bytes a glyph), text Qt shaped is drawn with Qt's glyphs where Qt placed them, and the
+// system's reason is kept when a write fails.
 
 #include <QPageLayout>
 #include <QPaintDevice>

@@ -5,12 +5,19 @@
 #include <QString>
 
 #include <algorithm>
+#include <cassert>
 #include <charconv>
 #include <cmath>
 
 namespace plat::detail {
 
 void AppendNumber(std::string& out, double value, int decimals) {
+    // A caller that hands over what no page can hold has gone wrong; the file stays readable.
+    assert(std::isfinite(value) && std::abs(value) <= kLargestNumber && "a number no PDF reader takes");
+    if (!std::isfinite(value)) {
+        value = std::isnan(value) ? 0.0 : std::copysign(kLargestNumber, value);
+    }
+    value = std::clamp(value, -kLargestNumber, kLargestNumber);
     static constexpr double kScales[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
     const double scale = kScales[std::clamp(decimals, 0, 6)];
     long long scaled = std::llround(value * scale);

@@ -68,6 +68,18 @@ void PrinterJobDevice::DrawGlyphRun(QPainter& painter, QPointF origin, const QGl
     Device::DrawGlyphRun(painter, origin, run, text);
 }
 
+bool PrinterJobDevice::SetDocumentTitle(std::string_view title) {
+    if (ForInformation() || state_ == JobState::Open) {
+        return false;
+    }
+    documentTitle_ = std::string(title);
+    return true;
+}
+
+QString PrinterJobDevice::DocumentTitle(const QString& jobTitle) const {
+    return documentTitle_ ? DecodeText(*documentTitle_) : jobTitle;
+}
+
 void PrinterJobDevice::SetFailure(const QString& reason) {
     if (failure_.empty()) {
         failure_ = EncodeText(reason);

@@ -4,6 +4,7 @@
 
 #include "platform/qt_gdi.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -60,6 +61,7 @@ public:
     int Escape(HDC dc, int escape, int inCount, const void* in, void* out) final;
     void Close() final;
     std::string JobFailure() const final { return failure_; }
+    bool SetDocumentTitle(std::string_view title) final;
 
 protected:
     bool ForInformation() const { return use_ == ContextUse::Information; }
@@ -75,6 +77,8 @@ protected:
     virtual bool EndPage() = 0;
     /// ENDDOC: writes or submits the whole job.
     virtual bool FinishJob() = 0;
+    /// The title the job's document carries: the one set for it, else the job's name.
+    QString DocumentTitle(const QString& jobTitle) const;
     /// Says why the job failed, in the system's words; the first reason given is kept.
     void SetFailure(const QString& reason);
     /// The job goes without a trace: no file left, nothing submitted.
@@ -98,6 +102,7 @@ private:
     JobState state_ = JobState::None;
     ABORTPROC abortProc_ = nullptr;
     std::string failure_;
+    std::optional<std::string> documentTitle_;
 };
 
 }  // namespace plat::detail

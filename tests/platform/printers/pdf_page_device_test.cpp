@@ -10,10 +10,12 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QRawFont>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
@@ -331,6 +333,172 @@ TEST_F(PdfPageDeviceTest, ImagesPatternsStrokesAndClipsReachThePage) {
                     std::abs(seen.blue() - c.expected.blue()) <= 40)
             << c.what << ": " << seen.name().toStdString() << ", expected " << c.expected.name().toStdString();
     }
+}
+
+/// The file with every stream uncompressed and nothing else changed, for reading its bytes.
+std::string Uncompressed(const fs::path& pdf, const fs::path& folder) {
+    const fs::path plain = folder / "plain.pdf";
+    printer_test::RunTool("qpdf", {"--stream-data=uncompress", "--normalize-content=n", "--object-streams=disable",
+                                   QString::fromStdString(pdf.string()), QString::fromStdString(plain.string())});
+    return printer_test::ReadAll(plain);
+}
+
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+/// One job of lines in a face, with a document title of its own when one is given.
+fs::path PrintLines(const fs::path& folder, const char* face, int weight, const std::vector<std::string>& lines,
+                    const char* documentTitle) {
+    const HDC dc = plat::CreateDC("PDF", kDevice, "PDF:", nullptr);
+    EXPECT_TRUE(dc);
+    if (documentTitle != nullptr) {
+        EXPECT_TRUE(plat::SetJobDocumentTitle(dc, documentTitle));
+    }
+    EXPECT_GT(plat::Escape(dc, plat::STARTDOC, 3, "ORB", nullptr), 0);
+    plat::LOGFONT font;
+    font.lfHeight = static_cast<std::int16_t>(kLayout.FontHeight);
+    font.lfWeight = static_cast<std::int16_t>(weight);
+    std::strcpy(font.lfFaceName, face);
+    const plat::HFONT created = plat::CreateFontIndirect(&font);
+    const plat::HFONT previous = plat::SelectObject(dc, created);
+    int y = kLayout.Margin;
+    for (const std::string& line : lines) {
+        plat::TextOut(dc, kLayout.Margin, y, line.c_str(), static_cast<int>(line.size()));
+        y += kLayout.LineStep;
+    }
+    EXPECT_GT(plat::Escape(dc, plat::ENDDOC, 0, nullptr, nullptr), 0);
+    plat::SelectObject(dc, previous);
+    plat::DeleteDC(dc);
+    plat::DeleteObject(created);
+    return folder / "ORB.pdf";
+}
+
+TEST_F(PdfPageDeviceTest, AFaceIsOneFontOfTwoByteGlyphCodesEachMappedToItsCharacter) {
+    // Plain ASCII, letters that are shaped, more distinct glyphs than one byte holds.
+    std::vector<std::string> lines = {"AB"};
+    for (const auto& [first, last] :
+         {std::pair{0x3A3u, 0x3CAu}, std::pair{0x410u, 0x450u}, std::pair{0x100u, 0x180u}}) {
+        for (char32_t c = first; c < last; c += 32) {
+            std::u32string piece;
+            for (char32_t d = c; d < std::min<char32_t>(c + 32, last); ++d) {
+                piece += d;
+            }
+            lines.push_back(QString::fromStdU32String(piece).toStdString());
+        }
+    }
+    const fs::path pdf = PrintLines(folder_, "DejaVu Sans Mono", 400, lines, nullptr);
+    const std::string bytes = Uncompressed(pdf, folder_);
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setPixelSize(100);
+    const QList<quint32> glyphs = QRawFont::fromFont(font).glyphIndexesForString(QStringLiteral("AB"));
+    ASSERT_EQ(glyphs.size(), 2);
+    std::string shown = "(";
+    for (const quint32 glyph : glyphs) {
+        shown += static_cast<char>(glyph >> 8);
+        shown += static_cast<char>(glyph & 0xFF);
+    }
+    shown += ")Tj";
+    char unicode[32];
+    std::snprintf(unicode, sizeof unicode, "<%04X> <0041>", glyphs[0]);
+    struct Case {
+        const char* what;
+        std::string part;
+        std::size_t count;  // 0: at least once
+    };
+    const Case cases[] = {
+        {"one composite font for the face, whatever the number of its glyphs", "/Encoding /Identity-H", 1},
+        {"its glyph numbers are its codes", "/CIDToGIDMap /Identity", 1},
+        {"a line's string holds two bytes a glyph, the glyph's number", shown, 0},
+        {"each code reads back as its character", unicode, 1},
+    };
+    for (const Case& c : cases) {
+        if (c.count == 0) {
+            EXPECT_GE(Occurrences(bytes, c.part), 1U) << c.what;
+        } else {
+            EXPECT_EQ(Occurrences(bytes, c.part), c.count) << c.what;
+        }
+    }
+    EXPECT_EQ(Occurrences(bytes, "/Type /CMap"), 0U) << "no code maps of one-byte fonts are left";
+    EXPECT_EQ(Occurrences(bytes, "/Subtype /Type3"), 0U) << "no character was missing";
+    const std::string text = printer_test::PdfText(pdf);
+    for (const std::string& line : lines) {
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    }
+}
+
+TEST_F(PdfPageDeviceTest, EachMissingCharacterIsABoxOfItsOwnThatReadsBackAsIt) {
+    // Characters no face has: unassigned code points.
+    const fs::path pdf =
+        PrintLines(folder_, "DejaVu Sans Mono", 400, {"x\xcd\xb8y\xcd\xb9z\xcd\xb8", "\xcd\xb8\xcd\xb9"}, nullptr);
+    const std::string bytes = Uncompressed(pdf, folder_);
+    EXPECT_EQ(Occurrences(bytes, "/Subtype /Type3"), 1U) << "the boxes are one outline font";
+    EXPECT_EQ(Occurrences(bytes, "<00> <0378>"), 1U) << "the first missing character has a code of its own";
+    EXPECT_EQ(Occurrences(bytes, "<01> <0379>"), 1U) << "the second too";
+    const std::string text = printer_test::PdfText(pdf);
+    EXPECT_NE(text.find("x\xcd\xb8y\xcd\xb9z\xcd\xb8"), std::string::npos) << text;
+    // The second line holds nothing but boxes: the page shows their ink.
+    const std::vector<int> dark = DarkPixelsPerPage(pdf, folder_);
+    ASSERT_EQ(dark.size(), 1U);
+    EXPECT_GT(dark[0], 4) << "the boxes show";
+}
+
+TEST_F(PdfPageDeviceTest, BoldMadeByStrokingReachesOutlineFontsThroughTheirOwnGlyphs) {
+    // A family with no bold face of its own: bold is drawn. The missing character's box is an
+    // outline font, which readers do not stroke by the text's mode: its glyphs stroke themselves.
+    const fs::path pdf = PrintLines(folder_, "DejaVu Math TeX Gyre", 700, {"A\xcd\xb8"}, nullptr);
+    const std::string bytes = Uncompressed(pdf, folder_);
+    EXPECT_GE(Occurrences(bytes, "2 Tr\n"), 1U) << "the composite font is stroked by the mode";
+    EXPECT_GE(Occurrences(bytes, "0 Tr\n"), 1U) << "the outline font is not";
+    EXPECT_EQ(Occurrences(bytes, " w 1 j\n"), 1U) << "the box's procedure strokes with its own width";
+    EXPECT_TRUE(std::regex_search(bytes, std::regex("\nB\\*?\n"))) << "and fills and strokes its path";
+}
+
+TEST_F(PdfPageDeviceTest, TheDocumentCarriesItsTitleAndAnIdentifier) {
+    struct Case {
+        const char* documentTitle;  // null: none set
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"listing.c", "listing.c"},
+        {"(standard input)", "(standard input)"},
+        {nullptr, "ORB"},
+    };
+    for (const Case& c : cases) {
+        const fs::path pdf = PrintLines(folder_, "DejaVu Sans Mono", 400, {"text"}, c.documentTitle);
+        std::smatch title;
+        const std::string info = printer_test::PdfInfo(pdf);
+        ASSERT_TRUE(std::regex_search(info, title, std::regex("Title: +([^\n]*)"))) << info;
+        EXPECT_EQ(title[1], c.expected);
+        const std::string bytes = printer_test::ReadAll(pdf);
+        EXPECT_TRUE(std::regex_search(bytes, std::regex("trailer\n<<[^>]*/ID \\[<([0-9A-F]{32})> <\\1>\\]>>")))
+            << "a trailer with the file's identifier";
+        fs::remove(pdf);
+    }
+}
+
+TEST_F(PdfPageDeviceTest, ARightToLeftWordTurnsWithinALineThatKeepsItsOrder) {
+    // A line number, a Hebrew word, a Latin one: the word reads right to left in its place.
+    const fs::path pdf = PrintLines(folder_, "DejaVu Sans Mono", 400, {"1 \xd7\xa9\xd7\x9c ab"}, nullptr);
+    const std::string boxes =
+        printer_test::RunTool("pdftotext", {"-bbox", QString::fromStdString(pdf.string()), "-"}).output;
+    auto left = [&](const std::string& word) {
+        std::smatch m;
+        EXPECT_TRUE(std::regex_search(boxes, m, std::regex("xMin=\"([0-9.]+)\"[^>]*>" + word + "<"))) << word;
+        return m.empty() ? 0.0 : std::stod(m[1]);
+    };
+    const double one = left("1");
+    const double shin = left("\xd7\xa9");
+    const double lamed = left("\xd7\x9c");
+    const double ab = left("ab");
+    EXPECT_NEAR(one * 600 / 72 - 150, kLayout.Margin, 30) << "the line starts where it was drawn\n" << boxes;
+    EXPECT_LT(one, lamed) << boxes;
+    EXPECT_LT(lamed, shin) << "the word's first letter stands right of its second";
+    EXPECT_LT(shin, ab) << "what follows the word stays after it";
 }
 
 TEST(PdfPageDevice, AWriteThatFailsFailsTheDocument) {
