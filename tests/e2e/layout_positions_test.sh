@@ -74,5 +74,17 @@ if [[ $record == --record ]]; then
   echo "recorded $golden"
   exit 0
 fi
-diff -u "$golden" "$got" || { echo "FAIL: text moved"; exit 1; }
+# Line counts exactly; positions to a hundredth of a point (placing shaped glyphs where Qt
+# put them moves proportional text by thousandths).
+python3 - "$golden" "$got" <<'EOF2' || { diff -u "$golden" "$got"; echo "FAIL: text moved"; exit 1; }
+import re, sys
+want, got = (open(name).read().splitlines() for name in sys.argv[1:])
+number = re.compile(r"[0-9]+\.[0-9]+")
+def shape(line):
+    return number.sub("#", line)
+ok = len(want) == len(got) and all(
+    shape(a) == shape(b) and all(abs(float(x) - float(y)) <= 0.01 for x, y in zip(number.findall(a), number.findall(b)))
+    for a, b in zip(want, got))
+sys.exit(0 if ok else 1)
+EOF2
 echo "ok $(grep -c pages "$got") faces and sizes stand where they stood"
