@@ -78,6 +78,38 @@ struct PlacedGlyph {
     double y = 0;
 };
 
+/// The printed glyphs of a shaped item (their indexes in layout) and where each stands from
+/// the item's origin: the pen moves by the advances, each glyph stands off it by its offset;
+/// right-to-left the pen starts at the item's far end and moves back.
+void PlaceShapedGlyphs(const QGlyphLayout& layout, bool rightToLeft, std::vector<int>& printed,
+                       std::vector<QPointF>& positions) {
+    printed.clear();
+    positions.clear();
+    QFixed pen;
+    if (rightToLeft) {
+        for (int i = 0; i < layout.numGlyphs; ++i) {
+            if (!layout.attributes[i].dontPrint) {
+                pen += layout.advances[i] + QFixed::fromFixed(layout.justifications[i].space_18d6);
+            }
+        }
+    }
+    for (int i = 0; i < layout.numGlyphs; ++i) {
+        if (layout.attributes[i].dontPrint) {
+            continue;
+        }
+        if (rightToLeft) {
+            pen -= layout.advances[i];
+        }
+        printed.push_back(i);
+        positions.emplace_back((pen + layout.offsets[i].x).toReal(), layout.offsets[i].y.toReal());
+        if (rightToLeft) {
+            pen -= QFixed::fromFixed(layout.justifications[i].space_18d6);
+        } else {
+            pen += layout.advances[i] + QFixed::fromFixed(layout.justifications[i].space_18d6);
+        }
+    }
+}
+
 }  // namespace
 
 /// Draws what a painter asks for straight into PDF content. Coordinates arrive in device
@@ -276,18 +308,11 @@ public:
                                                           : font.pointSizeF() * resolution_ / 72.0;
         const double stretch = font.stretch() > 0 ? font.stretch() / 100.0 : 1.0;
         const std::vector<std::u32string>& texts = ClusterTexts(shaped);
-        QVarLengthArray<glyph_t> ids;
-        QVarLengthArray<QFixedPoint> positions;
-        engine->getGlyphPositions(layout, QTransform(), shaped.flags, ids, positions);
-        // The positions leave out glyphs not printed and keep the order of the others.
+        // Where each printed glyph stands, as Qt's engine places them for its own painting.
         std::vector<int>& printed = printedGlyphs_;
-        printed.clear();
-        for (int i = 0; i < layout.numGlyphs; ++i) {
-            if (!layout.attributes[i].dontPrint) {
-                printed.push_back(i);
-            }
-        }
-        const std::size_t count = std::min<std::size_t>(printed.size(), static_cast<std::size_t>(ids.size()));
+        std::vector<QPointF>& positions = glyphPositions_;
+        PlaceShapedGlyphs(layout, (shaped.flags & QTextItem::RightToLeft) != 0, printed, positions);
+        const std::size_t count = printed.size();
         std::vector<PlacedGlyph>& glyphs = glyphs_;
         glyphs.clear();
         shapedCharacters_.clear();
@@ -295,8 +320,9 @@ public:
         for (std::size_t k = 0; k < count; ++k) {
             const std::u32string& text = texts[static_cast<std::size_t>(printed[k])];
             PdfFontChoice choice = drawnIn;
-            if (face != nullptr && ids[static_cast<qsizetype>(k)] != 0) {
-                shapedCharacters_.push_back(face->DrawGlyph(ids[static_cast<qsizetype>(k)], text));
+            const glyph_t glyph = layout.glyphs[static_cast<int>(printed[k])];
+            if (face != nullptr && glyph != 0) {
+                shapedCharacters_.push_back(face->DrawGlyph(glyph, text));
             } else if (text.empty()) {
                 continue;
             } else {
@@ -304,8 +330,8 @@ public:
                 const PdfCharacter* drawn = text.size() == 1 ? choice.face->Draw(text[0]) : nullptr;
                 shapedCharacters_.push_back(drawn != nullptr ? *drawn : choice.face->DrawBox(text));
             }
-            const QFixedPoint& at = positions[static_cast<qsizetype>(k)];
-            glyphs.push_back(PlacedGlyph{choice, &shapedCharacters_.back(), at.x.toReal(), at.y.toReal()});
+            const QPointF& at = positions[k];
+            glyphs.push_back(PlacedGlyph{choice, &shapedCharacters_.back(), at.x(), at.y()});
         }
         // Right-to-left glyphs stand in their places but are written in reading order, the
         // order readers take the text back in.
@@ -917,6 +943,7 @@ private:
     std::vector<PlacedGlyph> glyphs_;             // the line being drawn
     std::vector<PdfCharacter> shapedCharacters_;  // what the glyphs of a shaped line draw
     std::vector<int> printedGlyphs_;
+    std::vector<QPointF> glyphPositions_;  // where those glyphs stand
     std::vector<std::u32string> clusterTexts_;
 
     // The page being drawn.
