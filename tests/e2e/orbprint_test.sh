@@ -257,7 +257,7 @@ check_error '^orbprint: Error: Printer Initialization Failed$' "$work/locked/x.p
 [[ -z $(ls -A "$work/locked") ]] || fail "left in the folder: $(ls -A "$work/locked")"
 echo "ok: $case_name"
 
-# Ctrl-C in the middle of a job cancels it: no PDF, no temporary, exit 1.
+# Ctrl-C in the middle of a job cancels it: no PDF, no temporary, exit 130, one line.
 case_name="interrupted"
 big=$work/big.txt
 for _ in $(seq 100); do cat "$plain"; done >"$big"
@@ -274,7 +274,8 @@ set +e
 wait "$pid"
 status=$?
 set -e
-[[ $status -eq 1 ]] || fail "exit $status after Ctrl-C: $(cat "$work/stderr")"
+[[ $status -eq 130 ]] || fail "exit $status after Ctrl-C: $(cat "$work/stderr")"
+[[ $(cat "$work/stderr") == "orbprint: cancelled" ]] || fail "stderr: $(cat "$work/stderr")"
 [[ -z $(ls -A "$work/cancel") ]] || fail "left behind: $(ls -A "$work/cancel")"
 [[ ! -s $work/stdout ]] || fail "stdout: $(cat "$work/stdout")"
 echo "ok: $case_name"

@@ -429,8 +429,8 @@ bool IsWritableSection(std::string_view section) {
 
 bool IsWritableKey(std::string_view key) {
     const std::string_view name = Trim(key);
-    return !name.empty() && !HasLineBreak(key) && key.find('=') == std::string_view::npos &&
-           name.front() != '[' && name.front() != ';';
+    return !name.empty() && !HasLineBreak(key) && key.find('=') == std::string_view::npos && name.front() != '[' &&
+           name.front() != ';';
 }
 
 /// Where a new key goes: after the section's last entry (or its last text when it has none),
@@ -453,8 +453,8 @@ std::size_t NewKeyPosition(const ProfileText& text, SectionSpan span) {
 
 }  // namespace
 
-int GetPrivateProfileString(const char* section, const char* key, const char* defaultValue,
-                            char* buffer, int size, const char* fileName) {
+int GetPrivateProfileString(const char* section, const char* key, const char* defaultValue, char* buffer, int size,
+                            const char* fileName) {
     if (buffer == nullptr || size <= 0) {
         return 0;
     }

@@ -8,7 +8,6 @@
 
 #include <xcb/xcb.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -35,64 +34,27 @@ void KeepQtQuiet(QtMsgType type, const QMessageLogContext& /*context*/, const QS
     }
 }
 
-/// The write end of the interrupt pipe: a signal handler may only write a byte.
-volatile std::sig_atomic_t interruptPipe = -1;
-
-void NoteInterrupt(int /*signal*/) {
-    const char byte = 1;
-    if (interruptPipe >= 0) {
-        [[maybe_unused]] const ssize_t written = write(interruptPipe, &byte, 1);
-    }
-}
-
-/// Ctrl-C and TERM during a batch run: the byte they write wakes the event loop (the abort
-/// procedure of a job pumps it), which then asks the shown windows to close.
-class InterruptWatch {
+/// A stop signal during a batch run (platform/kernel.h): the byte it writes wakes the event
+/// loop (the abort procedure of a job pumps it), which then asks the shown windows to close,
+/// so the Print Status box cancels its job as its Cancel would.
+class StopWatch {
 public:
-    InterruptWatch() {
-        if (pipe2(fds_, O_CLOEXEC | O_NONBLOCK) != 0) {
-            fds_[0] = fds_[1] = -1;
+    StopWatch() {
+        const int fd = StopSignalDescriptor();
+        if (fd < 0) {
             return;
         }
-        notifier_ = std::make_unique<QSocketNotifier>(fds_[0], QSocketNotifier::Read);
-        QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] {
+        notifier_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+        QObject::connect(notifier_.get(), &QSocketNotifier::activated, [fd] {
             char bytes[16];
-            while (read(fds_[0], bytes, sizeof bytes) > 0) {
+            while (read(fd, bytes, sizeof bytes) > 0) {
             }
-            interrupted_ = true;
             detail::AskShownWindowsToClose();
         });
-        interruptPipe = fds_[1];
-        struct sigaction action {};
-        action.sa_handler = &NoteInterrupt;
-        // Once only: a second Ctrl-C ends the program at once, whatever it waits for.
-        action.sa_flags = static_cast<int>(SA_RESETHAND);
-        sigemptyset(&action.sa_mask);
-        sigaction(SIGINT, &action, &savedInt_);
-        sigaction(SIGTERM, &action, &savedTerm_);
     }
-    ~InterruptWatch() {
-        if (fds_[0] < 0) {
-            return;
-        }
-        sigaction(SIGINT, &savedInt_, nullptr);
-        sigaction(SIGTERM, &savedTerm_, nullptr);
-        interruptPipe = -1;
-        notifier_.reset();
-        close(fds_[0]);
-        close(fds_[1]);
-    }
-    InterruptWatch(const InterruptWatch&) = delete;
-    InterruptWatch& operator=(const InterruptWatch&) = delete;
-
-    bool Interrupted() const { return interrupted_; }
 
 private:
-    int fds_[2] = {-1, -1};
     std::unique_ptr<QSocketNotifier> notifier_;
-    struct sigaction savedInt_ {};
-    struct sigaction savedTerm_ {};
-    bool interrupted_ = false;
 };
 
 /// A folder Qt accepts as the runtime folder: ours, a folder, private to us.
@@ -153,11 +115,10 @@ struct PlatformSession::State {
     State(int& argc, char** argv) : application(argc, argv) {}
     RuntimeFolder runtime;  // before the application, which reads it
     QApplication application;
-    std::unique_ptr<InterruptWatch> interrupts;
+    std::unique_ptr<StopWatch> stops;
 };
 
-PlatformSession::PlatformSession(int& argc, char** argv)
-    : state_(std::make_unique<State>(argc, argv)) {
+PlatformSession::PlatformSession(int& argc, char** argv) : state_(std::make_unique<State>(argc, argv)) {
     QApplication::setApplicationName(QStringLiteral("ORB"));
 }
 
@@ -169,14 +130,12 @@ PlatformSession::PlatformSession(int& argc, char** argv, const BatchMode& batch)
     QApplication::setApplicationName(QStringLiteral("ORB"));
     SetProfileWritesRefused(true);
     detail::SetBatchProgramName(batch.ProgramName);
-    state_->interrupts = std::make_unique<InterruptWatch>();
+    state_->stops = std::make_unique<StopWatch>();
 }
-
-bool PlatformSession::Interrupted() const { return state_->interrupts != nullptr && state_->interrupts->Interrupted(); }
 
 PlatformSession::~PlatformSession() {
     if (batch_) {
-        state_->interrupts.reset();
+        state_->stops.reset();
         detail::SetBatchProgramName(std::string());
         qInstallMessageHandler(nullptr);
         ClearRunProfileEntries();
