@@ -420,13 +420,12 @@ std::string WithThousands(std::int64_t n) {
 }
 
 /// Standard input as a file the load can read, no more of it than a listing can hold. False
-/// when nothing can be printed (the user has been told, unless a stop signal came); lost is
-/// set when input was left unread.
-bool CopyStandardInput(plat::TemporaryFile& input, bool& lost) {
-    // The load keeps 16,380 lines of at most LongestLoadedLine bytes each and a CR LF: a
-    // larger input loses something whatever it holds.
-    const plat::FillBound bound{static_cast<std::int64_t>(fw::MaxListItems) * (LongestLoadedLine + 2),
-                                fw::MaxListItems};
+/// when it cannot be printed whole (the user has been told, unless a stop signal came).
+bool CopyStandardInput(plat::TemporaryFile& input) {
+    // Reading stops at the first byte the load would lose: a line past the 16,380th, or one
+    // longer than the load keeps.
+    const plat::FillBound bound{static_cast<std::int64_t>(fw::MaxListItems) * (LongestLoadedLine + 2), fw::MaxListItems,
+                                static_cast<std::int64_t>(LongestLoadedLine)};
     const plat::FillResult copy = input.FillFrom(0, bound);
     if (copy.ReadError == ECANCELED) {
         return false;
@@ -443,44 +442,35 @@ bool CopyStandardInput(plat::TemporaryFile& input, bool& lost) {
     if (copy.LeftUnread) {
         const std::string unread = copy.UnreadBytes >= 0 ? WithThousands(copy.UnreadBytes) + " bytes were left unread"
                                                          : "the rest was left unread";
-        ShowError("Standard input holds more than a listing takes (" + WithThousands(fw::MaxListItems) + " lines, " +
-                  WithThousands(bound.MaxBytes) + " bytes): " + unread);
-        lost = true;
+        ShowError("Standard input holds more than a listing takes (" + WithThousands(fw::MaxListItems) +
+                  " lines of at most " + WithThousands(static_cast<std::int64_t>(LongestLoadedLine)) +
+                  " bytes): " + unread);
+        return false;
     }
     return true;
 }
 
-/// How one job went.
-enum class JobResult { Printed, Lost, NotPrinted };
-
-/// One job: loads the file as File Open would and prints it.
-JobResult PrintFile(OrbWindow& window, const std::string& file) {
+/// One job: loads the file as File Open would and prints it. True when every line of the
+/// file is on paper; a load that lost any is not printed, so a partial listing never
+/// replaces the output or passes for the whole.
+bool PrintFile(OrbWindow& window, const std::string& file) {
     plat::TemporaryFile input;
     std::string path;
-    bool lost = false;
     if (file == "-") {
-        if (!CopyStandardInput(input, lost)) {
-            return JobResult::NotPrinted;
+        if (!CopyStandardInput(input)) {
+            return false;
         }
         path = input.Path();
     } else {
         path = AbsolutePath(file);
     }
-    if (plat::StopSignal() != 0) {
-        return JobResult::NotPrinted;
-    }
-    const LoadOutcome load = OpenNamedDocument(window, path.c_str());
-    if (load == LoadOutcome::NotRead) {
-        return JobResult::NotPrinted;  // the load has said why
+    if (plat::StopSignal() != 0 || OpenNamedDocument(window, path.c_str()) != LoadOutcome::Whole) {
+        return false;  // the load has said why
     }
     if (file == "-") {
         plat::CopyBounded(window.FileName, sizeof window.FileName, StandardInputName);
     }
-    // What was loaded is printed; a load that lost lines does not pass for a whole listing.
-    if (plat::StopSignal() != 0 || window.PrintListing() != PrintOutcome::Printed) {
-        return JobResult::NotPrinted;
-    }
-    return lost || load == LoadOutcome::Partial ? JobResult::Lost : JobResult::Printed;
+    return plat::StopSignal() == 0 && window.PrintListing() == PrintOutcome::Printed;
 }
 
 /// The run's status once a stop signal came: nothing more is done, and it says so once.
@@ -534,7 +524,7 @@ int Run(char* programPath, const Options& options) {
             if (plat::StopSignal() != 0) {
                 break;
             }
-            if (PrintFile(*window, file) != JobResult::Printed) {
+            if (!PrintFile(*window, file)) {
                 status = ExitJobNotRun;
             }
         }

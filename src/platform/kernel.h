@@ -123,11 +123,13 @@ int DosSeekFile(HFILE file, std::int64_t offset, int origin, std::int64_t* posit
 int DosFileSize(HFILE file, std::int64_t* size);
 int DosCloseFile(HFILE file);
 
-/// How much FillFrom may copy: it stops reading once the copy holds MaxLines line ends (a CR,
-/// or an LF not right after a CR) and another byte follows, or MaxBytes bytes and more follow.
+/// How much FillFrom may copy: it stops reading at the first byte past the bound, which is
+/// MaxBytes bytes, MaxLines lines or a line of MaxLineBytes bytes. Lines end as the document
+/// load ends them: a CR, an LF not right after a CR or a Ctrl-Z, a Ctrl-Z after text.
 struct FillBound {
     std::int64_t MaxBytes = 0;
     int MaxLines = 0;
+    std::int64_t MaxLineBytes = 0;
 };
 
 /// How a fill ended.

@@ -158,6 +158,7 @@ namespace {
 constexpr detail::LeftoverNames kInputCopies{"orb-input-", ".locked", ""};
 constexpr int CarriageReturn = 13;
 constexpr int LineFeed = 10;
+constexpr int EndOfFileMark = 26;
 
 /// Waits until the descriptor has data or a stop signal came: false for the signal.
 bool WaitForInput(int descriptor) {
@@ -223,7 +224,8 @@ FillResult TemporaryFile::FillFrom(int descriptor, const FillBound& bound) {
     std::vector<char> buffer(64 * 1024);
     std::int64_t copied = 0;
     int lines = 0;
-    bool afterCarriageReturn = false;
+    std::int64_t lineBytes = 0;
+    bool afterLineEnd = false;  // the last byte was a CR or a Ctrl-Z that ended a line
     while (result.ReadError == 0 && result.WriteError == 0 && !result.LeftUnread) {
         if (!WaitForInput(descriptor)) {
             result.ReadError = ECANCELED;
@@ -239,20 +241,26 @@ FillResult TemporaryFile::FillFrom(int descriptor, const FillBound& bound) {
         if (got == 0) {
             break;
         }
-        // What fits the bound: up to the byte that would open a line past the last one, or
-        // past the byte limit.
+        // What fits the bound: up to the first byte past it.
         std::size_t take = 0;
         for (; take < static_cast<std::size_t>(got); ++take) {
             const int byte = static_cast<unsigned char>(buffer[take]);
-            const bool endsPair = byte == LineFeed && afterCarriageReturn;
-            if (copied + static_cast<std::int64_t>(take) >= bound.MaxBytes || (lines >= bound.MaxLines && !endsPair)) {
+            const bool endsLine = byte == CarriageReturn || (byte == EndOfFileMark && lineBytes > 0) ||
+                                  (byte == LineFeed && !afterLineEnd);
+            const bool keepsLine = endsLine || byte == LineFeed || byte == EndOfFileMark;
+            const bool opensLine = !keepsLine && lineBytes == 0;
+            if (copied + static_cast<std::int64_t>(take) >= bound.MaxBytes || (opensLine && lines >= bound.MaxLines) ||
+                (!keepsLine && lineBytes >= bound.MaxLineBytes)) {
                 result.LeftUnread = true;
                 break;
             }
-            if (byte == CarriageReturn || (byte == LineFeed && !afterCarriageReturn)) {
+            afterLineEnd = byte == CarriageReturn || (byte == EndOfFileMark && lineBytes > 0);
+            if (endsLine) {
                 ++lines;
+                lineBytes = 0;
+            } else if (!keepsLine) {
+                ++lineBytes;
             }
-            afterCarriageReturn = byte == CarriageReturn;
         }
         std::size_t written = 0;
         result.WriteError = DosWriteFile(fd, buffer.data(), take, &written);
