@@ -22,6 +22,9 @@ namespace plat {
 UINT GetWindowsDirectory(char* buffer, UINT size);
 /// The same path for the platform's own use; empty when the folder cannot be made.
 std::string WindowsDirectoryPath();
+/// The Windows directory's path whether or not it exists; nothing is made (a run that only
+/// reads the profiles leaves the disk as it was). Empty only when no home folder is known.
+std::string WindowsDirectoryName();
 /// Makes the Windows directory when it is missing. path gets the folder's path whether or not
 /// it could be made (empty only when no home folder is known). 0, or the errno-style reason.
 int PrepareWindowsDirectory(std::string* path);
@@ -78,6 +81,19 @@ private:
     bool joined_ = false;
     bool done_ = false;
     int holdError_ = 0;
+};
+
+/// While one lives (the sessions keep one for the whole run), each profile file is read once,
+/// at its first read, and every later read comes from that reading: settings read together
+/// come from one save, whatever another process writes meanwhile, and a WIN.INI of thousands
+/// of printers is not parsed again for every key. A write goes to the file as it is on disk
+/// and the reading then holds what was written. Nested ones share the first one's reading.
+class ProfileSnapshot {
+public:
+    ProfileSnapshot();
+    ~ProfileSnapshot();
+    ProfileSnapshot(const ProfileSnapshot&) = delete;
+    ProfileSnapshot& operator=(const ProfileSnapshot&) = delete;
 };
 
 /// The same on WIN.INI.

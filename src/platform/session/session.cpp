@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -76,7 +77,18 @@ void EnsureRuntimeFolder() {
     const std::string base = (temp != nullptr && *temp == '/') ? temp : "/tmp";
     const std::string folder = base + "/orb-runtime-" + std::to_string(geteuid());
     if (mkdir(folder.c_str(), 0700) != 0 && !IsPrivateFolder(folder)) {
-        // Someone else's, or not a folder: a fresh one that no one can have prepared.
+        // Someone else's, or not a folder: one of ours made on an earlier such run, else a
+        // fresh one that no one can have prepared (kept for the next run, so there is one).
+        std::error_code unreadable;
+        const std::string prefix = "orb-runtime-" + std::to_string(geteuid()) + "-";
+        for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(base, unreadable)) {
+            const std::string name = entry.path().filename().string();
+            if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0 &&
+                IsPrivateFolder(entry.path().string())) {
+                setenv("XDG_RUNTIME_DIR", entry.path().c_str(), 1);
+                return;
+            }
+        }
         std::string pattern = folder + "-XXXXXX";
         if (mkdtemp(pattern.data()) == nullptr) {
             return;  // Qt then says what it does instead
@@ -113,6 +125,8 @@ struct PlatformSession::State {
         RuntimeFolder() { EnsureRuntimeFolder(); }
     };
     State(int& argc, char** argv) : application(argc, argv) {}
+    // ORB.INI and WIN.INI are read once for the run (and again only after a write of ours).
+    ProfileSnapshot profiles;
     RuntimeFolder runtime;  // before the application, which reads it
     QApplication application;
     std::unique_ptr<StopWatch> stops;
