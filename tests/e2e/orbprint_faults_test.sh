@@ -185,3 +185,115 @@ for row in "${cases[@]}"; do
   no_temporaries
   echo "ok: $case_name"
 done
+
+# ---- a PDF is as private as the umask and the file it replaces ----
+mode_of() { stat -c '%a' "$1"; }
+with_umask() {  # runs the rest of the line under that umask, in this shell
+  local saved
+  saved=$(umask)
+  umask "$1"
+  shift
+  run "$@"
+  umask "$saved"
+}
+case_name="umask 077"
+with_umask 077 "$orbprint" --output "$out/private.pdf" "$notes"
+[[ $status -eq 0 ]] || fail "exit $status: $err"
+[[ $(mode_of "$out/private.pdf") == 600 ]] || fail "a new PDF under umask 077 is $(mode_of "$out/private.pdf")"
+case_name="umask 022"
+with_umask 022 "$orbprint" --output "$out/public.pdf" "$notes"
+[[ $(mode_of "$out/public.pdf") == 644 ]] || fail "a new PDF under umask 022 is $(mode_of "$out/public.pdf")"
+echo "ok: a new PDF gets 0666 less the umask"
+case_name="a replaced 0600 file"
+printf 'old\n' >"$out/kept.pdf"
+chmod 600 "$out/kept.pdf"
+with_umask 077 "$orbprint" --output "$out/kept.pdf" "$notes"
+[[ $status -eq 0 ]] || fail "exit $status: $err"
+grep -q 'note 60' <<<"$(pdftotext "$out/kept.pdf" -)" || fail "not replaced"
+[[ $(mode_of "$out/kept.pdf") == 600 ]] || fail "a replaced 0600 PDF became $(mode_of "$out/kept.pdf")"
+if [[ $(id -u) -eq 0 ]]; then
+  chgrp 65534 "$out/kept.pdf"
+  chmod 640 "$out/kept.pdf"
+  with_umask 077 "$orbprint" --output "$out/kept.pdf" "$notes"
+  [[ $(stat -c '%a %g' "$out/kept.pdf") == "640 65534" ]] || fail "mode and group: $(stat -c '%a %g' "$out/kept.pdf")"
+fi
+echo "ok: a replaced file keeps its mode (and its group)"
+case_name="a symlink output"
+printf 'target\n' >"$work/target.pdf"
+ln -s "$work/target.pdf" "$out/linked.pdf"
+run "$orbprint" --output "$out/linked.pdf" "$notes"
+[[ $status -eq 0 && ! -L $out/linked.pdf && $(cat "$work/target.pdf") == target ]] ||
+  fail "the link was followed (exit $status): $err"
+echo "ok: a symlink output is replaced, its target untouched"
+no_temporaries
+
+# ---- two jobs in two PID namespaces sharing the output folder ----
+case_name="two PID namespaces"
+if unshare --pid --fork --mount-proc true 2>/dev/null || unshare -r --pid --fork --mount-proc true 2>/dev/null; then
+  as_root=()
+  unshare --pid --fork --mount-proc true 2>/dev/null || as_root=(-r)
+  mkdir -p "$out/shared"
+  # Job A takes pid 5 in its namespace, a pid that does not exist in job B's (where B is 1).
+  unshare "${as_root[@]}" --pid --fork --mount-proc bash -c \
+    'sleep 0.01 & sleep 0.01 & sleep 0.01 & wait; "$@"' _ \
+    "$orbprint" --output "$out/shared/a.pdf" "$big" >"$work/a.out" 2>"$work/a.err" &
+  a=$!
+  pids+=("$a")
+  for _ in $(seq 500); do compgen -G "$out/shared/.orb-job-*" >/dev/null && break; sleep 0.02; done
+  part=$(compgen -G "$out/shared/.orb-job-*" | head -1) || fail "job A never started"
+  job_a=$(pgrep -f -n -- "--output $out/shared/a.pdf") || fail "job A is not running"
+  kill -STOP "$job_a"  # held mid-job while B sweeps the folder
+  unshare "${as_root[@]}" --pid --fork --mount-proc "$orbprint" --output "$out/shared/b.pdf" "$notes" \
+    >/dev/null 2>"$work/b.err" || fail "job B failed: $(cat "$work/b.err")"
+  [[ -e $part ]] || { kill -CONT "$job_a"; fail "job B swept job A's live $part"; }
+  kill -CONT "$job_a"
+  wait "$a" || fail "job A failed: $(cat "$work/a.err")"
+  grep -q 'note 60' <<<"$(pdftotext "$out/shared/b.pdf" -)" || fail "B's PDF"
+  [[ $(pdfinfo "$out/shared/a.pdf" | awk '/^Pages:/ { print $2 }') -gt 1 ]] || fail "A's PDF is not whole"
+  no_temporaries
+  echo "ok: $case_name"
+else
+  echo "skipped: $case_name (unshare of a PID namespace is not allowed here)"
+fi
+
+# ---- no settings folder made; a squatted runtime folder leaves no new one per run ----
+case_name="no folder made"
+home=$work/home
+mkdir -p "$home"
+run env -u ORB_WINDIR -u XDG_CONFIG_HOME -u XDG_RUNTIME_DIR HOME="$home" "$orbprint" --output "$out/home.pdf" \
+  --set "FaceName=DejaVu Sans Mono" "$notes"
+[[ $status -eq 0 ]] || fail "exit $status: $err"
+[[ ! -e $home/.config/orb ]] || fail "made $home/.config/orb"
+echo "ok: $case_name"
+case_name="a squatted runtime folder"
+runtime_base=$work/rt
+mkdir -p "$runtime_base"
+mkdir -m 755 "$runtime_base/orb-runtime-$(id -u)"
+if [[ $(id -u) -eq 0 ]]; then chown 65534 "$runtime_base/orb-runtime-$(id -u)"; fi
+for _ in 1 2 3; do
+  run env -u XDG_RUNTIME_DIR TMPDIR="$runtime_base" "$orbprint" --output "$out/rt.pdf" "$notes"
+  [[ $status -eq 0 ]] || fail "exit $status: $err"
+done
+made=$(find "$runtime_base" -maxdepth 1 -name "orb-runtime-$(id -u)-*" | wc -l)
+[[ $made -le 1 ]] || fail "$made runtime folders after three runs"
+echo "ok: $case_name"
+
+# ---- 10,000 printers: the last one is found, a wrong name lists them all ----
+case_name="10,000 printers"
+cp "$ORB_WINDIR/WIN.INI" "$work/WIN.INI.saved"
+{
+  printf '[windows]\ndevice=Printer 1,PDF,PDF:\n[devices]\n'
+  for n in $(seq 10000); do printf 'Printer %d=PDF,PDF:\n' "$n"; done
+} >"$ORB_WINDIR/WIN.INI"
+many_sum=$(md5sum <"$ORB_WINDIR/WIN.INI")
+run env CUPS_SERVER="$work/no-cups.sock" "$orbprint" --printer "Printer 10000" --output "$out/many-printers.pdf" "$notes"
+[[ $status -eq 0 && -s $out/many-printers.pdf ]] || fail "exit $status: $err"
+run env CUPS_SERVER="$work/no-cups.sock" "$orbprint" --printer "Printer 10001" "$notes"
+[[ $status -eq 1 ]] || fail "exit $status: $err"
+listed=$(grep -o 'Printer [0-9]*' <<<"${err#*the printers are: }" | wc -l)
+[[ $listed -eq 10000 ]] || fail "$listed printers listed"
+grep -q 'Printer 10000$' <<<"$err" || fail "the last printer is not listed: ${err: -80}"
+[[ $(md5sum <"$ORB_WINDIR/WIN.INI") == "$many_sum" ]] || fail "WIN.INI changed"
+cp "$work/WIN.INI.saved" "$ORB_WINDIR/WIN.INI"
+echo "ok: $case_name"
+echo "all orbprint fault cases passed"
