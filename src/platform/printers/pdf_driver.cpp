@@ -15,6 +15,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <paper.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -79,25 +81,16 @@ std::string Environment(const char* name) {
     return value != nullptr ? std::string(value) : std::string();
 }
 
-/// The paper the system's paper library reports (what paperconf prints): $PAPERSIZE, else the
-/// first word of $PAPERCONF or /etc/papersize. None when it names no paper this driver has.
+/// The paper the system's paper library reports (what paperconf prints): $PAPERSIZE, else
+/// $PAPERCONF or /etc/papersize. None when it names none, or no paper this driver has.
 std::optional<QPageSize::PageSizeId> LibraryPaper() {
-    const std::string variable = Environment("PAPERSIZE");
-    if (!variable.empty()) {
-        return PaperNamed(QString::fromStdString(variable).trimmed().toStdString());
-    }
-    const std::string configured = Environment("PAPERCONF");
-    QFile file(QString::fromStdString(configured.empty() ? "/etc/papersize" : configured));
-    if (!file.open(QIODevice::ReadOnly)) {
+    char* const name = systempapername();
+    if (name == nullptr) {
         return std::nullopt;
     }
-    while (!file.atEnd()) {
-        const QByteArray line = file.readLine(256).trimmed();
-        if (!line.isEmpty() && !line.startsWith('#')) {
-            return PaperNamed(line.split(' ').first().toStdString());
-        }
-    }
-    return std::nullopt;
+    const std::string paper(name);
+    std::free(name);
+    return PaperNamed(QString::fromStdString(paper).trimmed().toStdString());
 }
 
 /// The paper of the locale's LC_PAPER category: Letter where the territory uses it.
