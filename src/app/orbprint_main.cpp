@@ -73,9 +73,10 @@ constexpr std::string_view Help =
     "\n"
     "Exit status: 0 when every line of every FILE was printed; 1 when a job could not run\n"
     "(no such file, unknown printer or face, a size the face lacks, a page too small, a\n"
-    "printer failure) or the listing lost input (a read error, a file that shrank, lines cut\n"
-    "or beyond 16,380, standard input beyond that); 2 on a usage error; 130 when Ctrl-C\n"
-    "cancelled the run (128 + the signal for TERM and HUP): no PDF is written or replaced.\n";
+    "printer failure) or the load lost input (a read error, a file that shrank, a line cut,\n"
+    "lines beyond 16,380, standard input beyond that), and such a file is not printed; 2 on\n"
+    "a usage error; 130 when Ctrl-C cancelled the run (128 + the signal for TERM and HUP):\n"
+    "no PDF is written or replaced.\n";
 
 /// The ORB.INI keys of section [ORB] that --set may give; FaceName is the one text key.
 constexpr const char* SettingKeys[] = {
