@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <xcb/xcb.h>
 
@@ -16,6 +17,7 @@
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace plat {
 
@@ -35,27 +37,44 @@ void KeepQtQuiet(QtMsgType type, const QMessageLogContext& /*context*/, const QS
     }
 }
 
-/// A stop signal during a batch run (platform/kernel.h): the byte it writes wakes the event
-/// loop (the abort procedure of a job pumps it), which then asks the shown windows to close,
-/// so the Print Status box cancels its job as its Cancel would.
+enum class SessionKind { Desktop, Batch };
+
+/// A stop signal (platform/kernel.h) wakes the event loop with its byte. In a batch run the
+/// shown windows are asked to close, so the Print Status box cancels its job as its Cancel
+/// would. On the desktop (TERM, HUP: a logout) the dialogs close first, a running job is
+/// cancelled, and then the main window closes as Exit closes it, its settings saved.
 class StopWatch {
 public:
-    StopWatch() {
+    explicit StopWatch(SessionKind kind) {
         const int fd = StopSignalDescriptor();
         if (fd < 0) {
             return;
         }
         notifier_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
-        QObject::connect(notifier_.get(), &QSocketNotifier::activated, [fd] {
+        QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this, fd, kind] {
             char bytes[16];
             while (read(fd, bytes, sizeof bytes) > 0) {
             }
-            detail::AskShownWindowsToClose();
+            if (kind == SessionKind::Batch) {
+                detail::AskShownWindowsToClose();
+                return;
+            }
+            closing_.start();
+        });
+        // Each step waits for what the last one closed: a modal dialog ends only once its loop
+        // runs again.
+        closing_.setInterval(20);
+        QObject::connect(&closing_, &QTimer::timeout, [this] {
+            if (detail::CloseWindowsForStop(asked_)) {
+                closing_.stop();
+            }
         });
     }
 
 private:
     std::unique_ptr<QSocketNotifier> notifier_;
+    QTimer closing_;
+    std::vector<HWND> asked_;
 };
 
 /// A folder Qt accepts as the runtime folder: ours, a folder, private to us.
@@ -134,6 +153,7 @@ struct PlatformSession::State {
 
 PlatformSession::PlatformSession(int& argc, char** argv) : state_(std::make_unique<State>(argc, argv)) {
     QApplication::setApplicationName(QStringLiteral("ORB"));
+    state_->stops = std::make_unique<StopWatch>(SessionKind::Desktop);
 }
 
 PlatformSession::PlatformSession(int& argc, char** argv, const BatchMode& batch) : batch_(true) {
@@ -144,7 +164,7 @@ PlatformSession::PlatformSession(int& argc, char** argv, const BatchMode& batch)
     QApplication::setApplicationName(QStringLiteral("ORB"));
     SetProfileWritesRefused(true);
     detail::SetBatchProgramName(batch.ProgramName);
-    state_->stops = std::make_unique<StopWatch>();
+    state_->stops = std::make_unique<StopWatch>(SessionKind::Batch);
 }
 
 PlatformSession::~PlatformSession() {
