@@ -37,8 +37,9 @@ constexpr const char* ProgramName = "orbprint";
 constexpr int ExitPrinted = 0;
 constexpr int ExitJobNotRun = 1;
 constexpr int ExitUsage = 2;
-/// A run stopped by a signal exits as the shell reports a process that signal ended.
-constexpr int ExitSignalBase = 128;
+/// A run stopped by a signal exits as the shell reports a process that signal ended: 128 and
+/// the signal's number.
+constexpr int ExitSignalBase = 0x80;
 
 /// What the header shows for a listing read from standard input.
 constexpr const char* StandardInputName = "(standard input)";
@@ -277,7 +278,11 @@ std::optional<UsageError> CheckOutput(const Options& options) {
             return other.st_dev == input.st_dev && other.st_ino == input.st_ino;
         };
         if (same(entry) || (leads && same(followed))) {
-            return UsageError{name + ": is the file to print, " + file + "; it would be replaced by its listing"};
+            std::string text = name;
+            text += ": is the file to print, ";
+            text += file;
+            text += "; it would be replaced by its listing";
+            return UsageError{text};
         }
     }
     return std::nullopt;

@@ -221,7 +221,7 @@ FillResult TemporaryFile::FillFrom(int descriptor, const FillBound& bound) {
         return result;
     }
     const int fd = held_->File.Descriptor();
-    std::vector<char> buffer(64 * 1024);
+    std::vector<char> buffer(std::size_t{64} * 1024);
     std::int64_t copied = 0;
     int lines = 0;
     std::int64_t lineBytes = 0;

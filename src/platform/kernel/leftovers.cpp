@@ -87,6 +87,13 @@ std::string RandomPart() {
 
 constexpr int kNameAttempts = 100;
 
+std::string CandidateName(const std::string& prefix, const std::string& suffix) {
+    std::string name = prefix;
+    name += RandomPart();
+    name += suffix;
+    return name;
+}
+
 /// O_TMPFILE gives a file without a name, locked before linkat names it; a file system
 /// without it gets a named file locked a moment after it appears. The descriptor, or -errno.
 int CreateLocked(const std::string& folder, const std::string& prefix, const std::string& suffix, std::string& path) {
@@ -99,7 +106,7 @@ int CreateLocked(const std::string& folder, const std::string& prefix, const std
         }
         const std::string self = "/proc/self/fd/" + std::to_string(unnamed);
         for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-            const std::string candidate = prefix + RandomPart() + suffix;
+            const std::string candidate = CandidateName(prefix, suffix);
             if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
                 path = candidate;
                 return unnamed;
@@ -112,7 +119,7 @@ int CreateLocked(const std::string& folder, const std::string& prefix, const std
     }
     int error = EEXIST;
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        const std::string candidate = prefix + RandomPart() + suffix;
+        const std::string candidate = CandidateName(prefix, suffix);
         const int fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0) {
             error = errno;
