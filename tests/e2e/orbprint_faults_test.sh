@@ -227,6 +227,22 @@ run "$orbprint" --output "$out/linked.pdf" "$notes"
 echo "ok: a symlink output is replaced, its target untouched"
 no_temporaries
 
+# ---- a run killed while it copies standard input; the next copy sweeps what it left ----
+case_name="kill -9 while standard input is copied"
+(printf 'a line\n'; exec sleep 5) 2>/dev/null | "$orbprint" --output "$out/killed.pdf" - >/dev/null 2>&1 &
+killed=$!
+pids+=("$killed")
+for _ in $(seq 200); do compgen -G "$TMPDIR/orb-input-*" >/dev/null && break; sleep 0.05; done
+copy=$(compgen -G "$TMPDIR/orb-input-*" | head -1) || fail "standard input was never copied"
+kill -9 "$killed"
+wait "$killed" 2>/dev/null || true
+[[ -e $copy ]] || fail "the killed run left no copy to sweep"
+run "$orbprint" --output "$out/after.pdf" - <"$notes"
+[[ $status -eq 0 ]] || fail "exit $status: $err"
+[[ ! -e $copy ]] || fail "the next run did not sweep $copy"
+no_temporaries
+echo "ok: $case_name"
+
 # ---- two jobs in two PID namespaces sharing the output folder ----
 case_name="two PID namespaces"
 if unshare --pid --fork --mount-proc true 2>/dev/null || unshare -r --pid --fork --mount-proc true 2>/dev/null; then
