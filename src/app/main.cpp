@@ -1,5 +1,6 @@
 // The program's entry: `orb` alone, or `orb FILE` to open FILE at start.
 #include "app/orb_app.h"
+#include "platform/kernel.h"
 #include "platform/printers.h"
 #include "platform/session.h"
 
@@ -20,6 +21,8 @@ std::string AbsolutePath(const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // First of all: TERM and HUP (a logout) end the run as Exit does, never half way.
+    const plat::StopSignals stops(plat::StopOnInterrupt::No);
     if (!plat::HasDisplay()) {
         std::fputs("orb: a display is needed (set DISPLAY)\n", stderr);
         return 1;

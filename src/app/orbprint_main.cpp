@@ -6,6 +6,7 @@
 #include "dialogs/printer_font_list.h"
 #include "document/line_list.h"
 #include "document/open_document.h"
+#include "framework/collection.h"
 #include "platform/kernel.h"
 #include "platform/printers.h"
 #include "platform/session.h"
@@ -13,6 +14,8 @@
 #include "platform/user.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -20,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <system_error>
 #include <vector>
 
@@ -33,6 +37,9 @@ constexpr const char* ProgramName = "orbprint";
 constexpr int ExitPrinted = 0;
 constexpr int ExitJobNotRun = 1;
 constexpr int ExitUsage = 2;
+/// A run stopped by a signal exits as the shell reports a process that signal ended: 128 and
+/// the signal's number.
+constexpr int ExitSignalBase = 0x80;
 
 /// What the header shows for a listing read from standard input.
 constexpr const char* StandardInputName = "(standard input)";
@@ -46,13 +53,16 @@ constexpr std::string_view Help =
     "\n"
     "  --printer NAME      print on NAME, a printer of WIN.INI's [devices], for this run only\n"
     "                      (default: ORB's current printer)\n"
-    "  --output FILE.pdf   write the listing to FILE.pdf through the PDF printer; an existing\n"
-    "                      file is replaced only when the whole job succeeded (one FILE only)\n"
+    "  --output FILE.pdf   write the listing to FILE.pdf through the PDF printer (one FILE\n"
+    "                      only); the name must end in .pdf, and an existing FILE.pdf must be\n"
+    "                      a regular file other than the FILE printed (a symbolic link is\n"
+    "                      replaced, not followed). It is replaced only when the whole job\n"
+    "                      succeeded, and keeps its mode; a new one gets 0666 less the umask\n"
     "  --set KEY=VALUE     use VALUE for the ORB.INI key KEY in this run: FaceName, FontSize,\n"
     "                      Normal, Bold, Italic, MarginL, MarginR, MarginT, MarginB (hundredths\n"
-    "                      of an inch), TabSize, ShowRuler, ShowFName, ShowDTStamp, ShowPageNum,\n"
-    "                      ShowLineNum, UseCCB, WrapLines (1 on, 0 off); also Header and Footer\n"
-    "                      (at most 132 characters)\n"
+    "                      of an inch, 0 or more), TabSize (1 or more), ShowRuler, ShowFName,\n"
+    "                      ShowDTStamp, ShowPageNum, ShowLineNum, UseCCB, WrapLines (1 on, 0 off);\n"
+    "                      also Header and Footer (at most 132 bytes)\n"
     "  --help              show this help and exit\n"
     "  --version           show the version and exit\n"
     "\n"
@@ -62,9 +72,12 @@ constexpr std::string_view Help =
     "written goes to stdout; long jobs show their progress on stderr when it is a terminal.\n"
     "No display is needed.\n"
     "\n"
-    "Exit status: 0 when every job was printed, 1 when a job could not run (no such file,\n"
-    "unknown printer or face, a size the face lacks, a page too small, a printer failure,\n"
-    "Ctrl-C, which cancels the job and leaves no file), 2 on a usage error.\n";
+    "Exit status: 0 when every line of every FILE was printed; 1 when a job could not run\n"
+    "(no such file, unknown printer or face, a size the face lacks, a page too small, a\n"
+    "printer failure) or the load lost input (a read error, a file that shrank, a line cut,\n"
+    "lines beyond 16,380, standard input beyond that), and such a file is not printed; 2 on\n"
+    "a usage error; 130 when Ctrl-C cancelled the run (128 + the signal for TERM and HUP):\n"
+    "no PDF is written or replaced.\n";
 
 /// The ORB.INI keys of section [ORB] that --set may give; FaceName is the one text key.
 constexpr const char* SettingKeys[] = {
@@ -101,6 +114,10 @@ bool IsProfileNumber(std::string_view text) {
     return text[0] == '-' ? value <= 32768 : value <= 32767;
 }
 
+bool IsMarginKey(std::string_view key) {
+    return SameKey(key, "MarginL") || SameKey(key, "MarginR") || SameKey(key, "MarginT") || SameKey(key, "MarginB");
+}
+
 struct Options {
     std::optional<std::string> Printer;
     std::optional<std::string> Output;
@@ -127,7 +144,7 @@ std::optional<UsageError> AddSetting(Options& options, std::string_view setting)
     const std::string value(setting.substr(equals + 1));
     if (SameKey(key, "Header") || SameKey(key, "Footer")) {
         if (value.size() > PageTextSize - 1) {
-            return UsageError{std::string(key) + " takes at most 132 characters"};
+            return UsageError{std::string(key) + " takes at most " + std::to_string(PageTextSize - 1) + " bytes"};
         }
         (SameKey(key, "Header") ? options.Header : options.Footer) = value;
         return std::nullopt;
@@ -141,6 +158,14 @@ std::optional<UsageError> AddSetting(Options& options, std::string_view setting)
         }
         if (value.find_first_of("\r\n") != std::string::npos) {
             return UsageError{std::string(known) + " takes one line"};
+        }
+        // A negative margin prints blank pages or cuts the line numbers; a tab size below 1
+        // drops text.
+        if (IsMarginKey(known) && std::stoi(value) < 0) {
+            return UsageError{std::string(known) + " takes 0 or more, not '" + value + "'"};
+        }
+        if (SameKey(known, "TabSize") && std::stoi(value) < 1) {
+            return UsageError{std::string(known) + " takes 1 or more, not '" + value + "'"};
         }
         options.Settings.emplace_back(known, value);
         return std::nullopt;
@@ -214,6 +239,55 @@ std::string AbsolutePath(const std::string& path) {
     return error ? path : absolute.lexically_normal().string();
 }
 
+bool EndsWithPdf(std::string_view name) {
+    constexpr std::string_view suffix = ".pdf";
+    return name.size() > suffix.size() && SameKey(name.substr(name.size() - suffix.size()), ".PDF");
+}
+
+/// Why --output may not be written, checked before any work: only a PDF the user meant is
+/// ever replaced, never the text being printed, a device, a FIFO, a socket or a folder.
+std::optional<UsageError> CheckOutput(const Options& options) {
+    const std::string& output = *options.Output;
+    const std::string name = "--output " + output;
+    const std::string absolute = AbsolutePath(output);
+    if (absolute.size() >= PATH_MAX) {
+        return UsageError{name + ": " + std::strerror(ENAMETOOLONG)};
+    }
+    if (!EndsWithPdf(std::filesystem::path(absolute).filename().string())) {
+        return UsageError{"--output takes a name ending in .pdf, not '" + output + "'"};
+    }
+    struct stat entry {};
+    if (::lstat(absolute.c_str(), &entry) != 0) {
+        return std::nullopt;  // a new file; a folder that is not there fails the job
+    }
+    if (S_ISDIR(entry.st_mode)) {
+        return UsageError{name + ": is a folder, not a PDF file"};
+    }
+    if (!S_ISREG(entry.st_mode) && !S_ISLNK(entry.st_mode)) {
+        return UsageError{name + ": is not a regular file (a device, FIFO or socket); it is never replaced"};
+    }
+    // The file the rename would replace, and the one a link leads to: neither may be an input.
+    struct stat followed {};
+    const bool leads = ::stat(absolute.c_str(), &followed) == 0;
+    for (const std::string& file : options.Files) {
+        struct stat input {};
+        if (file == "-" || ::stat(file.c_str(), &input) != 0) {
+            continue;
+        }
+        const auto same = [&input](const struct stat& other) {
+            return other.st_dev == input.st_dev && other.st_ino == input.st_ino;
+        };
+        if (same(entry) || (leads && same(followed))) {
+            std::string text = name;
+            text += ": is the file to print, ";
+            text += file;
+            text += "; it would be replaced by its listing";
+            return UsageError{text};
+        }
+    }
+    return std::nullopt;
+}
+
 void ShowError(const std::string& text) {
     plat::MessageBox(plat::HWND(), text.c_str(), "Error", plat::MB_ICONEXCLAMATION | plat::MB_OK);
 }
@@ -227,8 +301,13 @@ std::string ProfileValue(const char* section, const char* key) {
 
 /// The printers of [devices], comma-separated, for messages.
 std::string InstalledPrinters() {
+    // A list cut short counts size - 2: the buffer grows until every name fits.
     std::vector<char> keys(65536);
-    plat::GetProfileString("devices", nullptr, "", keys.data(), static_cast<int>(keys.size()));
+    while (plat::GetProfileString("devices", nullptr, "", keys.data(), static_cast<int>(keys.size())) ==
+               static_cast<int>(keys.size()) - 2 &&
+           keys.size() < (std::size_t{1} << 30)) {
+        keys.resize(keys.size() * 2);
+    }
     std::string list;
     for (const char* key = keys.data(); *key != '\0'; key += std::strlen(key) + 1) {
         list += (list.empty() ? "" : ", ") + std::string(key);
@@ -269,8 +348,8 @@ std::optional<std::pair<int, std::string>> ChoosePrinter(const Options& options)
         const std::string driver = comma == std::string::npos ? std::string() : FirstField(device.substr(comma + 1));
         if (!IsPdfDriver(driver)) {
             if (options.Printer) {
-                return std::pair{ExitUsage, "--output writes through a PDF printer; \"" + *options.Printer +
-                                                "\" is not one"};
+                return std::pair{ExitUsage,
+                                 "--output writes through a PDF printer; \"" + *options.Printer + "\" is not one"};
             }
             device = DefaultPdfDevice;
         }
@@ -338,27 +417,72 @@ std::optional<std::string> CheckFontChoice(OrbWindow& window) {
     return std::nullopt;
 }
 
-/// One job: loads the file as File Open would and prints it. True when it was printed.
+std::string WithThousands(std::int64_t n) {
+    std::string digits = std::to_string(n);
+    for (std::size_t at = digits.size(); at > 3; at -= 3) {
+        digits.insert(at - 3, ",");
+    }
+    return digits;
+}
+
+/// Standard input as a file the load can read, no more of it than a listing can hold. False
+/// when it cannot be printed whole (the user has been told, unless a stop signal came).
+bool CopyStandardInput(plat::TemporaryFile& input) {
+    // Reading stops at the first byte the load would lose: a line past the 16,380th, or one
+    // longer than the load keeps.
+    const plat::FillBound bound{static_cast<std::int64_t>(fw::MaxListItems) * (LongestLoadedLine + 2), fw::MaxListItems,
+                                static_cast<std::int64_t>(LongestLoadedLine)};
+    const plat::FillResult copy = input.FillFrom(0, bound);
+    if (copy.ReadError == ECANCELED) {
+        return false;
+    }
+    if (copy.ReadError != 0) {
+        ShowError(std::string("Cannot read standard input: ") + std::strerror(copy.ReadError));
+        return false;
+    }
+    if (copy.WriteError != 0) {
+        ShowError("Cannot copy standard input to the temporary folder " + plat::TemporaryFile::Folder() + ": " +
+                  std::strerror(copy.WriteError));
+        return false;
+    }
+    if (copy.LeftUnread) {
+        const std::string unread = copy.UnreadBytes >= 0 ? WithThousands(copy.UnreadBytes) + " bytes were left unread"
+                                                         : "the rest was left unread";
+        ShowError("Standard input holds more than a listing takes (" + WithThousands(fw::MaxListItems) +
+                  " lines of at most " + WithThousands(static_cast<std::int64_t>(LongestLoadedLine)) +
+                  " bytes): " + unread);
+        return false;
+    }
+    return true;
+}
+
+/// One job: loads the file as File Open would and prints it. True when every line of the
+/// file is on paper; a load that lost any is not printed, so a partial listing never
+/// replaces the output or passes for the whole.
 bool PrintFile(OrbWindow& window, const std::string& file) {
     plat::TemporaryFile input;
     std::string path;
     if (file == "-") {
-        if (const int error = input.FillFrom(0); error != 0) {
-            ShowError(std::string("Cannot read standard input: ") + std::strerror(error));
+        if (!CopyStandardInput(input)) {
             return false;
         }
         path = input.Path();
     } else {
         path = AbsolutePath(file);
     }
-    OpenNamedDocument(window, path.c_str());
-    if (window.FileSize < 0) {
+    if (plat::StopSignal() != 0 || OpenNamedDocument(window, path.c_str()) != LoadOutcome::Whole) {
         return false;  // the load has said why
     }
     if (file == "-") {
         plat::CopyBounded(window.FileName, sizeof window.FileName, StandardInputName);
     }
-    return window.PrintListing() == PrintOutcome::Printed;
+    return plat::StopSignal() == 0 && window.PrintListing() == PrintOutcome::Printed;
+}
+
+/// The run's status once a stop signal came: nothing more is done, and it says so once.
+int Cancelled() {
+    std::fprintf(stderr, "%s: cancelled\n", ProgramName);
+    return ExitSignalBase + plat::StopSignal();
 }
 
 int Run(char* programPath, const Options& options) {
@@ -366,6 +490,9 @@ int Run(char* programPath, const Options& options) {
     int qtArgc = 1;
     char* qtArgv[] = {programPath, nullptr};
     plat::PlatformSession session(qtArgc, qtArgv, plat::BatchMode{ProgramName});
+    if (plat::StopSignal() != 0) {
+        return Cancelled();
+    }
     plat::PreparePrinterProfile(plat::ProfileChanges::ThisRunOnly);
     for (const auto& [key, value] : options.Settings) {
         plat::SetRunProfileEntry("ORB.INI", "ORB", key.c_str(), value.c_str());
@@ -383,7 +510,9 @@ int Run(char* programPath, const Options& options) {
     auto window = std::make_unique<OrbWindow>(nullptr, "ORB");
     AppMainWindow = window.get();
     int status = ExitPrinted;
-    if (!window->Create()) {
+    if (plat::StopSignal() != 0) {
+        // The font list and the settings took their time; nothing is printed now.
+    } else if (!window->Create()) {
         ShowError("Not enough memory or system resources to start");
         status = ExitJobNotRun;
     } else if (const std::optional<std::string> problem = CheckFontChoice(*window)) {
@@ -397,26 +526,32 @@ int Run(char* programPath, const Options& options) {
             plat::CopyBounded(window->Footer, sizeof window->Footer, options.Footer->c_str());
         }
         for (const std::string& file : options.Files) {
-            // Ctrl-C cancels the job it comes in (its Print Status box closes) and the rest.
-            if (session.Interrupted() || !PrintFile(*window, file)) {
-                status = ExitJobNotRun;
-            }
-            if (session.Interrupted()) {
+            // A stop signal cancels the job it comes in (its Print Status box closes) and the rest.
+            if (plat::StopSignal() != 0) {
                 break;
+            }
+            if (!PrintFile(*window, file)) {
+                status = ExitJobNotRun;
             }
         }
     }
     window.reset();
     plat::SetPdfWrittenObserver({});
     plat::SetPdfRunOutput(std::string());
-    return status;
+    return plat::StopSignal() != 0 ? Cancelled() : status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // First of all: a signal from here on cancels the run instead of being lost.
+    const plat::StopSignals stops(plat::StopOnInterrupt::Yes);
     Options options;
-    if (const std::optional<UsageError> error = ParseArguments(argc, argv, options)) {
+    std::optional<UsageError> error = ParseArguments(argc, argv, options);
+    if (!error && options.Output && !options.ShowHelp && !options.ShowVersion) {
+        error = CheckOutput(options);
+    }
+    if (error) {
         std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", ProgramName, error->Text.c_str(),
                      ProgramName);
         return ExitUsage;

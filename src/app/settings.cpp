@@ -21,6 +21,8 @@ std::int16_t ReadInt(const char* key, int defaultValue) {
     return static_cast<std::int16_t>(plat::GetPrivateProfileInt(Section, key, defaultValue, ProfileFile));
 }
 
+std::int16_t AtLeast(std::int16_t value, std::int16_t least) { return value < least ? least : value; }
+
 void WriteInt(const char* key, std::int16_t value) {
     // Decimal, no padding, at most 5 characters (only values below -9999 get cut).
     char text[8];
@@ -51,11 +53,13 @@ void OrbWindow::LoadSettings() {
     ShowLineNum = ReadInt("ShowLineNum", 1);
     UseCCB = ReadInt("UseCCB", 0);
     WrapLines = ReadInt("WrapLines", 1);
-    MarginL = ReadInt("MarginL", 0);
-    MarginR = ReadInt("MarginR", 0);
-    MarginT = ReadInt("MarginT", 0);
-    MarginB = ReadInt("MarginB", 0);
-    TabSize = ReadInt("TabSize", 2);
+    // A negative margin prints blank pages or cuts the line numbers, a tab size below 1 drops
+    // text: such a value is read as the nearest that keeps every character.
+    MarginL = AtLeast(ReadInt("MarginL", 0), 0);
+    MarginR = AtLeast(ReadInt("MarginR", 0), 0);
+    MarginT = AtLeast(ReadInt("MarginT", 0), 0);
+    MarginB = AtLeast(ReadInt("MarginB", 0), 0);
+    TabSize = AtLeast(ReadInt("TabSize", 2), 1);
     Normal = ReadInt("Normal", 1);
     Bold = ReadInt("Bold", 0);
     Italic = ReadInt("Italic", 0);
@@ -67,8 +71,8 @@ void OrbWindow::LoadSettings() {
 
     int found = IndexOfFace(*FontList, faceName);
     // Older settings saved faces as "Family [Foundry]"; the catalogue names the family.
-    if (char* foundry = std::strstr(faceName, " ["); found < 0 && foundry != nullptr && foundry != faceName &&
-                                                      faceName[std::strlen(faceName) - 1] == ']') {
+    if (char* foundry = std::strstr(faceName, " [");
+        found < 0 && foundry != nullptr && foundry != faceName && faceName[std::strlen(faceName) - 1] == ']') {
         *foundry = '\0';
         found = IndexOfFace(*FontList, faceName);
     }
@@ -83,8 +87,7 @@ int OrbWindow::SaveSettings() {
     }
     // Every key reaches the file in one replace, so a crash mid-save never mixes old and new.
     plat::ProfileWriteBatch batch(ProfileFile);
-    plat::WritePrivateProfileString(Section, "FaceName", FontList->At(FaceIndex)->LogFont.lfFaceName,
-                                    ProfileFile);
+    plat::WritePrivateProfileString(Section, "FaceName", FontList->At(FaceIndex)->LogFont.lfFaceName, ProfileFile);
     WriteInt("FontSize", FontSize);
     WriteInt("Normal", Normal);
     WriteInt("Bold", Bold);

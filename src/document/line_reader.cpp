@@ -28,15 +28,12 @@ const char* LineReader::ReadLine() {
     bool complete = false;
     LineBuffer[0] = '\0';
     while (Position < Size && !complete) {
-        int byte = pendingByte_;
-        pendingByte_ = -1;
+        const int byte = Get();
         if (byte < 0) {
-            byte = Get();
-            if (byte < 0) {
-                // The file shrank or failed under us; what Size promised is not there.
-                Position = Size;
-                break;
-            }
+            // The file shrank or failed under us; what Size promised is not there.
+            shrank_ = !Failed();
+            Position = Size;
+            break;
         }
         ++Position;
         const bool afterLineEnd = afterLineEnd_;
@@ -50,11 +47,8 @@ const char* LineReader::ReadLine() {
         } else if (byte == LineFeed) {
             complete = !afterLineEnd;
         } else if (count == LineBufferSize - 1) {
-            // Full: this character opens the next line instead of being lost.
-            pendingByte_ = byte;
-            afterLineEnd_ = afterLineEnd;
-            --Position;
-            complete = true;
+            // Full: the rest of this line is skipped, so the lines after it keep the numbers
+            // they have in the file.
         } else if (byte == Tab || byte == FormFeed || byte >= 32) {
             LineBuffer[count++] = static_cast<char>(byte);
         } else {

@@ -20,8 +20,9 @@ public:
 
     /// The next line, NUL-terminated, valid until the next call. CR and LF end a line (an LF
     /// right after a CR, or after a Ctrl-Z that ended a line, is dropped), Ctrl-Z ends a
-    /// non-empty one, other control bytes but TAB become spaces. A longer line than the
-    /// buffer holds goes on as the next line.
+    /// non-empty one, other control bytes but TAB become spaces. A line longer than the
+    /// buffer holds is cut there and the rest of it is skipped, so the next call returns the
+    /// file's next line.
     virtual const char* ReadLine();
     /// Writes text and CR LF; returns the text's length.
     virtual std::int16_t WriteLine(const char* text);
@@ -31,6 +32,8 @@ public:
 
     /// Percentage of the file consumed, 0 for an empty or unopened file.
     std::int16_t PercentRead() const;
+    /// True once the file ended before the size it had at the open (it shrank while read).
+    bool Shrank() const { return shrank_; }
 
     /// The file's size when it was opened (-1 when it could not be). Hides the stream's Size():
     /// the reader keeps the size it started with.
@@ -44,6 +47,6 @@ private:
     /// The last byte ended a line (CR, or a Ctrl-Z after text), so an LF right after it
     /// belongs to that line end and is dropped.
     bool afterLineEnd_ = false;
-    int pendingByte_ = -1;  // a character a full buffer could not take; it starts the next line
+    bool shrank_ = false;
     char emptyLine_[1] = {};
 };

@@ -15,15 +15,17 @@
 #include "platform/user.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace {
 
-constexpr std::size_t WorkBufferSize = 9999;
+constexpr std::size_t WorkBufferSize = LongestLoadedLine + 1;
 /// The view pane shows the first lines while their bytes and line ends stay below this.
 constexpr std::int64_t ViewCapacity = 32768;
 constexpr char RestNotShown[] = "Rest of file not displayed...\r\n";
@@ -130,12 +132,18 @@ void OrbWindow::OpenDocument(fw::Message& /*msg*/) {
     LoadDocument(*this);
 }
 
-void OpenNamedDocument(OrbWindow& window, const char* path) {
+LoadOutcome OpenNamedDocument(OrbWindow& window, const char* path) {
     if (!PrepareOpen(window)) {
-        return;
+        return LoadOutcome::NotRead;
     }
-    plat::CopyBounded(window.FileName, sizeof window.FileName, path != nullptr ? path : "");
-    LoadDocument(window);
+    const std::string_view name = path != nullptr ? path : "";
+    if (name.size() >= sizeof window.FileName) {
+        LeaveEmptyDocument(window);
+        window.Alert("Cannot open " + std::string(name) + ": " + std::strerror(ENAMETOOLONG));
+        return LoadOutcome::NotRead;
+    }
+    plat::CopyBounded(window.FileName, sizeof window.FileName, name);
+    return LoadDocument(window);
 }
 
 namespace {
@@ -160,15 +168,22 @@ char* AppendShownLine(char* append, const char* end, const char* line, std::size
 struct LoadLosses {
     int StreamError;
     bool Opened;
+    bool Shrank;
     int CutLines;
     bool TooManyLines;
 };
 
-void TellWhatWasLost(const OrbWindow& window, const LoadLosses& losses) {
+LoadOutcome TellWhatWasLost(const OrbWindow& window, const LoadLosses& losses) {
     if (losses.StreamError != 0) {
         // A read that fails half-way must not pass for the whole file.
         window.Alert(std::string(losses.Opened ? "Cannot read all of " : "Cannot open ") + window.FileName + ": " +
                      std::strerror(losses.StreamError));
+        if (!losses.Opened) {
+            return LoadOutcome::NotRead;
+        }
+    }
+    if (losses.Shrank) {
+        window.Alert(std::string("Cannot read all of ") + window.FileName + ": it shrank while it was read");
     }
     if (losses.CutLines > 0) {
         // The work buffer keeps a line's bytes and its NUL.
@@ -179,11 +194,13 @@ void TellWhatWasLost(const OrbWindow& window, const LoadLosses& losses) {
     if (losses.TooManyLines) {
         window.Alert("Only the first " + WithThousands(fw::MaxListItems) + " lines were loaded.");
     }
+    const bool lost = losses.StreamError != 0 || losses.Shrank || losses.CutLines > 0 || losses.TooManyLines;
+    return lost ? LoadOutcome::Partial : LoadOutcome::Whole;
 }
 
 }  // namespace
 
-void LoadDocument(OrbWindow& window) {
+LoadOutcome LoadDocument(OrbWindow& window) {
     if (!window.Lines) {
         window.Lines = fw::TryMake<LineList>();
     } else {
@@ -193,7 +210,7 @@ void LoadDocument(OrbWindow& window) {
     window.ViewText = fw::TryMake<char[]>(ViewTextSize);
     if (!window.Lines || !work || !window.ViewText) {
         GiveUp(window);
-        return;
+        return LoadOutcome::NotRead;
     }
     char* const viewText = window.ViewText.get();
     char* append = viewText;
@@ -202,7 +219,7 @@ void LoadDocument(OrbWindow& window) {
     auto progress = fw::TryMake<ReadProgressWindow>(&window, "ORB - Reading File");
     if (!progress || !progress->Create()) {
         GiveUp(window);
-        return;
+        return LoadOutcome::NotRead;
     }
     progress->SetPercent(0);
 
@@ -210,7 +227,7 @@ void LoadDocument(OrbWindow& window) {
     if (!reader || (!reader->Failed() && !reader->LineBuffer)) {
         progress.reset();
         GiveUp(window);
-        return;
+        return LoadOutcome::NotRead;
     }
     window.FileSize = reader->Size;
 
@@ -237,7 +254,7 @@ void LoadDocument(OrbWindow& window) {
         if (!item || item->LostText() || !lines.Insert(std::move(item))) {
             progress.reset();
             GiveUp(window);
-            return;
+            return LoadOutcome::NotRead;
         }
         // Every shown character is a byte of the file, every line adds CR LF: while this sum
         // stays below the capacity the text cannot outgrow its buffer.
@@ -258,13 +275,14 @@ void LoadDocument(OrbWindow& window) {
     }
     const int streamError = reader->Failed() ? reader->ErrorCode() : 0;
     const bool opened = reader->IsOpen();
+    const bool shrank = reader->Shrank();
     work.reset();
     reader.reset();
 
     window.ShowViewText();
     window.UpdateInfoPanels();
 
-    TellWhatWasLost(window, {streamError, opened, cutLines, tooManyLines});
+    return TellWhatWasLost(window, {streamError, opened, shrank, cutLines, tooManyLines});
 }
 
 void OrbWindow::ShowViewText() {

@@ -3,14 +3,28 @@
 // OrbWindow::OpenDocument runs the file dialog and then this; a file named at start
 // (orb FILE, orbprint) goes through OpenNamedDocument; the load benchmark calls it directly.
 
+#include <cstddef>
+
 class OrbWindow;
+
+/// The longest line, in bytes, that a load keeps whole; a longer one is cut there.
+inline constexpr std::size_t LongestLoadedLine = 9998;
+
+/// How much of its file a load took in.
+enum class LoadOutcome {
+    Whole,    ///< every line of the file is in the document
+    Partial,  ///< lines were cut, dropped or not read (the user was told)
+    NotRead,  ///< nothing could be read (the user was told)
+};
 
 /// Reads the file that window.FileName names into window.Lines and the view pane, under a
 /// progress window, and updates the info panels. Tells the user, in message boxes, about a
-/// file that cannot be opened, lines that were cut, a file longer than the document holds and
-/// memory that could not be obtained.
-void LoadDocument(OrbWindow& window);
+/// file that cannot be opened or read to its end, one that shrank while it was read, lines
+/// that were cut, a file longer than the document holds and memory that could not be
+/// obtained.
+LoadOutcome LoadDocument(OrbWindow& window);
 
 /// The Open command with path in place of the file dialog's answer: a fresh view pane, the
-/// old document gone, then LoadDocument. A path longer than FileName holds is cut.
-void OpenNamedDocument(OrbWindow& window, const char* path);
+/// old document gone, then LoadDocument. A path longer than FileName holds is refused
+/// ("File name too long"): a cut one could name another file.
+LoadOutcome OpenNamedDocument(OrbWindow& window, const char* path);

@@ -48,8 +48,7 @@ void ReadProgressWindow::SetPercent(std::int16_t percent) {
     } else {
         BarRight = BarLeft;
     }
-    const plat::RECT area{BarLeft, BarTop, std::max<int>(TextRight, BarRight),
-                          BarTop + BarHeight + TextBelowBar};
+    const plat::RECT area{BarLeft, BarTop, std::max<int>(TextRight, BarRight), BarTop + BarHeight + TextBelowBar};
     // No erase: the bar only grows during a read and the text is drawn opaque.
     plat::InvalidateRect(Handle(), &area, plat::FALSE);
     plat::UpdateWindow(Handle());

@@ -4,9 +4,11 @@
 
 #include "platform/types.h"
 
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -20,6 +22,9 @@ namespace plat {
 UINT GetWindowsDirectory(char* buffer, UINT size);
 /// The same path for the platform's own use; empty when the folder cannot be made.
 std::string WindowsDirectoryPath();
+/// The Windows directory's path whether or not it exists; nothing is made (a run that only
+/// reads the profiles leaves the disk as it was). Empty only when no home folder is known.
+std::string WindowsDirectoryName();
 /// Makes the Windows directory when it is missing. path gets the folder's path whether or not
 /// it could be made (empty only when no home folder is known). 0, or the errno-style reason.
 int PrepareWindowsDirectory(std::string* path);
@@ -30,22 +35,20 @@ int PrepareWindowsDirectory(std::string* path);
 // an optional '-', decimal digits up to the first other character; no digits gives 0, and a
 // number beyond the 16-bit range is clamped to -32768 or 32767.
 
-int GetPrivateProfileInt(const char* section, const char* key, int defaultValue,
-                         const char* fileName);
+int GetPrivateProfileInt(const char* section, const char* key, int defaultValue, const char* fileName);
 /// Copies the value (or defaultValue, or "" for a null default) cut to size - 1 characters
 /// and returns the count copied. A null key lists the section's key names, a null section
 /// the file's section names: each NUL-terminated, the list ended by one more NUL; a name that
 /// does not fit whole is left out, so the list stays double-NUL terminated, and the count is
 /// then size - 2.
-int GetPrivateProfileString(const char* section, const char* key, const char* defaultValue,
-                            char* buffer, int size, const char* fileName);
+int GetPrivateProfileString(const char* section, const char* key, const char* defaultValue, char* buffer, int size,
+                            const char* fileName);
 /// Changes a key in place or appends it at the end of its section (a new section goes at the
 /// end of the file). A null value deletes the key, a null key the whole section. Every other
 /// line is kept. The file is replaced whole (temporary file, fsync, rename), never torn.
 /// FALSE when nothing was written, including text that would break the file's lines (a CR or
 /// LF anywhere, '=' in a key, ']' in a section name).
-BOOL WritePrivateProfileString(const char* section, const char* key, const char* value,
-                               const char* fileName);
+BOOL WritePrivateProfileString(const char* section, const char* key, const char* value, const char* fileName);
 
 /// Keeps a private profile in memory from now on: writes change only the copy, which every
 /// read in this process sees, until FlushPrivateProfile or DropPrivateProfile. Holding a
@@ -80,10 +83,22 @@ private:
     int holdError_ = 0;
 };
 
+/// While one lives (the sessions keep one for the whole run), each profile file is read once,
+/// at its first read, and every later read comes from that reading: settings read together
+/// come from one save, whatever another process writes meanwhile, and a WIN.INI of thousands
+/// of printers is not parsed again for every key. A write goes to the file as it is on disk
+/// and the reading then holds what was written. Nested ones share the first one's reading.
+class ProfileSnapshot {
+public:
+    ProfileSnapshot();
+    ~ProfileSnapshot();
+    ProfileSnapshot(const ProfileSnapshot&) = delete;
+    ProfileSnapshot& operator=(const ProfileSnapshot&) = delete;
+};
+
 /// The same on WIN.INI.
 int GetProfileInt(const char* section, const char* key, int defaultValue);
-int GetProfileString(const char* section, const char* key, const char* defaultValue, char* buffer,
-                     int size);
+int GetProfileString(const char* section, const char* key, const char* defaultValue, char* buffer, int size);
 BOOL WriteProfileString(const char* section, const char* key, const char* value);
 
 // ---- A run that leaves the profile files alone (the batch session) ----
@@ -124,23 +139,90 @@ int DosSeekFile(HFILE file, std::int64_t offset, int origin, std::int64_t* posit
 int DosFileSize(HFILE file, std::int64_t* size);
 int DosCloseFile(HFILE file);
 
+/// How much FillFrom may copy: it stops reading at the first byte past the bound, which is
+/// MaxBytes bytes, MaxLines lines or a line of MaxLineBytes bytes. Lines end as the document
+/// load ends them: a CR, an LF not right after a CR or a Ctrl-Z, a Ctrl-Z after text.
+struct FillBound {
+    std::int64_t MaxBytes = 0;
+    int MaxLines = 0;
+    std::int64_t MaxLineBytes = 0;
+};
+
+/// How a fill ended.
+struct FillResult {
+    /// errno-style: reading the descriptor failed; ECANCELED when a stop signal came.
+    int ReadError = 0;
+    /// errno-style: the temporary file could not be made or written.
+    int WriteError = 0;
+    /// The bound was reached with more to read; the rest stays unread.
+    bool LeftUnread = false;
+    /// How many bytes were left unread when the descriptor can tell (a regular file), else -1.
+    std::int64_t UnreadBytes = -1;
+};
+
 /// A file of the program's own in the temporary folder ($TMPDIR, else /tmp), removed with
-/// the object. It lets data that arrives on a pipe be read as a file.
+/// the object and locked while it lives, so a run that was killed leaves nothing the next one
+/// does not sweep. It lets data that arrives on a pipe be read as a file.
 class TemporaryFile {
 public:
-    TemporaryFile() = default;
+    TemporaryFile();
     ~TemporaryFile();
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
-    /// Makes the file and copies everything from the descriptor into it (standard input is
-    /// 0). Returns 0 or an errno-style code; on failure no file is left.
-    int FillFrom(int descriptor);
-    /// Empty until FillFrom succeeded.
-    const std::string& Path() const { return path_; }
+    /// Sweeps what killed runs left in the temporary folder, makes the file and copies the
+    /// descriptor into it (standard input is 0) up to the bound. On a read or write error no
+    /// file is left; a bound reached keeps what was copied.
+    FillResult FillFrom(int descriptor, const FillBound& bound);
+    /// Empty until FillFrom copied something.
+    const std::string& Path() const;
+    /// Where the temporary files go.
+    static std::string Folder();
 
 private:
-    std::string path_;
+    struct Held;
+    std::unique_ptr<Held> held_;
+};
+
+// ---- Stop signals ----
+
+enum class StopOnInterrupt { Yes, No };
+
+/// While one exists, TERM and HUP (and INT with StopOnInterrupt::Yes) ask the program to
+/// stop: the first is only noted (StopSignal, and a byte on StopSignalDescriptor for a waiting
+/// loop), a running print job is cancelled at its next page or at its end and the platform's
+/// waits (standard input) give up; a second one ends the process at once. An entry makes it
+/// as its first step, so no signal is lost while the program starts. One per process.
+class StopSignals {
+public:
+    explicit StopSignals(StopOnInterrupt interrupt);
+    ~StopSignals();
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+private:
+    struct sigaction savedInterrupt_ {};
+    struct sigaction savedTerm_ {};
+    struct sigaction savedHangup_ {};
+    bool catchesInterrupt_ = false;
+};
+
+/// The first stop signal that came, 0 while none did.
+int StopSignal();
+/// Readable once a stop signal came; -1 while no StopSignals exists.
+int StopSignalDescriptor();
+
+/// Holds the stop signals back for one step that must not be cut in two (a PDF taking its
+/// name): a signal that comes meanwhile arrives when the step is done.
+class StopSignalsHeld {
+public:
+    StopSignalsHeld();
+    ~StopSignalsHeld();
+    StopSignalsHeld(const StopSignalsHeld&) = delete;
+    StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
+
+private:
+    sigset_t saved_{};
 };
 
 // ---- Clock ----
@@ -153,10 +235,10 @@ struct DosTime {
 };
 
 struct DosDate {
-    int Year = 1980;     // four digits
-    int Month = 1;       // 1..12
-    int Day = 1;         // 1..31
-    int DayOfWeek = 0;   // 0 = Sunday
+    int Year = 1980;    // four digits
+    int Month = 1;      // 1..12
+    int Day = 1;        // 1..31
+    int DayOfWeek = 0;  // 0 = Sunday
 };
 
 /// Local time and date, or the override a test set (platform/testing.h).

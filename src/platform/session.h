@@ -12,9 +12,9 @@ bool HasDisplay();
 
 /// A run from a script or a terminal: no display is needed and no window reaches a screen
 /// (Qt's offscreen platform), message boxes become `<ProgramName>: <caption>: <text>` lines
-/// on stderr, long work reports progress there, and the profile files are only read. Ctrl-C
-/// or a TERM signal closes the shown windows, which cancels a running print job (its Print
-/// Status box closes), and Interrupted() tells the entry to stop.
+/// on stderr, long work reports progress there, and the profile files are only read. A stop
+/// signal (StopSignals, platform/kernel.h) closes the shown windows, which cancels a running
+/// print job (its Print Status box closes).
 struct BatchMode {
     std::string ProgramName;
 };
@@ -38,9 +38,6 @@ public:
     ~PlatformSession();
     PlatformSession(const PlatformSession&) = delete;
     PlatformSession& operator=(const PlatformSession&) = delete;
-
-    /// True once a batch session was interrupted.
-    bool Interrupted() const;
 
 private:
     struct State;

@@ -181,7 +181,7 @@ TEST_F(SettingsTest, SavedSettingsAreReadBackByTheNextRun) {
     EXPECT_FALSE(window->SettingsChanged);
 }
 
-TEST_F(SettingsTest, NegativeValuesAreWrittenWithTheirSign) {
+TEST_F(SettingsTest, NegativeValuesAreWrittenWithTheirSignAndReadBackAsZero) {
     {
         auto window = Start();
         window->SetFaceIndex(0);
@@ -199,10 +199,35 @@ TEST_F(SettingsTest, NegativeValuesAreWrittenWithTheirSign) {
     EXPECT_EQ(marginT, "-9999");
     EXPECT_EQ(marginR, "-1234") << "cut to its first 5 characters";
     EXPECT_EQ(marginB, "0");
+    // A margin that would lose text is read as 0, without a word.
     auto window = Start();
-    EXPECT_EQ(window->MarginL, -5);
-    EXPECT_EQ(window->MarginT, -9999);
-    EXPECT_EQ(window->MarginR, -1234);
+    EXPECT_EQ(window->MarginL, 0);
+    EXPECT_EQ(window->MarginT, 0);
+    EXPECT_EQ(window->MarginR, 0);
+}
+
+TEST_F(SettingsTest, ValuesThatWouldLoseTextAreReadAsTheNearestThatKeepsIt) {
+    struct Case {
+        const char* Key;
+        const char* Text;
+        std::int16_t OrbWindow::*Field;
+        std::int16_t Read;
+    };
+    const Case cases[] = {
+        {"MarginL", "-1", &OrbWindow::MarginL, 0},  {"MarginR", "-32768", &OrbWindow::MarginR, 0},
+        {"MarginT", "-50", &OrbWindow::MarginT, 0}, {"MarginB", "-2", &OrbWindow::MarginB, 0},
+        {"MarginL", "0", &OrbWindow::MarginL, 0},   {"MarginB", "75", &OrbWindow::MarginB, 75},
+        {"TabSize", "0", &OrbWindow::TabSize, 1},   {"TabSize", "-4", &OrbWindow::TabSize, 1},
+        {"TabSize", "1", &OrbWindow::TabSize, 1},   {"TabSize", "8", &OrbWindow::TabSize, 8},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(std::string(test.Key) + "=" + test.Text);
+        std::filesystem::remove(ProfilePath());
+        WriteKey(test.Key, test.Text);
+        auto window = Start();
+        EXPECT_EQ((*window).*(test.Field), test.Read);
+        EXPECT_FALSE(window->SettingsChanged);
+    }
 }
 
 TEST_F(SettingsTest, FaceNameOfThirtyOneCharactersIsWrittenWholeButNotFoundAgain) {
@@ -267,11 +292,11 @@ TEST_F(SettingsTest, SaveThatFailsAtExitSaysSoOnceAndKeepsTheOldFileWhole) {
     WriteKey("TabSize", "4");
     const std::string before = ProfileText();
     std::vector<std::string> shown;
-    plat::SetMessageBoxResponder([&shown](plat::HWND, const std::string& text, const std::string& caption,
-                                          plat::UINT type) {
-        shown.push_back(caption + "|" + text + "|" + std::to_string(type));
-        return plat::IDOK;
-    });
+    plat::SetMessageBoxResponder(
+        [&shown](plat::HWND, const std::string& text, const std::string& caption, plat::UINT type) {
+            shown.push_back(caption + "|" + text + "|" + std::to_string(type));
+            return plat::IDOK;
+        });
     {
         auto window = Start();
         ASSERT_NE(window->FaceIndex, NoFaceChosen);
@@ -284,8 +309,8 @@ TEST_F(SettingsTest, SaveThatFailsAtExitSaysSoOnceAndKeepsTheOldFileWhole) {
     plat::SetMessageBoxResponder({});
 
     ASSERT_EQ(shown.size(), 1u);
-    const std::string expected = "Error|The settings could not be saved to ORB.INI in " +
-                                 plat::WindowsDirectoryPath() + ": " + std::strerror(EIO) + "|" +
+    const std::string expected = "Error|The settings could not be saved to ORB.INI in " + plat::WindowsDirectoryPath() +
+                                 ": " + std::strerror(EIO) + "|" +
                                  std::to_string(plat::MB_ICONEXCLAMATION | plat::MB_OK);
     EXPECT_EQ(shown.front(), expected);
     EXPECT_EQ(ProfileText(), before) << "not one key of the failed save reached the file";

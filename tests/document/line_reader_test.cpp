@@ -48,16 +48,39 @@ TEST_F(LineReaderTest, SplitsAndCleansLines) {
         {"LF after CR LF is a line end", "a\r\n\nb", {"a", "", "b"}},
         {"CR CR", "\r\r", {"", ""}},
         {"lone CR", "ab\rcd", {"ab", "cd"}},
-        {"Ctrl-Z at a line start", "\x1a\x1a" "abc", {"abc"}},
-        {"Ctrl-Z inside a line", "ab\x1a" "cd", {"ab", "cd"}},
+        {"Ctrl-Z at a line start",
+         "\x1a\x1a"
+         "abc",
+         {"abc"}},
+        {"Ctrl-Z inside a line",
+         "ab\x1a"
+         "cd",
+         {"ab", "cd"}},
         // The LF belongs to the line end the Ctrl-Z made, as after a CR.
-        {"LF after a Ctrl-Z that ended a line", "ab\x1a\n" "cd", {"ab", "cd"}},
-        {"LF after a dropped Ctrl-Z ends a line", "\x1a\n" "cd", {"", "cd"}},
-        {"LF after Ctrl-Z and CR LF", "ab\r\n\x1a\n" "cd", {"ab", "", "cd"}},
+        {"LF after a Ctrl-Z that ended a line",
+         "ab\x1a\n"
+         "cd",
+         {"ab", "cd"}},
+        {"LF after a dropped Ctrl-Z ends a line",
+         "\x1a\n"
+         "cd",
+         {"", "cd"}},
+        {"LF after Ctrl-Z and CR LF",
+         "ab\r\n\x1a\n"
+         "cd",
+         {"ab", "", "cd"}},
         {"CR LF then Ctrl-Z at the end", "abc\r\ndef\r\n\x1a", {"abc", "def", ""}},
         {"control bytes", std::string("\x00\x1b\x1f\t\x7f\x80\xff", 7), {"   \t\x7f\x80\xff"}},
         {"line filling the buffer stays whole", Long31999 + "\r\nb", {Long31999, "b"}},
-        {"longer line goes on as the next", Long31999 + "xy\r\nb", {Long31999, "xy", "b"}},
+        {"longer line is cut, its rest skipped", Long31999 + "xy\r\nb", {Long31999, "b"}},
+        {"rest of a long line skipped to its LF",
+         Long31999 + std::string(40000, 'z') + "\nb\nc",
+         {Long31999, "b", "c"}},
+        {"rest of a long line skipped to a Ctrl-Z",
+         Long31999 + "zz\x1a"
+                     "b",
+         {Long31999, "b"}},
+        {"a long last line", "a\r\n" + Long31999 + "zz", {"a", Long31999}},
     };
     for (const LinesCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -117,6 +140,15 @@ TEST_F(LineReaderTest, FileThatShrinksWhileReadEndsTheRead) {
         EXPECT_EQ(line.find_first_not_of('b'), std::string::npos) << line;
     }
     EXPECT_TRUE(reader.AtEnd());
+    EXPECT_TRUE(reader.Shrank());
+    EXPECT_FALSE(reader.Failed());
+}
+
+TEST_F(LineReaderTest, AWholeReadHasNotShrunk) {
+    const std::string path = WriteFile("a\r\nb");
+    LineReader reader(path.c_str(), 0x3D00, 16);
+    ReadAll(reader);
+    EXPECT_FALSE(reader.Shrank());
 }
 
 TEST_F(LineReaderTest, WithoutItsLineBufferReadsNothing) {

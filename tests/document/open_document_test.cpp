@@ -445,11 +445,11 @@ TEST_F(OpenDocumentTest, SaysSoOnlyWhenALineWasLeftOut) {
 }
 
 TEST_F(OpenDocumentTest, CutsLongLinesAndSaysHowMany) {
-    // 12,000 characters: cut once. 40,000: the reader gives 31,999 (cut) and then 8,001.
+    // 12,000 characters: cut once. 40,000, past the reader's buffer too: cut once, and the
+    // line after it is still the file's third.
     const std::string bytes = Repeat('A', 12000) + "\r\n" + Repeat('B', 40000) + "\r\nend";
     OpenThroughDialog(WriteFile("wide.txt", bytes));
-    const std::vector<std::optional<std::string>> expected = {Repeat('A', 9998), Repeat('B', 9998),
-                                                              Repeat('B', 8001), "end"};
+    const std::vector<std::optional<std::string>> expected = {Repeat('A', 9998), Repeat('B', 9998), "end"};
     EXPECT_EQ(DocumentLines(), expected);
     ASSERT_EQ(Messages.size(), 1u);
     EXPECT_EQ(Messages[0].Text, "2 lines were longer than 9,998 characters and were cut.");
@@ -472,8 +472,16 @@ TEST_F(OpenDocumentTest, ShowsUtf8AsUtf8AndOtherBytesInTheOemCodePage) {
         wideShown += "\xc3\xbc";
     }
     const EncodingCase cases[] = {
-        {"UTF-8", "Gr\xc3\xbc\xc3\x9f" "e", "Gr\xc3\xbc\xc3\x9f" "e\n"},
-        {"code page 437", "Gr\x81\xe1" "e", "Gr\xc3\xbc\xc3\x9f" "e\n"},
+        {"UTF-8",
+         "Gr\xc3\xbc\xc3\x9f"
+         "e",
+         "Gr\xc3\xbc\xc3\x9f"
+         "e\n"},
+        {"code page 437",
+         "Gr\x81\xe1"
+         "e",
+         "Gr\xc3\xbc\xc3\x9f"
+         "e\n"},
         {"UTF-8 line cut", wide, wideShown + "\n"},
     };
     for (const EncodingCase& c : cases) {

@@ -3,7 +3,10 @@
 # says nothing on stderr.
 # Usage: app_start_test.sh <orb binary> <source dir>
 set -euo pipefail
-orb=$1
+orb=$1 src=$2
+# TERM ends the program as Exit does, so its exit-time leak check runs: known library caches
+# are suppressed, and the suppressions are not listed on stderr.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$src/tests/lsan.supp}:print_suppressions=0
 work=$(mktemp -d)
 pid=
 cleanup() {

@@ -239,25 +239,37 @@ echo "ok: $case_name"
 
 # A folder the job may not write to: no file, no temporary, exit 1.
 case_name="read-only folder"
-mkdir -p "$work/locked"
-chmod 555 "$work/locked"
 as_user=()
+reach=$work
 if [[ $(id -u) -eq 0 ]]; then
-  # Root writes anywhere; the run goes as an ordinary user, as it would for a person.
+  # Root writes anywhere; the run goes as an ordinary user, as it would for a person. That
+  # user may not reach the checkout (a clone in a 0700 home), so what the run needs is copied
+  # to a folder of its own under /tmp.
   as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  reach=$(mktemp -d /tmp/orbprint-reach.XXXXXX)
+  trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work" "$reach"' EXIT
+  cp "$orbprint" "$src/tests/lsan.supp" "$plain" "$reach/"
+  cp -r "$ORB_WINDIR" "$reach/windir"
+  chmod -R a+rX "$reach"
+  "${as_user[@]}" test -x "$reach/orbprint" || fail "uid 65534 cannot reach $reach"
 fi
+mkdir -p "$reach/locked"
+chmod 555 "$reach/locked"
+copied() { [[ $reach == "$work" ]] && echo "$2" || echo "$reach/$1"; }
 set +e
-"${as_user[@]}" env HOME="$work" ORB_WINDIR="$ORB_WINDIR" "$orbprint" --output "$work/locked/x.pdf" "$plain" \
+"${as_user[@]}" env HOME="$reach" ORB_WINDIR="$(copied windir "$ORB_WINDIR")" \
+  LSAN_OPTIONS="suppressions=$(copied lsan.supp "$src/tests/lsan.supp")" \
+  "$(copied orbprint "$orbprint")" --output "$reach/locked/x.pdf" "$(copied plain.txt "$plain")" \
   >"$work/stdout" 2>"$work/stderr"
 status=$?
 set -e
 out=$(cat "$work/stdout") err=$(cat "$work/stderr")
 [[ $status -eq 1 ]] || fail "exit $status: $err"
-check_error '^orbprint: Error: Printer Initialization Failed$' "$work/locked/x.pdf"
-[[ -z $(ls -A "$work/locked") ]] || fail "left in the folder: $(ls -A "$work/locked")"
+check_error '^orbprint: Error: Printer Initialization Failed$' "$reach/locked/x.pdf"
+[[ -z $(ls -A "$reach/locked") ]] || fail "left in the folder: $(ls -A "$reach/locked")"
 echo "ok: $case_name"
 
-# Ctrl-C in the middle of a job cancels it: no PDF, no temporary, exit 1.
+# Ctrl-C in the middle of a job cancels it: no PDF, no temporary, exit 130, one line.
 case_name="interrupted"
 big=$work/big.txt
 for _ in $(seq 100); do cat "$plain"; done >"$big"
@@ -274,7 +286,8 @@ set +e
 wait "$pid"
 status=$?
 set -e
-[[ $status -eq 1 ]] || fail "exit $status after Ctrl-C: $(cat "$work/stderr")"
+[[ $status -eq 130 ]] || fail "exit $status after Ctrl-C: $(cat "$work/stderr")"
+[[ $(cat "$work/stderr") == "orbprint: cancelled" ]] || fail "stderr: $(cat "$work/stderr")"
 [[ -z $(ls -A "$work/cancel") ]] || fail "left behind: $(ls -A "$work/cancel")"
 [[ ! -s $work/stdout ]] || fail "stdout: $(cat "$work/stdout")"
 echo "ok: $case_name"

@@ -1,11 +1,15 @@
 #include "platform/kernel.h"
 
+#include "platform/kernel/leftovers.h"
+
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
-#include <vector>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace plat {
 
@@ -47,21 +51,19 @@ int OpenRegular(const char* fileName, int flags, HFILE* file) {
 int DosOpenFile(const char* fileName, WORD openMode, HFILE* file) {
     int flags = 0;
     switch (openMode & 0x07) {
-        case OF_READ: flags = O_RDONLY; break;
-        case OF_WRITE: flags = O_WRONLY; break;
-        case OF_READWRITE: flags = O_RDWR; break;
-        default:
-            if (file != nullptr) {
-                *file = HFILE_ERROR;
-            }
-            return EINVAL;
+    case OF_READ: flags = O_RDONLY; break;
+    case OF_WRITE: flags = O_WRONLY; break;
+    case OF_READWRITE: flags = O_RDWR; break;
+    default:
+        if (file != nullptr) {
+            *file = HFILE_ERROR;
+        }
+        return EINVAL;
     }
     return OpenRegular(fileName, flags, file);
 }
 
-int DosCreateFile(const char* fileName, HFILE* file) {
-    return OpenRegular(fileName, O_RDWR | O_CREAT | O_TRUNC, file);
-}
+int DosCreateFile(const char* fileName, HFILE* file) { return OpenRegular(fileName, O_RDWR | O_CREAT | O_TRUNC, file); }
 
 int DosReadFile(HFILE file, void* buffer, std::size_t count, std::size_t* bytesRead) {
     if (bytesRead != nullptr) {
@@ -117,10 +119,10 @@ int DosWriteFile(HFILE file, const void* data, std::size_t count, std::size_t* b
 int DosSeekFile(HFILE file, std::int64_t offset, int origin, std::int64_t* position) {
     int whence = SEEK_SET;
     switch (origin) {
-        case DOS_SEEK_SET: whence = SEEK_SET; break;
-        case DOS_SEEK_CUR: whence = SEEK_CUR; break;
-        case DOS_SEEK_END: whence = SEEK_END; break;
-        default: return EINVAL;
+    case DOS_SEEK_SET: whence = SEEK_SET; break;
+    case DOS_SEEK_CUR: whence = SEEK_CUR; break;
+    case DOS_SEEK_END: whence = SEEK_END; break;
+    default: return EINVAL;
     }
     const off_t result = ::lseek(file, static_cast<off_t>(offset), whence);
     if (result < 0) {
@@ -151,48 +153,129 @@ int DosCloseFile(HFILE file) {
     return 0;
 }
 
-TemporaryFile::~TemporaryFile() {
-    if (!path_.empty()) {
-        ::unlink(path_.c_str());
+namespace {
+
+constexpr detail::LeftoverNames kInputCopies{"orb-input-", ".locked", ""};
+constexpr int CarriageReturn = 13;
+constexpr int LineFeed = 10;
+constexpr int EndOfFileMark = 26;
+
+/// Waits until the descriptor has data or a stop signal came: false for the signal.
+bool WaitForInput(int descriptor) {
+    for (;;) {
+        if (StopSignal() != 0) {
+            return false;
+        }
+        pollfd waits[2] = {{descriptor, POLLIN, 0}, {StopSignalDescriptor(), POLLIN, 0}};
+        const nfds_t count = waits[1].fd >= 0 ? 2 : 1;
+        const int ready = ::poll(waits, count, -1);
+        if (ready < 0 && errno != EINTR) {
+            return true;  // the read says what is wrong
+        }
+        if (StopSignal() != 0) {
+            return false;
+        }
+        if (ready > 0 && waits[0].revents != 0) {
+            return true;
+        }
     }
 }
 
-int TemporaryFile::FillFrom(int descriptor) {
-    const char* folder = std::getenv("TMPDIR");
-    std::string name = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/orb-input-XXXXXX";
-    const int fd = ::mkstemp(name.data());
-    if (fd < 0) {
-        return errno;
+/// Bytes of a regular file after the read position, -1 for anything else.
+std::int64_t BytesLeftIn(int descriptor) {
+    struct stat info {};
+    if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+        return -1;
     }
-    std::vector<char> buffer(64 * 1024);
-    int error = 0;
-    for (;;) {
+    const off_t at = ::lseek(descriptor, 0, SEEK_CUR);
+    return at < 0 || at > info.st_size ? -1 : static_cast<std::int64_t>(info.st_size - at);
+}
+
+}  // namespace
+
+struct TemporaryFile::Held {
+    detail::HeldTemporaryFile File;
+    std::string Path;
+};
+
+TemporaryFile::TemporaryFile() : held_(std::make_unique<Held>()) {}
+
+TemporaryFile::~TemporaryFile() = default;
+
+const std::string& TemporaryFile::Path() const { return held_->Path; }
+
+std::string TemporaryFile::Folder() {
+    const char* folder = std::getenv("TMPDIR");
+    return folder != nullptr && *folder == '/' ? std::string(folder) : std::string("/tmp");
+}
+
+FillResult TemporaryFile::FillFrom(int descriptor, const FillBound& bound) {
+    held_->File.Reset();
+    held_->Path.clear();
+    FillResult result;
+    const std::string folder = Folder();
+    detail::SweepLeftovers(folder, kInputCopies, std::chrono::minutes(1));
+    const std::string prefix = std::string(kInputCopies.Prefix) + std::to_string(::getpid()) + "-";
+    if (const int error = held_->File.Create(folder, prefix, kInputCopies.LockedSuffix); error != 0) {
+        result.WriteError = error;
+        return result;
+    }
+    const int fd = held_->File.Descriptor();
+    std::vector<char> buffer(std::size_t{64} * 1024);
+    std::int64_t copied = 0;
+    int lines = 0;
+    std::int64_t lineBytes = 0;
+    bool afterLineEnd = false;  // the last byte was a CR or a Ctrl-Z that ended a line
+    while (result.ReadError == 0 && result.WriteError == 0 && !result.LeftUnread) {
+        if (!WaitForInput(descriptor)) {
+            result.ReadError = ECANCELED;
+            break;
+        }
         const ssize_t got = ::read(descriptor, buffer.data(), buffer.size());
-        if (got < 0 && errno == EINTR) {
+        if (got < 0) {
+            if (errno != EINTR && errno != EAGAIN) {
+                result.ReadError = errno;
+            }
             continue;
         }
-        if (got <= 0) {
-            error = got < 0 ? errno : 0;
+        if (got == 0) {
             break;
+        }
+        // What fits the bound: up to the first byte past it.
+        std::size_t take = 0;
+        for (; take < static_cast<std::size_t>(got); ++take) {
+            const int byte = static_cast<unsigned char>(buffer[take]);
+            const bool endsLine = byte == CarriageReturn || (byte == EndOfFileMark && lineBytes > 0) ||
+                                  (byte == LineFeed && !afterLineEnd);
+            const bool keepsLine = endsLine || byte == LineFeed || byte == EndOfFileMark;
+            const bool opensLine = !keepsLine && lineBytes == 0;
+            if (copied + static_cast<std::int64_t>(take) >= bound.MaxBytes || (opensLine && lines >= bound.MaxLines) ||
+                (!keepsLine && lineBytes >= bound.MaxLineBytes)) {
+                result.LeftUnread = true;
+                break;
+            }
+            afterLineEnd = byte == CarriageReturn || (byte == EndOfFileMark && lineBytes > 0);
+            if (endsLine) {
+                ++lines;
+                lineBytes = 0;
+            } else if (!keepsLine) {
+                ++lineBytes;
+            }
         }
         std::size_t written = 0;
-        error = DosWriteFile(fd, buffer.data(), static_cast<std::size_t>(got), &written);
-        if (error != 0) {
-            break;
+        result.WriteError = DosWriteFile(fd, buffer.data(), take, &written);
+        copied += static_cast<std::int64_t>(written);
+        if (result.LeftUnread) {
+            const std::int64_t rest = BytesLeftIn(descriptor);
+            result.UnreadBytes = rest < 0 ? -1 : rest + (got - static_cast<std::int64_t>(take));
         }
     }
-    if (::close(fd) != 0 && error == 0) {
-        error = errno;
+    if (result.ReadError != 0 || result.WriteError != 0) {
+        held_->File.Reset();
+        return result;
     }
-    if (error != 0) {
-        ::unlink(name.c_str());
-        return error;
-    }
-    if (!path_.empty()) {
-        ::unlink(path_.c_str());
-    }
-    path_ = std::move(name);
-    return 0;
+    held_->Path = held_->File.Path();
+    return result;
 }
 
 }  // namespace plat

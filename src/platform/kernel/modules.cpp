@@ -32,9 +32,7 @@ ModuleTable& Table() {
 
 char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-bool HasPathCharacters(std::string_view name) {
-    return name.find_first_of("/\\:") != std::string_view::npos;
-}
+bool HasPathCharacters(std::string_view name) { return name.find_first_of("/\\:") != std::string_view::npos; }
 
 std::string UpperCase(std::string_view text) {
     std::string result(text);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <stdlib.h>
 #include <string>
 #include <string_view>
@@ -37,6 +38,33 @@ struct RunEntry {
 std::vector<RunEntry>& RunEntries() {
     static std::vector<RunEntry> entries;
     return entries;
+}
+
+/// ASCII letters folded to upper case: sections and keys compare so.
+std::string Folded(std::string_view text) {
+    std::string folded(text);
+    for (char& c : folded) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return folded;
+}
+
+/// Where each run entry stands in RunEntries(), by path, folded section and folded key: a
+/// run of 10,000 printers looks each up in one step.
+std::map<std::string, std::size_t>& RunEntryIndex() {
+    static std::map<std::string, std::size_t> index;
+    return index;
+}
+
+std::string RunEntryKey(std::string_view path, std::string_view section, std::string_view key) {
+    std::string joined(path);
+    joined += '\0';
+    joined += Folded(section);
+    joined += '\0';
+    joined += Folded(key);
+    return joined;
 }
 
 constexpr const char* WinIni = "WIN.INI";
@@ -114,7 +142,45 @@ struct SectionSpan {
     std::size_t End = 0;
 };
 
-std::optional<SectionSpan> FindSection(const ProfileText& text, std::string_view section) {
+/// Where each section and key of a profile stands, built once for a snapshot: lookups in a
+/// WIN.INI of 10,000 printers take one step, not a walk of the file.
+struct ProfileIndex {
+    /// The first section of each folded name.
+    std::map<std::string, SectionSpan> Sections;
+    /// Per first section (by its header line): the first line of each folded key.
+    std::map<std::size_t, std::map<std::string, std::size_t>> Keys;
+};
+
+ProfileIndex BuildIndex(const ProfileText& text) {
+    ProfileIndex index;
+    std::map<std::string, std::size_t>* keys = nullptr;
+    std::optional<std::size_t> open;
+    for (std::size_t i = 0; i < text.Lines.size(); ++i) {
+        const ParsedLine line = ParseLine(text.Lines[i]);
+        if (line.Kind == LineKind::Section) {
+            if (open) {
+                index.Sections[Folded(ParseLine(text.Lines[*open]).Name)].End = i;
+            }
+            open.reset();
+            keys = nullptr;
+            const auto [at, added] = index.Sections.emplace(Folded(line.Name), SectionSpan{i, text.Lines.size()});
+            if (added) {
+                open = i;
+                keys = &index.Keys[i];
+            }
+        } else if (line.Kind == LineKind::Entry && keys != nullptr) {
+            keys->emplace(Folded(line.Name), i);
+        }
+    }
+    return index;
+}
+
+std::optional<SectionSpan> FindSection(const ProfileText& text, std::string_view section,
+                                       const ProfileIndex* index = nullptr) {
+    if (index != nullptr) {
+        const auto found = index->Sections.find(Folded(section));
+        return found != index->Sections.end() ? std::optional<SectionSpan>(found->second) : std::nullopt;
+    }
     for (std::size_t i = 0; i < text.Lines.size(); ++i) {
         const ParsedLine line = ParseLine(text.Lines[i]);
         if (line.Kind != LineKind::Section || !EqualsIgnoringAsciiCase(line.Name, section)) {
@@ -129,7 +195,16 @@ std::optional<SectionSpan> FindSection(const ProfileText& text, std::string_view
     return std::nullopt;
 }
 
-std::optional<std::size_t> FindKey(const ProfileText& text, SectionSpan span, std::string_view key) {
+std::optional<std::size_t> FindKey(const ProfileText& text, SectionSpan span, std::string_view key,
+                                   const ProfileIndex* index = nullptr) {
+    if (index != nullptr) {
+        const auto keys = index->Keys.find(span.Header);
+        if (keys == index->Keys.end()) {
+            return std::nullopt;
+        }
+        const auto found = keys->second.find(Folded(key));
+        return found != keys->second.end() ? std::optional<std::size_t>(found->second) : std::nullopt;
+    }
     for (std::size_t i = span.Header + 1; i < span.End; ++i) {
         const ParsedLine line = ParseLine(text.Lines[i]);
         if (line.Kind == LineKind::Entry && EqualsIgnoringAsciiCase(line.Name, key)) {
@@ -147,10 +222,9 @@ std::optional<std::string> ProfilePath(const char* fileName) {
     if (std::strchr(fileName, '/') != nullptr) {
         return std::string(fileName);
     }
-    // A folder that cannot be made still names the profile: a held copy lives there, and
-    // writes to the file fail with the folder's own reason.
-    std::string dir;
-    PrepareWindowsDirectory(&dir);
+    // The folder is made by the first write, not by a read: a missing one still names the
+    // profile, a held copy lives there, and writes fail with the folder's own reason.
+    const std::string dir = WindowsDirectoryName();
     if (dir.empty()) {
         return std::nullopt;
     }
@@ -158,13 +232,11 @@ std::optional<std::string> ProfilePath(const char* fileName) {
 }
 
 const RunEntry* FindRunEntry(const std::string& path, std::string_view section, std::string_view key) {
-    for (const RunEntry& entry : RunEntries()) {
-        if (entry.Path == path && EqualsIgnoringAsciiCase(entry.Section, section) &&
-            EqualsIgnoringAsciiCase(entry.Key, key)) {
-            return &entry;
-        }
+    if (RunEntries().empty()) {
+        return nullptr;
     }
-    return nullptr;
+    const auto found = RunEntryIndex().find(RunEntryKey(path, section, key));
+    return found != RunEntryIndex().end() ? &RunEntries()[found->second] : nullptr;
 }
 
 enum class LoadResult { Loaded, Missing, Unreadable };
@@ -223,6 +295,57 @@ LoadResult LoadProfile(const std::string& path, ProfileText* text) {
         return LoadResult::Loaded;
     }
     return LoadProfileFile(path, text);
+}
+
+/// One reading of a file, shared by every read while a ProfileSnapshot lives.
+struct SnapshotEntry {
+    LoadResult Result = LoadResult::Missing;
+    ProfileText Text;
+    ProfileIndex Index;
+};
+
+int snapshotDepth = 0;
+
+std::map<std::string, SnapshotEntry>& Snapshots() {
+    static std::map<std::string, SnapshotEntry> snapshots;
+    return snapshots;
+}
+
+/// What a read sees of a profile, without a copy.
+struct ProfileView {
+    LoadResult Result = LoadResult::Missing;
+    const ProfileText* Text = nullptr;
+    const ProfileIndex* Index = nullptr;
+};
+
+/// The held copy, else the snapshot (read now when it is the first read), else the file read
+/// into scratch.
+ProfileView ViewProfile(const std::string& path, ProfileText& scratch) {
+    if (const HeldProfile* held = FindHeld(path)) {
+        return {LoadResult::Loaded, &held->Text, nullptr};
+    }
+    if (snapshotDepth > 0) {
+        auto [at, added] = Snapshots().try_emplace(path);
+        SnapshotEntry& entry = at->second;
+        if (added) {
+            entry.Result = LoadProfileFile(path, &entry.Text);
+            entry.Index = BuildIndex(entry.Text);
+        }
+        return {entry.Result, &entry.Text, &entry.Index};
+    }
+    const LoadResult result = LoadProfileFile(path, &scratch);
+    return {result, &scratch, nullptr};
+}
+
+/// A file this process has just written: the snapshot holds what it wrote.
+void RefreshSnapshot(const std::string& path, const ProfileText& text) {
+    if (snapshotDepth == 0) {
+        return;
+    }
+    SnapshotEntry& entry = Snapshots()[path];
+    entry.Result = LoadResult::Loaded;
+    entry.Text = text;
+    entry.Index = BuildIndex(entry.Text);
 }
 
 /// Closes and removes the temporary file unless it has been renamed into place.
@@ -309,6 +432,11 @@ int SaveProfileFile(const std::string& path, const ProfileText& text) {
         content += text.LineEnd;
     }
 
+    if (std::error_code missing; !std::filesystem::is_directory(dir, missing) && dir == WindowsDirectoryName()) {
+        if (const int made = PrepareWindowsDirectory(nullptr); made != 0) {
+            return made;
+        }
+    }
     SweepStaleTemporaries(dir, targetPath.filename().string());
     errno = 0;
     TemporaryFile temporary(dir + "/." + targetPath.filename().string() + ".XXXXXX");
@@ -346,7 +474,11 @@ int StoreProfile(const std::string& path, const ProfileText& text) {
         held->Text = text;
         return 0;
     }
-    return SaveProfileFile(path, text);
+    const int error = SaveProfileFile(path, text);
+    if (error == 0) {
+        RefreshSnapshot(path, text);
+    }
+    return error;
 }
 
 int CopyBounded(char* buffer, int size, std::string_view text) {
@@ -379,17 +511,17 @@ int CopyNameList(char* buffer, int size, const std::vector<std::string_view>& na
     return cut && size >= 2 ? size - 2 : static_cast<int>(used);
 }
 
-void AddNameOnce(std::vector<std::string_view>* names, std::string_view name) {
-    if (name.empty()) {
-        return;
-    }
-    for (std::string_view known : *names) {
-        if (EqualsIgnoringAsciiCase(known, name)) {
-            return;
+/// Names in the order they come, each once whatever its letter case.
+struct NameList {
+    std::vector<std::string_view> Names;
+    std::set<std::string> Seen;
+
+    void Add(std::string_view name) {
+        if (!name.empty() && Seen.insert(Folded(name)).second) {
+            Names.push_back(name);
         }
     }
-    names->push_back(name);
-}
+};
 
 int ParseProfileInt(std::string_view text) {
     std::size_t i = 0;
@@ -429,8 +561,8 @@ bool IsWritableSection(std::string_view section) {
 
 bool IsWritableKey(std::string_view key) {
     const std::string_view name = Trim(key);
-    return !name.empty() && !HasLineBreak(key) && key.find('=') == std::string_view::npos &&
-           name.front() != '[' && name.front() != ';';
+    return !name.empty() && !HasLineBreak(key) && key.find('=') == std::string_view::npos && name.front() != '[' &&
+           name.front() != ';';
 }
 
 /// Where a new key goes: after the section's last entry (or its last text when it has none),
@@ -453,56 +585,63 @@ std::size_t NewKeyPosition(const ProfileText& text, SectionSpan span) {
 
 }  // namespace
 
-int GetPrivateProfileString(const char* section, const char* key, const char* defaultValue,
-                            char* buffer, int size, const char* fileName) {
+int GetPrivateProfileString(const char* section, const char* key, const char* defaultValue, char* buffer, int size,
+                            const char* fileName) {
     if (buffer == nullptr || size <= 0) {
         return 0;
     }
     const std::string_view fallback = defaultValue != nullptr ? defaultValue : "";
-    ProfileText text;
+    ProfileText scratch;
     const std::optional<std::string> path = ProfilePath(fileName);
-    const bool loaded = path && LoadProfile(*path, &text) == LoadResult::Loaded;
+    const ProfileView view = path ? ViewProfile(*path, scratch) : ProfileView{LoadResult::Missing, &scratch, nullptr};
+    const ProfileText& text = *view.Text;
+    const bool loaded = view.Result == LoadResult::Loaded;
 
     const std::string runPath = path.value_or(std::string());
     if (section == nullptr) {
-        std::vector<std::string_view> names;
-        for (const std::string& line : text.Lines) {
-            const ParsedLine parsed = ParseLine(line);
-            if (parsed.Kind == LineKind::Section) {
-                AddNameOnce(&names, parsed.Name);
+        NameList names;
+        if (loaded) {
+            for (const std::string& line : text.Lines) {
+                const ParsedLine parsed = ParseLine(line);
+                if (parsed.Kind == LineKind::Section) {
+                    names.Add(parsed.Name);
+                }
             }
         }
         for (const RunEntry& entry : RunEntries()) {
             if (entry.Path == runPath && entry.Value) {
-                AddNameOnce(&names, entry.Section);
+                names.Add(entry.Section);
             }
         }
-        return CopyNameList(buffer, size, names);
+        return CopyNameList(buffer, size, names.Names);
     }
-    const std::optional<SectionSpan> span = loaded ? FindSection(text, section) : std::nullopt;
+    const std::optional<SectionSpan> span = loaded ? FindSection(text, section, view.Index) : std::nullopt;
     if (key == nullptr) {
-        std::vector<std::string_view> names;
+        NameList names;
         if (span) {
             for (std::size_t i = span->Header + 1; i < span->End; ++i) {
                 const ParsedLine parsed = ParseLine(text.Lines[i]);
+                if (parsed.Kind != LineKind::Entry) {
+                    continue;
+                }
                 const RunEntry* hidden = FindRunEntry(runPath, section, parsed.Name);
-                if (parsed.Kind == LineKind::Entry && (hidden == nullptr || hidden->Value)) {
-                    AddNameOnce(&names, parsed.Name);
+                if (hidden == nullptr || hidden->Value) {
+                    names.Add(parsed.Name);
                 }
             }
         }
         for (const RunEntry& entry : RunEntries()) {
             if (entry.Path == runPath && entry.Value && EqualsIgnoringAsciiCase(entry.Section, section)) {
-                AddNameOnce(&names, entry.Key);
+                names.Add(entry.Key);
             }
         }
-        return CopyNameList(buffer, size, names);
+        return CopyNameList(buffer, size, names.Names);
     }
     if (const RunEntry* entry = FindRunEntry(runPath, section, Trim(key))) {
         return CopyBounded(buffer, size, entry->Value ? std::string_view(*entry->Value) : fallback);
     }
     if (span) {
-        if (const std::optional<std::size_t> line = FindKey(text, *span, Trim(key))) {
+        if (const std::optional<std::size_t> line = FindKey(text, *span, Trim(key), view.Index)) {
             return CopyBounded(buffer, size, ParseLine(text.Lines[*line]).Value);
         }
     }
@@ -513,25 +652,27 @@ int GetPrivateProfileInt(const char* section, const char* key, int defaultValue,
     if (section == nullptr || key == nullptr) {
         return defaultValue;
     }
-    ProfileText text;
     const std::optional<std::string> path = ProfilePath(fileName);
-    if (path) {
-        if (const RunEntry* entry = FindRunEntry(*path, section, Trim(key))) {
-            return entry->Value ? ParseProfileInt(*entry->Value) : defaultValue;
-        }
-    }
-    if (!path || LoadProfile(*path, &text) != LoadResult::Loaded) {
+    if (!path) {
         return defaultValue;
     }
-    const std::optional<SectionSpan> span = FindSection(text, section);
+    if (const RunEntry* entry = FindRunEntry(*path, section, Trim(key))) {
+        return entry->Value ? ParseProfileInt(*entry->Value) : defaultValue;
+    }
+    ProfileText scratch;
+    const ProfileView view = ViewProfile(*path, scratch);
+    if (view.Result != LoadResult::Loaded) {
+        return defaultValue;
+    }
+    const std::optional<SectionSpan> span = FindSection(*view.Text, section, view.Index);
     if (!span) {
         return defaultValue;
     }
-    const std::optional<std::size_t> line = FindKey(text, *span, Trim(key));
+    const std::optional<std::size_t> line = FindKey(*view.Text, *span, Trim(key), view.Index);
     if (!line) {
         return defaultValue;
     }
-    return ParseProfileInt(ParseLine(text.Lines[*line]).Value);
+    return ParseProfileInt(ParseLine(view.Text->Lines[*line]).Value);
 }
 
 BOOL WritePrivateProfileString(const char* section, const char* key, const char* value, const char* fileName) {
@@ -625,7 +766,14 @@ int FlushPrivateProfile(const char* fileName) {
     }
     const HeldProfile held = std::move(found->second);
     HeldProfiles().erase(found);
-    return held.Text.Lines == held.OnDisk ? 0 : SaveProfileFile(*path, held.Text);
+    if (held.Text.Lines == held.OnDisk) {
+        return 0;
+    }
+    const int error = SaveProfileFile(*path, held.Text);
+    if (error == 0) {
+        RefreshSnapshot(*path, held.Text);
+    }
+    return error;
 }
 
 void DropPrivateProfile(const char* fileName) {
@@ -661,6 +809,14 @@ int ProfileWriteBatch::Commit() {
     return joined_ ? 0 : FlushPrivateProfile(fileName_.c_str());
 }
 
+ProfileSnapshot::ProfileSnapshot() { ++snapshotDepth; }
+
+ProfileSnapshot::~ProfileSnapshot() {
+    if (--snapshotDepth == 0) {
+        Snapshots().clear();
+    }
+}
+
 void SetProfileWriteFailsBeforeRename(bool fails) { failBeforeRename = fails; }
 
 void SetRunProfileEntry(const char* fileName, const char* section, const char* key, const char* value) {
@@ -673,17 +829,18 @@ void SetRunProfileEntry(const char* fileName, const char* section, const char* k
         entryValue = std::string(Trim(value));
     }
     std::vector<RunEntry>& entries = RunEntries();
-    for (RunEntry& entry : entries) {
-        if (entry.Path == *path && EqualsIgnoringAsciiCase(entry.Section, section) &&
-            EqualsIgnoringAsciiCase(entry.Key, Trim(key))) {
-            entry.Value = std::move(entryValue);
-            return;
-        }
+    const auto [at, added] = RunEntryIndex().emplace(RunEntryKey(*path, Trim(section), Trim(key)), entries.size());
+    if (!added) {
+        entries[at->second].Value = std::move(entryValue);
+        return;
     }
     entries.push_back({*path, std::string(Trim(section)), std::string(Trim(key)), std::move(entryValue)});
 }
 
-void ClearRunProfileEntries() { RunEntries().clear(); }
+void ClearRunProfileEntries() {
+    RunEntries().clear();
+    RunEntryIndex().clear();
+}
 
 void SetProfileWritesRefused(bool refused) { writesRefused = refused; }
 

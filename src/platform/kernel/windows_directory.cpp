@@ -77,6 +77,8 @@ int PrepareWindowsDirectory(std::string* path) {
     return std::filesystem::is_directory(dir, error) ? 0 : ENOTDIR;
 }
 
+std::string WindowsDirectoryName() { return ChooseWindowsDirectory(); }
+
 std::string WindowsDirectoryPath() {
     std::string dir;
     return PrepareWindowsDirectory(&dir) == 0 ? dir : std::string();

@@ -15,10 +15,13 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <paper.h>
+
 #include <cerrno>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace plat::detail {
@@ -36,7 +39,7 @@ struct PaperEntry {
     std::int16_t DevMode;
 };
 constexpr PaperEntry kPapers[] = {
-    {QPageSize::A4, "A4", DMPAPER_A4},       {QPageSize::Letter, "Letter", DMPAPER_LETTER},
+    {QPageSize::A4, "A4", DMPAPER_A4},          {QPageSize::Letter, "Letter", DMPAPER_LETTER},
     {QPageSize::Legal, "Legal", DMPAPER_LEGAL}, {QPageSize::A3, "A3", DMPAPER_A3},
     {QPageSize::A5, "A5", DMPAPER_A5},
 };
@@ -78,25 +81,16 @@ std::string Environment(const char* name) {
     return value != nullptr ? std::string(value) : std::string();
 }
 
-/// The paper the system's paper library reports (what paperconf prints): $PAPERSIZE, else the
-/// first word of $PAPERCONF or /etc/papersize. None when it names no paper this driver has.
+/// The paper the system's paper library reports (what paperconf prints): $PAPERSIZE, else
+/// $PAPERCONF or /etc/papersize. None when it names none, or no paper this driver has.
 std::optional<QPageSize::PageSizeId> LibraryPaper() {
-    const std::string variable = Environment("PAPERSIZE");
-    if (!variable.empty()) {
-        return PaperNamed(QString::fromStdString(variable).trimmed().toStdString());
-    }
-    const std::string configured = Environment("PAPERCONF");
-    QFile file(QString::fromStdString(configured.empty() ? "/etc/papersize" : configured));
-    if (!file.open(QIODevice::ReadOnly)) {
+    char* const name = systempapername();
+    if (name == nullptr) {
         return std::nullopt;
     }
-    while (!file.atEnd()) {
-        const QByteArray line = file.readLine(256).trimmed();
-        if (!line.isEmpty() && !line.startsWith('#')) {
-            return PaperNamed(line.split(' ').first().toStdString());
-        }
-    }
-    return std::nullopt;
+    const std::string paper(name);
+    std::free(name);
+    return PaperNamed(QString::fromStdString(paper).trimmed().toStdString());
 }
 
 /// The paper of the locale's LC_PAPER category: Letter where the territory uses it.
@@ -145,6 +139,26 @@ QString NumberedName(const QString& path, int attempt) {
 
 std::string Text(const char* text) { return text != nullptr ? std::string(text) : std::string(); }
 
+/// 0666 less the process's umask, as open() would make a new file. Read from /proc, since
+/// umask() can only be read by setting it.
+mode_t NewFileMode() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok) {
+                    return static_cast<mode_t>(0666 & ~mask);
+                }
+            }
+        }
+    }
+    const mode_t mask = ::umask(077);
+    ::umask(mask);
+    return static_cast<mode_t>(0666 & ~mask);
+}
+
 QByteArray LocalPath(const QString& path) { return QFile::encodeName(path); }
 
 void CopyDeviceName(DEVMODE& mode, const std::string& device) {
@@ -153,8 +167,8 @@ void CopyDeviceName(DEVMODE& mode, const std::string& device) {
     mode.dmDeviceName[length] = '\0';
 }
 
-int PdfExtDeviceMode(HWND parent, HINSTANCE /*module*/, DEVMODE* out, const char* device, const char* port,
-                     DEVMODE* in, const char* profile, WORD mode) {
+int PdfExtDeviceMode(HWND parent, HINSTANCE /*module*/, DEVMODE* out, const char* device, const char* port, DEVMODE* in,
+                     const char* profile, WORD mode) {
     if (mode == 0) {
         return static_cast<int>(sizeof(DEVMODE));
     }
@@ -373,8 +387,29 @@ bool PdfDevice::FinishJob() {
 
 bool PdfDevice::Publish() {
     const QByteArray temporary = LocalPath(job_.TemporaryPath());
+    // A stop signal either comes before the listing takes its name (and nothing is written
+    // or replaced) or after it is whole in place.
+    const StopSignalsHeld held;
+    if (StopSignal() != 0) {
+        SetFailure(QStringLiteral("cancelled"));
+        return false;
+    }
     if (replace_) {
         const QByteArray path = LocalPath(destination_);
+        struct stat old {};
+        const bool exists = ::lstat(path.constData(), &old) == 0;
+        if (exists && !S_ISREG(old.st_mode) && !S_ISLNK(old.st_mode)) {
+            // A device, FIFO, socket or folder is never a PDF the user meant to replace.
+            SetFailure(destination_ + QStringLiteral(": not a regular file"));
+            return false;
+        }
+        // A listing is as private as the file it replaces; a link is replaced, not followed.
+        if (exists && S_ISREG(old.st_mode)) {
+            [[maybe_unused]] const int regrouped = ::fchown(job_.Descriptor(), static_cast<uid_t>(-1), old.st_gid);
+            ::fchmod(job_.Descriptor(), old.st_mode & 07777);
+        } else {
+            ::fchmod(job_.Descriptor(), NewFileMode());
+        }
         if (std::rename(temporary.constData(), path.constData()) != 0) {
             SetFailure(destination_ + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
             return false;
@@ -383,6 +418,7 @@ bool PdfDevice::Publish() {
         outputPath_ = destination_;
         return true;
     }
+    ::fchmod(job_.Descriptor(), NewFileMode());
     if (QFileInfo(destination_).isDir()) {
         // A port that names a folder is a setup to mend, not a name to step past.
         SetFailure(destination_ + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(EISDIR)));
@@ -412,7 +448,8 @@ void PdfDevice::DiscardJob() { job_.Discard(); }
 namespace plat {
 
 void SetPdfRunOutput(const std::string& path) {
-    detail::RunOutput() = path.empty() ? QString() : QDir::cleanPath(QFile::decodeName(QByteArray::fromStdString(path)));
+    detail::RunOutput() =
+        path.empty() ? QString() : QDir::cleanPath(QFile::decodeName(QByteArray::fromStdString(path)));
 }
 
 void SetPdfWrittenObserver(PdfWrittenObserver observer) { detail::WrittenObserver() = std::move(observer); }
@@ -428,4 +465,3 @@ void RegisterPdfDriver() {
 }
 
 }  // namespace plat::detail
-

@@ -3,8 +3,8 @@
 #include "platform/printers/job_leftovers.h"
 #include "platform/printers/pdf_page_device.h"
 
+#include <QFile>
 #include <QPainter>
-#include <QTemporaryFile>
 
 #include <cerrno>
 #include <cstring>
@@ -29,24 +29,24 @@ bool PdfJobFile::Open(const QString& folder, const QPageLayout& layout, int reso
     failure_.clear();
     folder_ = folder;
     // What a killed job left here goes first.
-    SweepJobLeftovers(QFile::encodeName(folder).toStdString());
-    auto file = std::make_unique<QTemporaryFile>(folder + QLatin1Char('/') +
-                                                 QString::fromStdString(JobFilePattern()));
-    errno = 0;
-    if (!file->open()) {
-        failure_ = errno != 0 ? SystemReason(folder, errno) : folder + QStringLiteral(": ") + file->errorString();
+    const std::string localFolder = QFile::encodeName(folder).toStdString();
+    SweepJobLeftovers(localFolder);
+    // Private while it grows: the mode the listing may have is given when it takes its name.
+    if (const int error = file_.Create(localFolder, JobFilePrefix(), JobFileSuffix); error != 0) {
+        failure_ = SystemReason(folder, error);
         return false;
     }
-    file->setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    auto pages = std::make_unique<PdfPageDevice>(file->handle(), layout, resolution, title);
+    auto pages = std::make_unique<PdfPageDevice>(file_.Descriptor(), layout, resolution, title);
     auto painter = std::make_unique<QPainter>();
     if (!painter->begin(pages.get())) {
         failure_ = folder + QStringLiteral(": the PDF could not be started");
+        painter.reset();
+        pages.reset();
+        file_.Reset();
         return false;
     }
-    temporaryPath_ = file->fileName();
+    temporaryPath_ = QFile::decodeName(QByteArray::fromStdString(file_.Path()));
     pageEnded_ = false;
-    file_ = std::move(file);
     pages_ = std::move(pages);
     painter_ = std::move(painter);
     return true;
@@ -86,7 +86,7 @@ bool PdfJobFile::Finish() {
         }
         return false;
     }
-    if (fsync(file_->handle()) != 0) {
+    if (fsync(file_.Descriptor()) != 0) {
         failure_ = SystemReason(folder_, errno);
         return false;
     }
@@ -104,11 +104,9 @@ bool PdfJobFile::WriteFailed() {
 }
 
 void PdfJobFile::Release() {
-    if (file_) {
-        file_->setAutoRemove(false);
-    }
+    file_.Release();
     pages_.reset();
-    file_.reset();
+    file_.Reset();
 }
 
 void PdfJobFile::Discard() {
@@ -117,7 +115,7 @@ void PdfJobFile::Discard() {
     }
     painter_.reset();
     pages_.reset();
-    file_.reset();  // removes the temporary file
+    file_.Reset();  // removes the temporary file
 }
 
 }  // namespace plat::detail

@@ -1,6 +1,9 @@
 #pragma once
-// A job being drawn into a PDF file: a hidden temporary file that is removed unless the
-// caller takes it, pages that start only when something is drawn on them.
+// A job being drawn into a PDF file: a hidden temporary file, private and locked while it
+// lives, that is removed unless the caller takes it; pages that start only when something is
+// drawn on them.
+
+#include "platform/kernel/leftovers.h"
 
 #include <QPageLayout>
 #include <QString>
@@ -8,7 +11,6 @@
 #include <memory>
 
 class QPainter;
-class QTemporaryFile;
 
 namespace plat::detail {
 
@@ -34,6 +36,8 @@ public:
     /// Why Open, EndPage or Finish failed: the folder and the system's reason.
     const QString& Failure() const { return failure_; }
     const QString& TemporaryPath() const { return temporaryPath_; }
+    /// The temporary file's descriptor (its mode and group are set before it takes its name).
+    int Descriptor() const { return file_.Descriptor(); }
     /// The temporary name is no longer ours to remove (it was renamed away).
     void Release();
     /// Drops everything written; no file is left.
@@ -46,7 +50,7 @@ private:
     QString temporaryPath_;
     QString failure_;
     bool pageEnded_ = false;
-    std::unique_ptr<QTemporaryFile> file_;
+    HeldTemporaryFile file_;
     std::unique_ptr<PdfPageDevice> pages_;
     std::unique_ptr<QPainter> painter_;
 };

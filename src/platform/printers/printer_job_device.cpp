@@ -28,12 +28,12 @@ LoadedModule& LoadedModule::operator=(LoadedModule&& other) noexcept {
 
 std::string EscapeName(int escape) {
     switch (escape) {
-        case NEWFRAME: return "NEWFRAME";
-        case ABORTDOC: return "ABORTDOC";
-        case SETABORTPROC: return "SETABORTPROC";
-        case STARTDOC: return "STARTDOC";
-        case ENDDOC: return "ENDDOC";
-        default: return std::to_string(escape);
+    case NEWFRAME: return "NEWFRAME";
+    case ABORTDOC: return "ABORTDOC";
+    case SETABORTPROC: return "SETABORTPROC";
+    case STARTDOC: return "STARTDOC";
+    case ENDDOC: return "ENDDOC";
+    default: return std::to_string(escape);
     }
 }
 
@@ -42,18 +42,18 @@ int PrinterCaps(int index, int horzRes, int vertRes, int dpiX, int dpiY) {
         return dpi > 0 ? static_cast<int>(std::lround(pixels * 25.4 / dpi)) : 0;
     };
     switch (index) {
-        case DRIVERVERSION: return 0x0100;
-        case TECHNOLOGY: return DT_RASPRINTER;
-        case HORZSIZE: return millimetres(horzRes, dpiX);
-        case VERTSIZE: return millimetres(vertRes, dpiY);
-        case HORZRES: return horzRes;
-        case VERTRES: return vertRes;
-        case BITSPIXEL: return 1;
-        case PLANES: return 1;
-        case NUMCOLORS: return 2;
-        case LOGPIXELSX: return dpiX;
-        case LOGPIXELSY: return dpiY;
-        default: return 0;
+    case DRIVERVERSION: return 0x0100;
+    case TECHNOLOGY: return DT_RASPRINTER;
+    case HORZSIZE: return millimetres(horzRes, dpiX);
+    case VERTSIZE: return millimetres(vertRes, dpiY);
+    case HORZRES: return horzRes;
+    case VERTRES: return vertRes;
+    case BITSPIXEL: return 1;
+    case PLANES: return 1;
+    case NUMCOLORS: return 2;
+    case LOGPIXELSX: return dpiX;
+    case LOGPIXELSY: return dpiY;
+    default: return 0;
     }
 }
 
@@ -89,7 +89,8 @@ void PrinterJobDevice::SetFailure(const QString& reason) {
 int PrinterJobDevice::Escape(HDC dc, int escape, int inCount, const void* in, void* /*out*/) {
     int result = 0;
     if (EscapeFails(escape)) {
-        SetFailure(QStringLiteral("%1 failed as the printer's settings ask").arg(QString::fromStdString(EscapeName(escape))));
+        SetFailure(
+            QStringLiteral("%1 failed as the printer's settings ask").arg(QString::fromStdString(EscapeName(escape))));
         result = SP_ERROR;
     } else {
         result = RunEscape(dc, escape, inCount, in);
@@ -100,82 +101,86 @@ int PrinterJobDevice::Escape(HDC dc, int escape, int inCount, const void* in, vo
 
 int PrinterJobDevice::RunEscape(HDC dc, int escape, int inCount, const void* in) {
     switch (escape) {
-        case SETABORTPROC:
-            // The procedure travels in the input pointer, as the program passes it.
-            abortProc_ = reinterpret_cast<ABORTPROC>(const_cast<void*>(in));
-            return 1;
-        case STARTDOC: {
-            if (ForInformation() || state_ == JobState::Open) {
-                return SP_ERROR;
-            }
-            std::string title;
-            if (in != nullptr && inCount > 0) {
-                const char* text = static_cast<const char*>(in);
-                title.assign(text, strnlen(text, static_cast<std::size_t>(inCount)));
-            }
-            switch (OpenJob(DecodeText(title))) {
-                case JobStart::Opened: state_ = JobState::Open; return 1;
-                case JobStart::Failed: return SP_ERROR;
-                case JobStart::Declined:
-                    // Started, so that the program does not report a failure; the next
-                    // escape ends it as a job the user cancelled.
-                    state_ = JobState::Declined;
-                    return 1;
-            }
+    case SETABORTPROC:
+        // The procedure travels in the input pointer, as the program passes it.
+        abortProc_ = reinterpret_cast<ABORTPROC>(const_cast<void*>(in));
+        return 1;
+    case STARTDOC: {
+        if (ForInformation() || state_ == JobState::Open) {
             return SP_ERROR;
         }
-        case NEWFRAME:
-            if (state_ == JobState::Declined) {
-                return SP_USERABORT;
-            }
-            if (state_ != JobState::Open) {
-                return SP_ERROR;
-            }
-            if (!EndPage()) {
-                // The output failed under this page: nothing more is written.
-                CancelJob();
-                return SP_ERROR;
-            }
-            if (!ContinueJob(dc)) {
-                CancelJob();
-                return SP_APPABORT;
-            }
+        std::string title;
+        if (in != nullptr && inCount > 0) {
+            const char* text = static_cast<const char*>(in);
+            title.assign(text, strnlen(text, static_cast<std::size_t>(inCount)));
+        }
+        switch (OpenJob(DecodeText(title))) {
+        case JobStart::Opened: state_ = JobState::Open; return 1;
+        case JobStart::Failed: return SP_ERROR;
+        case JobStart::Declined:
+            // Started, so that the program does not report a failure; the next
+            // escape ends it as a job the user cancelled.
+            state_ = JobState::Declined;
             return 1;
-        case ENDDOC:
-            if (state_ == JobState::Declined) {
-                state_ = JobState::Cancelled;
-                return SP_USERABORT;
-            }
-            if (state_ != JobState::Open) {
-                return SP_ERROR;
-            }
-            if (!ContinueJob(dc)) {
-                CancelJob();
-                return SP_APPABORT;
-            }
-            if (!FinishJob()) {
-                // A job that could not be written or submitted leaves nothing half done.
-                CancelJob();
-                return SP_ERROR;
-            }
-            state_ = JobState::Finished;
-            return 1;
-        case ABORTDOC:
-            if (state_ == JobState::Declined) {
-                state_ = JobState::Cancelled;
-                return 1;
-            }
-            if (state_ != JobState::Open) {
-                return SP_ERROR;
-            }
+        }
+        return SP_ERROR;
+    }
+    case NEWFRAME:
+        if (state_ == JobState::Declined) {
+            return SP_USERABORT;
+        }
+        if (state_ != JobState::Open) {
+            return SP_ERROR;
+        }
+        if (!EndPage()) {
+            // The output failed under this page: nothing more is written.
             CancelJob();
+            return SP_ERROR;
+        }
+        if (!ContinueJob(dc)) {
+            CancelJob();
+            return SP_APPABORT;
+        }
+        return 1;
+    case ENDDOC:
+        if (state_ == JobState::Declined) {
+            state_ = JobState::Cancelled;
+            return SP_USERABORT;
+        }
+        if (state_ != JobState::Open) {
+            return SP_ERROR;
+        }
+        if (!ContinueJob(dc)) {
+            CancelJob();
+            return SP_APPABORT;
+        }
+        if (!FinishJob()) {
+            // A job that could not be written or submitted leaves nothing half done; one
+            // stopped by a signal while it finished was cancelled, not failed.
+            CancelJob();
+            return StopSignal() != 0 ? SP_APPABORT : SP_ERROR;
+        }
+        state_ = JobState::Finished;
+        return 1;
+    case ABORTDOC:
+        if (state_ == JobState::Declined) {
+            state_ = JobState::Cancelled;
             return 1;
-        default:
-            return 0;
+        }
+        if (state_ != JobState::Open) {
+            return SP_ERROR;
+        }
+        CancelJob();
+        return 1;
+    default: return 0;
     }
 }
 
 bool PrinterJobDevice::ContinueJob(HDC dc) {
+    if (StopSignal() != 0) {
+        // Whatever the program's abort procedure says: the process was asked to stop.
+        return false;
+    }
     if (abortProc_ == nullptr) {
         return true;
     }

@@ -6,8 +6,11 @@
 #include "platform/printers/printer_section.h"
 #include "platform/text.h"
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,8 +26,13 @@ constexpr int kKeyListSize = 65536;
 constexpr int kValueSize = 1024;
 
 std::vector<std::string> DeviceKeys() {
+    // A list cut short counts size - 2: the buffer grows until every name fits.
     std::vector<char> buffer(kKeyListSize);
-    GetProfileString("devices", nullptr, "", buffer.data(), kKeyListSize);
+    while (GetProfileString("devices", nullptr, "", buffer.data(), static_cast<int>(buffer.size())) ==
+               static_cast<int>(buffer.size()) - 2 &&
+           buffer.size() < (std::size_t{1} << 30)) {
+        buffer.resize(buffer.size() * 2);
+    }
     std::vector<std::string> keys;
     for (const char* key = buffer.data(); *key != '\0'; key += std::string_view(key).size() + 1) {
         keys.emplace_back(key);
@@ -60,13 +68,23 @@ bool FitsProfileKey(const std::string& name) {
     return true;
 }
 
-bool Contains(const std::vector<std::string>& names, const std::string& name) {
-    for (const std::string& candidate : names) {
-        if (EqualsIgnoringAsciiCase(candidate, name)) {
-            return true;
+std::string Folded(std::string_view name) {
+    std::string folded(name);
+    for (char& c : folded) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
         }
     }
-    return false;
+    return folded;
+}
+
+/// The names as profile keys compare them, so that a lookup among thousands is one step.
+std::set<std::string> FoldedNames(const std::vector<std::string>& names) {
+    std::set<std::string> folded;
+    for (const std::string& name : names) {
+        folded.insert(Folded(name));
+    }
+    return folded;
 }
 
 /// Puts a WIN.INI entry where this run's changes go; a null value removes the key.
@@ -81,30 +99,51 @@ bool PutEntry(ProfileChanges changes, const char* section, const char* key, cons
 bool SyncCupsPrinters(ProfileChanges changes) {
     const std::vector<std::string> queues = detail::CupsQueueNames();
     const std::vector<std::string> keys = DeviceKeys();
-    bool written = true;
+    const std::set<std::string> queueNames = FoldedNames(queues);
+    const std::set<std::string> keyNames = FoldedNames(keys);
+    // Every entry is looked at first, then all changes reach WIN.INI in one replace.
+    std::vector<std::string> gone;
     for (const std::string& key : keys) {
-        if (IsCupsEntry(key) && !Contains(queues, key)) {
-            written = PutEntry(changes, "devices", key.c_str(), nullptr) && written;
+        if (queueNames.count(Folded(key)) == 0 && IsCupsEntry(key)) {
+            gone.push_back(key);
         }
     }
+    std::vector<std::string> added;
     for (const std::string& queue : queues) {
-        if (FitsProfileKey(queue) && !Contains(keys, queue)) {
-            written = PutEntry(changes, "devices", queue.c_str(), kCupsEntry) && written;
+        if (FitsProfileKey(queue) && keyNames.count(Folded(queue)) == 0) {
+            added.push_back(queue);
         }
     }
-    return written;
+    if (gone.empty() && added.empty()) {
+        return true;
+    }
+    std::optional<ProfileWriteBatch> batch;
+    if (changes == ProfileChanges::Written) {
+        batch.emplace("WIN.INI");
+    }
+    bool written = true;
+    for (const std::string& key : gone) {
+        written = PutEntry(changes, "devices", key.c_str(), nullptr) && written;
+    }
+    for (const std::string& queue : added) {
+        written = PutEntry(changes, "devices", queue.c_str(), kCupsEntry) && written;
+    }
+    return (batch ? batch->Commit() == 0 : true) && written;
 }
 
 }  // namespace
 
 BOOL PreparePrinterProfile(ProfileChanges changes, PrinterProfileProblem* problem) {
     RegisterPrinterDrivers();
-    std::string folder;
-    const int folderError = PrepareWindowsDirectory(&folder);
+    // A run that only reads the profiles makes no folder either.
+    std::string folder = WindowsDirectoryName();
+    std::error_code error;
+    const int folderError = changes == ProfileChanges::Written             ? PrepareWindowsDirectory(&folder)
+                            : std::filesystem::is_directory(folder, error) ? 0
+                                                                           : ENOENT;
     if (folder.empty()) {
         return FALSE;
     }
-    std::error_code error;
     if (folderError != 0 || !std::filesystem::exists(folder + "/WIN.INI", error)) {
         const std::string device = std::string(kPdfPrinter) + "," + kPdfEntry;
         int madeError = folderError;

@@ -5,17 +5,19 @@
 
 #include <QApplication>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <xcb/xcb.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace plat {
 
@@ -35,64 +37,44 @@ void KeepQtQuiet(QtMsgType type, const QMessageLogContext& /*context*/, const QS
     }
 }
 
-/// The write end of the interrupt pipe: a signal handler may only write a byte.
-volatile std::sig_atomic_t interruptPipe = -1;
+enum class SessionKind { Desktop, Batch };
 
-void NoteInterrupt(int /*signal*/) {
-    const char byte = 1;
-    if (interruptPipe >= 0) {
-        [[maybe_unused]] const ssize_t written = write(interruptPipe, &byte, 1);
-    }
-}
-
-/// Ctrl-C and TERM during a batch run: the byte they write wakes the event loop (the abort
-/// procedure of a job pumps it), which then asks the shown windows to close.
-class InterruptWatch {
+/// A stop signal (platform/kernel.h) wakes the event loop with its byte. In a batch run the
+/// shown windows are asked to close, so the Print Status box cancels its job as its Cancel
+/// would. On the desktop (TERM, HUP: a logout) the dialogs close first, a running job is
+/// cancelled, and then the main window closes as Exit closes it, its settings saved.
+class StopWatch {
 public:
-    InterruptWatch() {
-        if (pipe2(fds_, O_CLOEXEC | O_NONBLOCK) != 0) {
-            fds_[0] = fds_[1] = -1;
+    explicit StopWatch(SessionKind kind) {
+        const int fd = StopSignalDescriptor();
+        if (fd < 0) {
             return;
         }
-        notifier_ = std::make_unique<QSocketNotifier>(fds_[0], QSocketNotifier::Read);
-        QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] {
+        notifier_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+        QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this, fd, kind] {
             char bytes[16];
-            while (read(fds_[0], bytes, sizeof bytes) > 0) {
+            while (read(fd, bytes, sizeof bytes) > 0) {
             }
-            interrupted_ = true;
-            detail::AskShownWindowsToClose();
+            if (kind == SessionKind::Batch) {
+                detail::AskShownWindowsToClose();
+                return;
+            }
+            closing_.start();
         });
-        interruptPipe = fds_[1];
-        struct sigaction action {};
-        action.sa_handler = &NoteInterrupt;
-        // Once only: a second Ctrl-C ends the program at once, whatever it waits for.
-        action.sa_flags = static_cast<int>(SA_RESETHAND);
-        sigemptyset(&action.sa_mask);
-        sigaction(SIGINT, &action, &savedInt_);
-        sigaction(SIGTERM, &action, &savedTerm_);
+        // Each step waits for what the last one closed: a modal dialog ends only once its loop
+        // runs again.
+        closing_.setInterval(20);
+        QObject::connect(&closing_, &QTimer::timeout, [this] {
+            if (detail::CloseWindowsForStop(asked_)) {
+                closing_.stop();
+            }
+        });
     }
-    ~InterruptWatch() {
-        if (fds_[0] < 0) {
-            return;
-        }
-        sigaction(SIGINT, &savedInt_, nullptr);
-        sigaction(SIGTERM, &savedTerm_, nullptr);
-        interruptPipe = -1;
-        notifier_.reset();
-        close(fds_[0]);
-        close(fds_[1]);
-    }
-    InterruptWatch(const InterruptWatch&) = delete;
-    InterruptWatch& operator=(const InterruptWatch&) = delete;
-
-    bool Interrupted() const { return interrupted_; }
 
 private:
-    int fds_[2] = {-1, -1};
     std::unique_ptr<QSocketNotifier> notifier_;
-    struct sigaction savedInt_ {};
-    struct sigaction savedTerm_ {};
-    bool interrupted_ = false;
+    QTimer closing_;
+    std::vector<HWND> asked_;
 };
 
 /// A folder Qt accepts as the runtime folder: ours, a folder, private to us.
@@ -114,7 +96,18 @@ void EnsureRuntimeFolder() {
     const std::string base = (temp != nullptr && *temp == '/') ? temp : "/tmp";
     const std::string folder = base + "/orb-runtime-" + std::to_string(geteuid());
     if (mkdir(folder.c_str(), 0700) != 0 && !IsPrivateFolder(folder)) {
-        // Someone else's, or not a folder: a fresh one that no one can have prepared.
+        // Someone else's, or not a folder: one of ours made on an earlier such run, else a
+        // fresh one that no one can have prepared (kept for the next run, so there is one).
+        std::error_code unreadable;
+        const std::string prefix = "orb-runtime-" + std::to_string(geteuid()) + "-";
+        for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(base, unreadable)) {
+            const std::string name = entry.path().filename().string();
+            if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0 &&
+                IsPrivateFolder(entry.path().string())) {
+                setenv("XDG_RUNTIME_DIR", entry.path().c_str(), 1);
+                return;
+            }
+        }
         std::string pattern = folder + "-XXXXXX";
         if (mkdtemp(pattern.data()) == nullptr) {
             return;  // Qt then says what it does instead
@@ -151,14 +144,16 @@ struct PlatformSession::State {
         RuntimeFolder() { EnsureRuntimeFolder(); }
     };
     State(int& argc, char** argv) : application(argc, argv) {}
+    // ORB.INI and WIN.INI are read once for the run (and again only after a write of ours).
+    ProfileSnapshot profiles;
     RuntimeFolder runtime;  // before the application, which reads it
     QApplication application;
-    std::unique_ptr<InterruptWatch> interrupts;
+    std::unique_ptr<StopWatch> stops;
 };
 
-PlatformSession::PlatformSession(int& argc, char** argv)
-    : state_(std::make_unique<State>(argc, argv)) {
+PlatformSession::PlatformSession(int& argc, char** argv) : state_(std::make_unique<State>(argc, argv)) {
     QApplication::setApplicationName(QStringLiteral("ORB"));
+    state_->stops = std::make_unique<StopWatch>(SessionKind::Desktop);
 }
 
 PlatformSession::PlatformSession(int& argc, char** argv, const BatchMode& batch) : batch_(true) {
@@ -169,14 +164,12 @@ PlatformSession::PlatformSession(int& argc, char** argv, const BatchMode& batch)
     QApplication::setApplicationName(QStringLiteral("ORB"));
     SetProfileWritesRefused(true);
     detail::SetBatchProgramName(batch.ProgramName);
-    state_->interrupts = std::make_unique<InterruptWatch>();
+    state_->stops = std::make_unique<StopWatch>(SessionKind::Batch);
 }
-
-bool PlatformSession::Interrupted() const { return state_->interrupts != nullptr && state_->interrupts->Interrupted(); }
 
 PlatformSession::~PlatformSession() {
     if (batch_) {
-        state_->interrupts.reset();
+        state_->stops.reset();
         detail::SetBatchProgramName(std::string());
         qInstallMessageHandler(nullptr);
         ClearRunProfileEntries();

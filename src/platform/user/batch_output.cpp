@@ -4,6 +4,7 @@
 #include "platform/user.h"
 #include "platform/user/window_table.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <optional>
@@ -60,6 +61,29 @@ void AskShownWindowsToClose() {
             PostMessage(window->handle, WM_CLOSE, 0, 0);
         }
     }
+}
+
+bool CloseWindowsForStop(std::vector<HWND>& asked) {
+    bool left = false;
+    for (const WindowRecord* window : AllWindows()) {
+        if (window->IsChild() || IsWindowVisible(window->handle) == FALSE) {
+            continue;
+        }
+        const bool wasAsked = std::find(asked.begin(), asked.end(), window->handle) != asked.end();
+        if (wasAsked) {
+            continue;
+        }
+        // A main window under a modal dialog waits: closing it would pull the dialog's
+        // owner away under its own loop.
+        if (window->dialog == nullptr && IsWindowEnabled(window->handle) == FALSE) {
+            left = true;
+            continue;
+        }
+        PostMessage(window->handle, WM_CLOSE, 0, 0);
+        asked.push_back(window->handle);
+        left = left || window->dialog != nullptr;
+    }
+    return !left;
 }
 
 }  // namespace detail

@@ -3,9 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -44,6 +45,8 @@ std::string ReadString(const char* section, const char* key, const char* fallbac
     return buffer.data();
 }
 
+std::vector<std::string> NameList(const char* section);
+
 // Each case starts from an empty Windows directory, even when the cases share a process.
 class ProfileFile : public ::testing::Test {
 protected:
@@ -71,11 +74,9 @@ TEST_F(ProfileFile, ReadMissingFileSectionOrKeyGivesTheDefault) {
         const char* Key;
     };
     const Case cases[] = {
-        {nullptr, "ORB", "ShowRuler"},
-        {Sample, "Missing", "ShowRuler"},
-        {Sample, "ORB", "Missing"},
-        {Sample, "ORB", "margins follow"},  // a comment is no key
-        {Sample, "Other", "ShowRuler"},     // keys belong to their own section
+        {nullptr, "ORB", "ShowRuler"},  {Sample, "Missing", "ShowRuler"},
+        {Sample, "ORB", "Missing"},     {Sample, "ORB", "margins follow"},  // a comment is no key
+        {Sample, "Other", "ShowRuler"},                                     // keys belong to their own section
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.Section) + "/" + c.Key);
@@ -106,10 +107,11 @@ TEST_F(ProfileFile, ReadIntReaderTakesBlanksSignAndDigits) {
         int Expected;
     };
     const Case cases[] = {
-        {"12", 12},         {" 7", 7},           {"\t7", 7},    {"-3", -3},    {"5x", 5},
-        {"x", 0},           {"", 0},             {"-", 0},      {"+5", 0},     {"- 5", 0},
-        {"32767", 32767},   {"-32768", -32768},  {"99999", 32767},             {"-99999", -32768},
-        {"123456789012345678901234567890", 32767},
+        {"12", 12},       {" 7", 7},          {"\t7", 7},
+        {"-3", -3},       {"5x", 5},          {"x", 0},
+        {"", 0},          {"-", 0},           {"+5", 0},
+        {"- 5", 0},       {"32767", 32767},   {"-32768", -32768},
+        {"99999", 32767}, {"-99999", -32768}, {"123456789012345678901234567890", 32767},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("text \"") + c.Text + "\"");
@@ -288,7 +290,8 @@ TEST_F(ProfileFile, WriteSweepsWhatAKilledSaveLeftButNotAFreshOne) {
     EXPECT_TRUE(plat::WritePrivateProfileString("ORB", "ShowRuler", "1", FileName));
     std::vector<std::string> names = FolderEntries();
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{".OTHER.INI.a1b2c3", ".TEST.INI.d4e5f6", ".TEST.INI.toolong", FileName}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{".OTHER.INI.a1b2c3", ".TEST.INI.d4e5f6", ".TEST.INI.toolong", FileName}));
 }
 
 TEST_F(ProfileFile, WriteAFileThatCannotBeReadIsNotReplaced) {
@@ -359,7 +362,7 @@ TEST_F(ProfileFile, HeldProfileThatIsUnchangedIsNotWrittenAgain) {
     const auto before = std::filesystem::last_write_time(ProfilePath());
     plat::ProfileWriteBatch batch(FileName);
     EXPECT_TRUE(plat::WritePrivateProfileString("ORB", "ShowRuler", "0", FileName));  // the value it has
-    plat::SetProfileWriteFailsBeforeRename(true);  // any write would fail now
+    plat::SetProfileWriteFailsBeforeRename(true);                                     // any write would fail now
     EXPECT_EQ(batch.Commit(), 0);
     plat::SetProfileWriteFailsBeforeRename(false);
     EXPECT_EQ(std::filesystem::last_write_time(ProfilePath()), before);
@@ -463,4 +466,73 @@ TEST_F(RunProfileTest, RefusedWritesLeaveEveryFileAsItWas) {
     plat::SetProfileWritesRefused(false);
     EXPECT_EQ(plat::WritePrivateProfileString("ORB", "TabSize", "8", FileName), plat::TRUE);
     EXPECT_EQ(ReadText(), "[ORB]\nTabSize=8\n");
+}
+
+TEST_F(ProfileFile, SnapshotReadsEveryKeyFromOneReadingOfTheFile) {
+    WriteText("[ORB]\nShowRuler=0\nTabSize=4\n");
+    {
+        const plat::ProfileSnapshot snapshot;
+        EXPECT_EQ(plat::GetPrivateProfileInt("ORB", "ShowRuler", 9, FileName), 0);
+        // Another process saves between two keys: the second still comes from the first save.
+        WriteText("[ORB]\nShowRuler=1\nTabSize=8\nNew=1\n");
+        EXPECT_EQ(plat::GetPrivateProfileInt("ORB", "TabSize", 9, FileName), 4);
+        EXPECT_EQ(ReadString("ORB", "New", "none"), "none");
+        EXPECT_EQ(NameList("ORB"), (std::vector<std::string>{"ShowRuler", "TabSize"}));
+        // A write of ours goes to the file as it is now, and the reading holds the result.
+        EXPECT_EQ(plat::WritePrivateProfileString("ORB", "TabSize", "6", FileName), plat::TRUE);
+        EXPECT_EQ(ReadText(), "[ORB]\nShowRuler=1\nTabSize=6\nNew=1\n");
+        EXPECT_EQ(plat::GetPrivateProfileInt("ORB", "TabSize", 9, FileName), 6);
+        EXPECT_EQ(plat::GetPrivateProfileInt("ORB", "New", 9, FileName), 1);
+        {
+            const plat::ProfileSnapshot nested;  // shares the reading
+            WriteText("[ORB]\nTabSize=2\n");
+            EXPECT_EQ(plat::GetPrivateProfileInt("ORB", "TabSize", 9, FileName), 6);
+        }
+        EXPECT_EQ(plat::GetPrivateProfileInt("ORB", "TabSize", 9, FileName), 6);
+    }
+    EXPECT_EQ(plat::GetPrivateProfileInt("ORB", "TabSize", 9, FileName), 2);
+}
+
+TEST_F(ProfileFile, SnapshotOfAMissingFileSeesOnlyWhatThisProcessWrites) {
+    const plat::ProfileSnapshot snapshot;
+    EXPECT_EQ(ReadString("ORB", "Key", "none"), "none");
+    WriteText("[ORB]\nKey=theirs\n");
+    EXPECT_EQ(ReadString("ORB", "Key", "none"), "none");
+    EXPECT_EQ(plat::WritePrivateProfileString("ORB", "Other", "ours", FileName), plat::TRUE);
+    EXPECT_EQ(ReadString("ORB", "Key", "none"), "theirs");
+    EXPECT_EQ(ReadString("ORB", "Other", "none"), "ours");
+}
+
+TEST_F(ProfileFile, SnapshotFindsSectionsAndKeysAsAReadOfTheFileDoes) {
+    // The first section of a name and the first key of a name count; letter case does not.
+    WriteText("[a]\nk=1\nK=2\n[B]\nx=3\n[A]\nk=4\nz=5\n;[c]\n[c]\n");
+    struct Case {
+        const char* Section;
+        const char* Key;
+    };
+    const Case cases[] = {{"a", "k"}, {"A", "K"}, {"a", "z"}, {"b", "X"}, {"B", "k"}, {"c", "k"}, {"d", "k"}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(std::string(test.Section) + "/" + test.Key);
+        const std::string plain = ReadString(test.Section, test.Key, "none");
+        const plat::ProfileSnapshot snapshot;
+        EXPECT_EQ(ReadString(test.Section, test.Key, "none"), plain);
+    }
+    const plat::ProfileSnapshot snapshot;
+    EXPECT_EQ(ReadString("A", "k", "none"), "1");
+    EXPECT_EQ(ReadString("A", "z", "none"), "none");
+    EXPECT_EQ(NameList("a"), (std::vector<std::string>{"k"}));
+}
+
+TEST_F(ProfileFile, AReadMakesNoFolderAndTheFirstWriteMakesIt) {
+    const char* saved = std::getenv("ORB_WINDIR");
+    const std::string before = saved != nullptr ? saved : "";
+    const std::string folder = before + "/not-yet/orb";
+    setenv("ORB_WINDIR", folder.c_str(), 1);
+    EXPECT_EQ(ReadString("ORB", "Key", "none"), "none");
+    EXPECT_FALSE(std::filesystem::exists(before + "/not-yet"));
+    EXPECT_EQ(plat::WritePrivateProfileString("ORB", "Key", "1", FileName), plat::TRUE);
+    EXPECT_EQ(ReadString("ORB", "Key", "none"), "1");
+    setenv("ORB_WINDIR", before.c_str(), 1);
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder + "/" + FileName));
+    std::filesystem::remove_all(before + "/not-yet");
 }

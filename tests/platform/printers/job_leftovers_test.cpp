@@ -34,38 +34,52 @@ void Touch(const fs::path& path, std::chrono::minutes age) {
     fs::last_write_time(path, fs::file_time_type::clock::now() - age);
 }
 
-TEST(JobLeftovers, SweepsWhatNoLiveJobOwnsAndKeepsTheRest) {
+TEST(JobLeftovers, SweepsWhatNoLiveJobHoldsAndKeepsTheRest) {
     const fs::path folder = printer_test::TestFolder("leftovers");
     const std::string self = std::to_string(getpid());
     const std::string dead = std::to_string(EndedProcessId());
     using std::chrono::minutes;
+    enum class Use { None, Open, Locked };
     struct Case {
         std::string name;
         minutes age;
-        bool keptOpen;
+        Use use;
         bool swept;
     };
     const Case cases[] = {
-        {".orb-job-" + dead + "-aaaaaa.part", minutes(0), false, true},   // its process is gone
-        {".orb-job-" + dead + "-bbbbbb.part", minutes(5), true, true},    // gone, whoever holds it
-        {".orb-job-" + self + "-cccccc.part", minutes(0), false, false},  // a live job, fresh
-        {".orb-job-" + self + "-dddddd.part", minutes(2), false, true},   // old and open nowhere
-        {".orb-job-" + self + "-eeeeee.part", minutes(2), true, false},   // old but still written
-        {".orb-job-ffffff.part", minutes(2), false, true},                // an older name, stale
-        {".orb-job-gggggg.part", minutes(0), false, false},               // an older name, fresh
-        {".orb-job-" + dead + "-hhhhhh.pdf", minutes(5), false, false},   // not a job file
-        {"report.part", minutes(5), false, false},
-        {"listing.pdf", minutes(5), false, false},
+        // The lock scheme: only the lock counts, whatever the name's process id says.
+        {".orb-job-" + dead + "-aaaaaa.locked.part", minutes(0), Use::None, true},     // its job is gone
+        {".orb-job-" + self + "-bbbbbb.locked.part", minutes(0), Use::None, true},     // unlocked, even ours
+        {".orb-job-" + dead + "-cccccc.locked.part", minutes(5), Use::Locked, false},  // a live job, in any namespace
+        {".orb-job-" + dead + "-dddddd.locked.part", minutes(5), Use::Open, true},     // open, but nobody's lock
+        // Older versions' files hold no lock: the age rule alone, not the process id.
+        {".orb-job-" + dead + "-eeeeee.part", minutes(0), Use::None, false},  // fresh
+        {".orb-job-" + self + "-ffffff.part", minutes(2), Use::None, true},   // old and open nowhere
+        {".orb-job-" + self + "-gggggg.part", minutes(2), Use::Open, false},  // old but still written
+        {".orb-job-hhhhhh.part", minutes(2), Use::None, true},                // an older name, stale
+        {".orb-job-iiiiii.part", minutes(0), Use::None, false},               // an older name, fresh
+        {".orb-job-" + dead + "-jjjjjj.pdf", minutes(5), Use::None, false},   // not a job file
+        {"report.part", minutes(5), Use::None, false},
+        {"listing.pdf", minutes(5), Use::None, false},
     };
     std::vector<int> held;
     for (const Case& test : cases) {
         Touch(folder / test.name, test.age);
-        if (test.keptOpen) {
-            held.push_back(open((folder / test.name).c_str(), O_RDONLY | O_CLOEXEC));
+        if (test.use == Use::None) {
+            continue;
         }
+        const int fd = open((folder / test.name).c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(fd, 0) << test.name;
+        if (test.use == Use::Locked) {
+            struct flock lock {};
+            lock.l_type = F_WRLCK;
+            lock.l_whence = SEEK_SET;
+            ASSERT_EQ(fcntl(fd, F_OFD_SETLK, &lock), 0) << test.name;
+        }
+        held.push_back(fd);
     }
-    fs::create_directory(folder / (".orb-job-" + dead + "-dir.part"));
-    fs::create_symlink(folder / "listing.pdf", folder / (".orb-job-" + dead + "-link.part"));
+    fs::create_directory(folder / (".orb-job-" + dead + "-dir.locked.part"));
+    fs::create_symlink(folder / "listing.pdf", folder / (".orb-job-" + dead + "-link.locked.part"));
 
     int expected = 0;
     for (const Case& test : cases) {
@@ -75,16 +89,31 @@ TEST(JobLeftovers, SweepsWhatNoLiveJobOwnsAndKeepsTheRest) {
     for (const Case& test : cases) {
         EXPECT_EQ(fs::exists(folder / test.name), !test.swept) << test.name;
     }
-    EXPECT_TRUE(fs::is_directory(folder / (".orb-job-" + dead + "-dir.part")));
-    EXPECT_TRUE(fs::is_symlink(folder / (".orb-job-" + dead + "-link.part")));
+    EXPECT_TRUE(fs::is_directory(folder / (".orb-job-" + dead + "-dir.locked.part")));
+    EXPECT_TRUE(fs::is_symlink(folder / (".orb-job-" + dead + "-link.locked.part")));
     for (int fd : held) {
         close(fd);
     }
 }
 
-TEST(JobLeftovers, JobFileNamesCarryTheProcessId) {
-    EXPECT_EQ(plat::detail::JobFilePattern(), ".orb-job-" + std::to_string(getpid()) + "-XXXXXX.part");
+TEST(JobLeftovers, AHeldFileIsLockedFromItsFirstMomentAndGoesWithItsObject) {
+    const fs::path folder = printer_test::TestFolder("held");
+    std::string path;
+    {
+        plat::detail::HeldTemporaryFile file;
+        ASSERT_EQ(file.Create(folder.string(), plat::detail::JobFilePrefix(), plat::detail::JobFileSuffix), 0);
+        path = file.Path();
+        const std::string name = fs::path(path).filename().string();
+        EXPECT_EQ(name.rfind(".orb-job-" + std::to_string(getpid()) + "-", 0), 0u) << name;
+        EXPECT_EQ(name.size(), (".orb-job-" + std::to_string(getpid()) + "-XXXXXX.locked.part").size()) << name;
+        EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+        // Another sweep sees a live job.
+        EXPECT_EQ(plat::detail::SweepJobLeftovers(folder.string()), 0);
+        EXPECT_TRUE(fs::exists(path));
+    }
+    EXPECT_FALSE(fs::exists(path));
     EXPECT_EQ(plat::detail::SweepJobLeftovers("/no/such/folder"), 0);
+    EXPECT_EQ(plat::detail::HeldTemporaryFile().Create("/no/such/folder", "x-", ".part"), ENOENT);
 }
 
 }  // namespace

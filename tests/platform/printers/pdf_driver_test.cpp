@@ -87,7 +87,8 @@ TEST_F(PdfDriverTest, JobBecomesAPdfWhoseTextIsWhatWasDrawn) {
 
     const std::string info = printer_test::PdfInfo(pdf);
     EXPECT_NE(info.find("Title:           Listing of main.c"), std::string::npos) << info;
-    EXPECT_NE(info.find("Pages:           2\n"), std::string::npos) << "no blank page after the last NEWFRAME\n" << info;
+    EXPECT_NE(info.find("Pages:           2\n"), std::string::npos) << "no blank page after the last NEWFRAME\n"
+                                                                    << info;
     EXPECT_NE(info.find("(A4)"), std::string::npos) << info;
 
     // pdffonts: a header, a rule, then one line per font with "yes" or "no" under "emb".
@@ -208,9 +209,8 @@ TEST_F(PdfDriverTest, DeviceUnitsAre600PerInchOfThePrintableAreaOfThePaperFromIt
     };
     const Case cases[] = {
         {"A4", "Portrait", 4961 - 300, 7016 - 300},  // 210 x 297 mm
-        {"Letter", "Landscape", 6600 - 300, 5100 - 300},
-        {"legal", "Portrait", 5100 - 300, 8400 - 300},
-        {"A3", "Portrait", 7016 - 300, 9921 - 300},  // 297 x 420 mm
+        {"Letter", "Landscape", 6600 - 300, 5100 - 300}, {"legal", "Portrait", 5100 - 300, 8400 - 300},
+        {"A3", "Portrait", 7016 - 300, 9921 - 300},   // 297 x 420 mm
         {"a5", "Landscape", 4961 - 300, 3496 - 300},  // 210 x 148 mm
     };
     // Qt keeps paper sizes in whole points, a few units off the exact millimetres.
@@ -329,7 +329,8 @@ TEST_F(PdfDriverTest, CancelledSetupDialogChangesNothing) {
     const plat::EXTDEVICEMODEPROC setup = PdfExtDeviceMode(module);
     ASSERT_NE(setup, nullptr);
     plat::detail::ScopedSetupDialogObserver observer([](QDialog& dialog) {
-        QTest::mouseClick(dialog.findChild<QRadioButton*>(plat::detail::PdfSetupDialog::kLandscapeName), Qt::LeftButton);
+        QTest::mouseClick(dialog.findChild<QRadioButton*>(plat::detail::PdfSetupDialog::kLandscapeName),
+                          Qt::LeftButton);
         QTest::keyClick(&dialog, Qt::Key_Escape);
     });
     EXPECT_EQ(setup(HWND(), module, nullptr, kDevice, "PDF:", nullptr, nullptr, plat::DM_PROMPT | plat::DM_UPDATE),
@@ -375,8 +376,8 @@ TEST_F(PdfDriverTest, DrawingStartsAtThePrintableAreaAndThePageIsTheWholeSheet) 
         EXPECT_NE(at, std::string::npos) << word << "\n" << boxes;
         const std::size_t start = boxes.rfind("<word", at);
         double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
-        std::sscanf(boxes.c_str() + start, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &xMin,
-                    &yMin, &xMax, &yMax);
+        std::sscanf(boxes.c_str() + start, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &xMin, &yMin,
+                    &xMax, &yMax);
         return std::array<double, 4>{xMin, yMin, xMax, yMax};
     };
     const auto topLeft = box("TopLeft");
@@ -421,6 +422,19 @@ TEST_F(PdfDriverTest, PaperIsTheSystemsUntilTheSetupSetsOne) {
         const HDC ic = plat::CreateIC("PDF", kDevice, "PDF:", nullptr);
         ASSERT_TRUE(ic);
         EXPECT_NEAR(plat::GetDeviceCaps(ic, plat::HORZRES), test.horzRes, 8);
+        plat::DeleteDC(ic);
+    }
+    {
+        // A paper file that cannot be read (a folder) once kept the read going for ever; the
+        // paper library answers with its own default, one of the driver's papers.
+        SCOPED_TRACE("a folder as the paper file");
+        unsetenv("PAPERSIZE");
+        setenv("PAPERCONF", printer_test::TestFolder("paper").c_str(), 1);
+        plat::WriteProfileString(kSection, "PaperSize", nullptr);
+        const HDC ic = plat::CreateIC("PDF", kDevice, "PDF:", nullptr);
+        ASSERT_TRUE(ic);
+        const int width = plat::GetDeviceCaps(ic, plat::HORZRES) + 300;
+        EXPECT_TRUE(width == 5100 || width == 4961 || width == 3496 || width == 7016) << width;
         plat::DeleteDC(ic);
     }
     unsetenv("PAPERSIZE");
@@ -540,9 +554,8 @@ TEST_F(PdfSaveDialogTest, ProposesAFreshNameInTheDocumentsFolderAndOkWritesThere
 
 TEST_F(PdfSaveDialogTest, ANameTypedElsewhereGetsTheSuffixAndTheFile) {
     const fs::path elsewhere = printer_test::TestFolder("elsewhere");
-    const std::vector<int> results = PrintAnswering([&](QFileDialog& dialog) {
-        EnterName(dialog, QString::fromStdString((elsewhere / "listing").string()));
-    });
+    const std::vector<int> results = PrintAnswering(
+        [&](QFileDialog& dialog) { EnterName(dialog, QString::fromStdString((elsewhere / "listing").string())); });
     EXPECT_EQ(results, (std::vector<int>{1, 1, 1, 1}));
     EXPECT_EQ(FilesIn(elsewhere), std::vector<std::string>{"listing.pdf"});
     EXPECT_NE(printer_test::PdfText(elsewhere / "listing.pdf").find("page two"), std::string::npos);
@@ -550,9 +563,8 @@ TEST_F(PdfSaveDialogTest, ANameTypedElsewhereGetsTheSuffixAndTheFile) {
 }
 
 TEST_F(PdfSaveDialogTest, CancelEndsTheJobAsACancelledOneAndLeavesNothing) {
-    const std::vector<int> results = PrintAnswering([](QFileDialog& dialog) {
-        QTest::keyClick(dialog.findChild<QLineEdit*>("fileNameEdit"), Qt::Key_Escape);
-    });
+    const std::vector<int> results = PrintAnswering(
+        [](QFileDialog& dialog) { QTest::keyClick(dialog.findChild<QLineEdit*>("fileNameEdit"), Qt::Key_Escape); });
     EXPECT_EQ(seen_.shown, 1);
     // STARTDOC does not fail (the program would report that); the job ends at the next escape.
     EXPECT_EQ(results, (std::vector<int>{1, plat::SP_USERABORT, plat::SP_USERABORT, plat::SP_USERABORT}));
