@@ -24,8 +24,10 @@ protected:
             return false;
         }
         auto* widget = static_cast<QWidget*>(watched);
-        // A key travels up to the parents when ignored: act on its first delivery only.
-        const QWidget* focus = QApplication::focusWidget();
+        // A key travels up to the parents when ignored: act on its first delivery only. The
+        // window's own focus widget decides, since the application's may still be the one of
+        // the window the window manager handed the activation to a moment ago.
+        const QWidget* focus = widget->window()->focusWidget();
         if (widget != focus && !(focus == nullptr && widget->isWindow())) {
             return false;
         }
