@@ -66,8 +66,8 @@ void OrbWindow::LoadSettings() {
 
     int found = IndexOfFace(*FontList, faceName);
     // Older settings saved faces as "Family [Foundry]"; the catalogue names the family.
-    if (char* foundry = std::strstr(faceName, " ["); found < 0 && foundry != nullptr && foundry != faceName &&
-                                                      faceName[std::strlen(faceName) - 1] == ']') {
+    if (char* foundry = std::strstr(faceName, " [");
+        found < 0 && foundry != nullptr && foundry != faceName && faceName[std::strlen(faceName) - 1] == ']') {
         *foundry = '\0';
         found = IndexOfFace(*FontList, faceName);
     }
@@ -82,8 +82,7 @@ int OrbWindow::SaveSettings() {
     }
     // Every key reaches the file in one replace, so a crash mid-save never mixes old and new.
     plat::ProfileWriteBatch batch(ProfileFile);
-    plat::WritePrivateProfileString(Section, "FaceName", FontList->At(FaceIndex)->LogFont.lfFaceName,
-                                    ProfileFile);
+    plat::WritePrivateProfileString(Section, "FaceName", FontList->At(FaceIndex)->LogFont.lfFaceName, ProfileFile);
     WriteInt("FontSize", FontSize);
     WriteInt("Normal", Normal);
     WriteInt("Bold", Bold);
@@ -100,6 +99,29 @@ int OrbWindow::SaveSettings() {
     WriteInt("MarginB", MarginB);
     WriteInt("TabSize", TabSize);
     return batch.Commit();
+}
+
+void OrbWindow::FollowPrinterChange() {
+    const bool chosen = FaceIndex >= 0 && FaceIndex < FontList->Count();
+    char faceName[plat::LF_FACESIZE] = {};
+    if (chosen) {
+        plat::CopyBounded(faceName, sizeof faceName, FontList->At(FaceIndex)->LogFont.lfFaceName);
+    }
+    const std::int16_t size = FontSize;
+    ResetFontChoice();
+    if (!chosen) {
+        return;
+    }
+    LoadPrinterFonts();
+    const int found = IndexOfFace(*FontList, faceName);
+    if (found < 0) {
+        ResetFontChoice();
+        return;
+    }
+    FaceIndex = static_cast<std::int16_t>(found);
+    if (FaceOffersSize(*FontList->At(FaceIndex), size, FontList->LogPixelsY())) {
+        FontSize = size;
+    }
 }
 
 void OrbWindow::ResetFontChoice() {
