@@ -164,8 +164,8 @@ void OrbWindow::SetupWindow() {
 
     const plat::HMENU systemMenu = plat::GetSystemMenu(Handle(), plat::FALSE);
     plat::AppendMenu(systemMenu, plat::MF_SEPARATOR, 0, nullptr);
-    plat::AppendMenu(systemMenu, plat::MF_STRING, IDM_CONTROLPANEL, "Run Control Panel");
-    plat::AppendMenu(systemMenu, plat::MF_STRING, IDM_ABOUT, "About...");
+    plat::AppendMenu(systemMenu, plat::MF_STRING, IDM_CONTROLPANEL, "Run &Control Panel...");
+    plat::AppendMenu(systemMenu, plat::MF_STRING, IDM_ABOUT, "&About...");
 
     if (ViewPane != nullptr) {
         ViewPane->Send(plat::WM_SETFONT, plat::GetStockObject(plat::OEM_FIXED_FONT).value, plat::TRUE);

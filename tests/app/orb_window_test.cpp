@@ -456,14 +456,48 @@ TEST_F(OrbWindowTest, SystemMenuGainsControlPanelAndAbout) {
               0u);
     EXPECT_EQ(plat::GetMenuItemID(menu, count - 2), IDM_CONTROLPANEL);
     plat::GetMenuString(menu, IDM_CONTROLPANEL, text, sizeof text, plat::MF_BYCOMMAND);
-    EXPECT_STREQ(text, "Run Control Panel");
+    EXPECT_STREQ(text, "Run &Control Panel...");
     EXPECT_EQ(plat::GetMenuItemID(menu, count - 1), IDM_ABOUT);
     plat::GetMenuString(menu, IDM_ABOUT, text, sizeof text, plat::MF_BYCOMMAND);
-    EXPECT_STREQ(text, "About...");
+    EXPECT_STREQ(text, "&About...");
 
     Observers observers;
-    ASSERT_TRUE(gui::ChooseSystemMenu(Window->Handle(), "About..."));
+    ASSERT_TRUE(gui::ChooseSystemMenu(Window->Handle(), "&About..."));
     EXPECT_EQ(observers.Take(), std::vector<std::string>{"ORB_About"});
+}
+
+TEST_F(OrbWindowTest, TheKeyboardWalksFromTheMenuBarIntoTheSystemMenuAndOn) {
+    using gui::Key;
+    const struct {
+        const char* walk;
+        Key menu;  // opened with Alt
+        std::vector<Key> keys;
+        std::vector<std::string> seen;
+    } cases[] = {
+        {"Left from File, About", Key::F, {Key::Left, Key::A}, {"ORB_About"}},
+        {"Right from Text, About", Key::T, {Key::Right, Key::A}, {"ORB_About"}},
+        {"Left from File, Left to Text, Font",
+         Key::F,
+         {Key::Left, Key::Left, Key::F},
+         {"ORB_Dlg4", "Alert: Please select a font size"}},
+        {"Right from Text, Right to File, Right to Text, Font",
+         Key::T,
+         {Key::Right, Key::Right, Key::Right, Key::F},
+         {"ORB_Dlg4", "Alert: Please select a font size"}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.walk);
+        Observers observers;
+        gui::PressKey(Window->Handle(), test.menu, gui::Modifier::Alt);
+        ASSERT_TRUE(gui::MenuIsOpen());
+        for (const Key key : test.keys) {
+            gui::PressKey(Window->Handle(), key);
+            gui::ProcessEvents();
+        }
+        gui::ProcessEvents();
+        EXPECT_EQ(observers.Take(), test.seen);
+        EXPECT_FALSE(gui::MenuIsOpen());
+    }
 }
 
 TEST_F(OrbWindowTest, RunControlPanelResetsTheFontChoiceAndACancelledPrinterChangeKeepsIt) {
@@ -477,7 +511,7 @@ TEST_F(OrbWindowTest, RunControlPanelResetsTheFontChoiceAndACancelledPrinterChan
         bool reset;
     };
     const Case cases[] = {
-        {"Run Control Panel",
+        {"Run &Control Panel...",
          {"Alert: No printer settings tool was found. Install the package system-config-printer to set up "
           "printers."},
          true},
