@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 bool AbortFlag = false;
 AbortDialog* ActiveAbortDialog = nullptr;
@@ -119,12 +120,16 @@ bool PrinterDevice::BeginJob(const char* title) {
     }
     if (!JobActive) {
         CloseAbortDialog();
+        // The driver's reason, when it gave one, goes on the line after the fixed text.
+        char reason[JobFailureSize] = {};
         if (DC) {
+            plat::GetJobFailure(DC, reason, sizeof reason);
             plat::DeleteDC(DC);
             DC = plat::HDC();
         }
-        plat::MessageBox(MainWindowHandle(), "Printer Initialization Failed", "Error",
-                         plat::MB_ICONEXCLAMATION | plat::MB_OK);
+        const std::string text =
+            std::string("Printer Initialization Failed") + (reason[0] != '\0' ? "\n" : "") + reason;
+        plat::MessageBox(MainWindowHandle(), text.c_str(), "Error", plat::MB_ICONEXCLAMATION | plat::MB_OK);
         return false;
     }
     DisableMainWindow();

@@ -254,6 +254,8 @@ set -e
 out=$(cat "$work/stdout") err=$(cat "$work/stderr")
 [[ $status -eq 1 ]] || fail "exit $status: $err"
 check_error '^orbprint: Error: Printer Initialization Failed$' "$work/locked/x.pdf"
+# The driver's reason follows on the next line.
+[[ $err == *$'Printer Initialization Failed\n'"$work/locked: Permission denied"* ]] || fail "no reason: $err"
 [[ -z $(ls -A "$work/locked") ]] || fail "left in the folder: $(ls -A "$work/locked")"
 echo "ok: $case_name"
 
