@@ -177,7 +177,8 @@ TEST_F(PageLayoutDialogTest, ANegativeMarginOrATabSizeBelowOneIsRefusedOnItsEdit
             plat::SetMessageBoxResponder(
                 [&](HWND owner, const std::string& text, const std::string& caption, plat::UINT) {
                     owners.push_back(owner);
-                    Alerts.push_back(caption + ": " + text);
+                    Alerts.push_back(caption);
+                    Alerts.back() += ": " + text;
                     return plat::IDOK;
                 });
             OpenPageLayout([&](HWND dialog) {

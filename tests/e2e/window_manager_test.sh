@@ -16,20 +16,38 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+trap "exit 1" INT TERM HUP PIPE
 fail() { echo "FAIL: $*"; [[ -s $work/orb.err ]] && head -30 "$work/orb.err"; exit 1; }
 
-# A display of our own: Xvfb names the free one it took.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 & xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.05; done
-[[ -s $work/display ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=:$(head -1 "$work/display")
-# Debian's own configuration (/etc/xdg/openbox), whatever the user keeps in theirs.
-XDG_CONFIG_HOME=$work/wm-config openbox --sm-disable >"$work/wm.log" 2>&1 & wm_pid=$!
 wm_up() { [[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *window* ]]; }
-for _ in $(seq 200); do wm_up && break; sleep 0.05; done
-wm_up || fail "openbox did not start on $DISPLAY: $(cat "$work/wm.log") alive: $(kill -0 $wm_pid && echo yes) $(xprop -root _NET_SUPPORTING_WM_CHECK 2>&1)"
+stop_display() {
+  for pid in $wm_pid $xvfb_pid; do
+    if kill -0 "$pid" 2>/dev/null; then kill "$pid"; wait "$pid" 2>/dev/null || true; fi
+  done
+  wm_pid= xvfb_pid=
+}
+# A display of our own: Xvfb names the free one it took; then Debian's own openbox
+# configuration (/etc/xdg/openbox), whatever the user keeps in theirs. A window manager that
+# does not stay up (a display another run took over as ours went) means starting again.
+start_display() {
+  rm -f "$work/display"
+  exec 3>"$work/display"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 & xvfb_pid=$!
+  exec 3>&-
+  for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.05; done
+  [[ -s $work/display ]] || return 1
+  export DISPLAY=:$(head -1 "$work/display")
+  XDG_CONFIG_HOME=$work/wm-config openbox --sm-disable >"$work/wm.log" 2>&1 & wm_pid=$!
+  for _ in $(seq 200); do wm_up && break; sleep 0.05; done
+  sleep 0.2
+  wm_up && kill -0 "$wm_pid" 2>/dev/null
+}
+for attempt in 1 2 3; do
+  start_display && break
+  echo "display ${DISPLAY:-} not ours after attempt $attempt: $(cat "$work/xvfb.log" "$work/wm.log")"
+  stop_display
+done
+[[ -n $wm_pid ]] || fail "no display with openbox"
 
 export ORB_WINDIR=$work/windir
 mkdir -p "$ORB_WINDIR"
@@ -84,11 +102,15 @@ check_modal() {  # window, owner, label [probe]
   sleep 0.2
   await_focus "$window" || fail "$label lost the focus to a click on the main window"
   # The window manager may hand the main window the focus; its keys still reach nothing.
+  # (Typed as a user types, to whichever window has the focus: keys sent to a window that
+  # loses it half-way would leave Alt down in the server.)
   xdotool windowfocus "$main" 2>/dev/null || true
-  xdotool key --window "$main" alt+f
+  xdotool key alt+f
   sleep 0.3
   [[ $(shown_count) -eq $before ]] || fail "$label: a click or Alt+F on the main window opened a window"
   await_focus "$window" || fail "$label lost the focus to Alt+F"
+  # The program takes its own note of the focus a moment after the X server does.
+  sleep 0.3
 }
 
 # The window manager's close button: the right end of the title bar.
@@ -97,7 +119,11 @@ close_from_frame() {
   read -r x y width < <(xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
                                                 /Width:/ {w=$2} END {print x, y, w}')
   read -r _ right top _ < <(xprop -id "$1" _NET_FRAME_EXTENTS | tr -d ',' | awk '{print $3, $4, $5, $6}')
-  xdotool mousemove $((x + width + right - 10)) $((y - top / 2)) click 1
+  # The window manager restacks after the clicks on the main window; let it settle first.
+  sleep 0.3
+  xdotool mousemove $((x + width + right - 10)) $((y - top / 2))
+  sleep 0.1
+  xdotool click 1
 }
 
 close_by() {  # how, window
@@ -110,7 +136,7 @@ close_by() {  # how, window
     [[ $'\n'$(xdotool search --all --onlyvisible --pid "$orb_pid" --name '' 2>/dev/null || true)$'\n' == *$'\n'"$2"$'\n'* ]] || return 0
     sleep 0.05
   done
-  fail "window $2 stayed after $1 (focus on $(focused))"
+  fail "window $2 ($(xdotool getwindowname "$2")) stayed after $1 (focus on $(focused))"
 }
 
 # title, how it opens, how it closes
