@@ -38,6 +38,14 @@ plat::HBRUSH MakePatternBrush(const char* bitmapName) {
     return plat::CreatePatternBrush(bitmap);
 }
 
+/// WIN.INI's device= entry as it stands.
+std::string CurrentDeviceEntry() {
+    std::string entry(DeviceNameSize + DeviceFieldSize + PortFieldSize + 3, '\0');
+    const int length = plat::GetProfileString("windows", "device", "", entry.data(), static_cast<int>(entry.size()));
+    entry.resize(static_cast<std::size_t>(length > 0 ? length : 0));
+    return entry;
+}
+
 /// The window is already gone when its settings are saved, so the box has no owner.
 void ReportSettingsNotSaved(int error) {
     std::string folder;
@@ -82,8 +90,8 @@ OrbWindow::OrbWindow(fw::WindowObject* parent, const char* title) : fw::Window(p
     // Made in this order, which is also their order among the window's children.
     OpenButton = fw::MakeChild<BitmapButton>(this, ID_OPENBUTTON, "File Open", 0, 0, 50, ToolbarHeight,
                                              fw::DefaultButton::No, "ORB_Bn2");
-    PageSetupButton = fw::MakeChild<BitmapButton>(this, ID_PAGESETUPBUTTON, "Page Setup", 50, 0, 100,
-                                                  ToolbarHeight, fw::DefaultButton::No, "ORB_Bn3");
+    PageSetupButton = fw::MakeChild<BitmapButton>(this, ID_PAGESETUPBUTTON, "Page Setup", 50, 0, 100, ToolbarHeight,
+                                                  fw::DefaultButton::No, "ORB_Bn3");
     FontButton = fw::MakeChild<BitmapButton>(this, ID_FONTBUTTON, "Font", 150, 0, 50, ToolbarHeight,
                                              fw::DefaultButton::No, "ORB_Bn4");
     PrintButton = fw::MakeChild<BitmapButton>(this, ID_PRINTBUTTON, "Print", 200, 0, 50, ToolbarHeight,
@@ -93,8 +101,7 @@ OrbWindow::OrbWindow(fw::WindowObject* parent, const char* title) : fw::Window(p
 
     const plat::UINT panelFormat = plat::DT_CENTER | plat::DT_VCENTER;
     FilePanel = fw::MakeChild<TextPanel3D>(this, ID_FILEPANEL, "", 315, 3, 240, 20, PanelSunken, panelFormat);
-    CountsPanel =
-        fw::MakeChild<TextPanel3D>(this, ID_COUNTSPANEL, "", 315, 26, 240, 20, PanelSunken, panelFormat);
+    CountsPanel = fw::MakeChild<TextPanel3D>(this, ID_COUNTSPANEL, "", 315, 26, 240, 20, PanelSunken, panelFormat);
 
     FaceIndex = NoFaceChosen;
     FontSize = 10;
@@ -158,8 +165,8 @@ void OrbWindow::SetupWindow() {
 
     const plat::HMENU systemMenu = plat::GetSystemMenu(Handle(), plat::FALSE);
     plat::AppendMenu(systemMenu, plat::MF_SEPARATOR, 0, nullptr);
-    plat::AppendMenu(systemMenu, plat::MF_STRING, IDM_CONTROLPANEL, "Run Control Panel");
-    plat::AppendMenu(systemMenu, plat::MF_STRING, IDM_ABOUT, "About...");
+    plat::AppendMenu(systemMenu, plat::MF_STRING, IDM_CONTROLPANEL, "Run &Control Panel...");
+    plat::AppendMenu(systemMenu, plat::MF_STRING, IDM_ABOUT, "&About...");
 
     if (ViewPane != nullptr) {
         ViewPane->Send(plat::WM_SETFONT, plat::GetStockObject(plat::OEM_FIXED_FONT).value, plat::TRUE);
@@ -181,9 +188,7 @@ void OrbWindow::OpenStartFile(fw::Message& /*msg*/) {
     }
 }
 
-void OrbWindow::Paint(plat::HDC dc, const plat::PAINTSTRUCT& /*paint*/) {
-    PaintToolbarStrip(dc);
-}
+void OrbWindow::Paint(plat::HDC dc, const plat::PAINTSTRUCT& /*paint*/) { PaintToolbarStrip(dc); }
 
 void OrbWindow::PaintToolbarStrip(plat::HDC dc) {
     const fw::OwnedPen pen(plat::CreatePen(plat::PS_SOLID, 1, plat::RGB(0, 0, 0)));
@@ -211,18 +216,12 @@ void OrbWindow::UpdateInfoPanels() {
 
 BitmapButton* OrbWindow::ToolbarButton(int id) const {
     switch (id) {
-        case ID_PRINTBUTTON:
-            return PrintButton;
-        case ID_OPENBUTTON:
-            return OpenButton;
-        case ID_PAGESETUPBUTTON:
-            return PageSetupButton;
-        case ID_FONTBUTTON:
-            return FontButton;
-        case ID_EXITBUTTON:
-            return ExitButton;
-        default:
-            return nullptr;
+    case ID_PRINTBUTTON: return PrintButton;
+    case ID_OPENBUTTON: return OpenButton;
+    case ID_PAGESETUPBUTTON: return PageSetupButton;
+    case ID_FONTBUTTON: return FontButton;
+    case ID_EXITBUTTON: return ExitButton;
+    default: return nullptr;
     }
 }
 
@@ -279,30 +278,30 @@ void OrbWindow::ExitProgram(fw::Message& /*msg*/) {
 }
 
 void OrbWindow::ChangePrinter(fw::Message& /*msg*/) {
+    const std::string before = CurrentDeviceEntry();
     {
         ListingPrinter printer;
         printer.SelectPrinter(this);
     }
-    ResetFontChoice();
+    // Cancel, or the printer that was current, leaves the font choice as it was.
+    if (CurrentDeviceEntry() != before) {
+        FollowPrinterChange();
+    }
 }
 
 void OrbWindow::SystemCommand(fw::Message& msg) {
     switch (msg.WParam) {
-        case IDM_ABOUT:
-            fw::ExecDialog(std::make_unique<AboutDialog>(this));
-            return;
-        case IDM_CONTROLPANEL:
-            // Started, not waited for: the printer may change at any time from now on.
-            if (plat::WinExec("Control", plat::SW_SHOWNORMAL) < 32) {
-                Alert(
-                    "No printer settings tool was found. Install the package system-config-printer to set "
-                    "up printers.");
-            }
-            ResetFontChoice();
-            return;
-        default:
-            DefaultProcessing(msg);
-            return;
+    case IDM_ABOUT: fw::ExecDialog(std::make_unique<AboutDialog>(this)); return;
+    case IDM_CONTROLPANEL:
+        // Started, not waited for: the printer may change at any time from now on.
+        if (plat::WinExec("Control", plat::SW_SHOWNORMAL) < 32) {
+            Alert(
+                "No printer settings tool was found. Install the package system-config-printer to set "
+                "up printers.");
+        }
+        ResetFontChoice();
+        return;
+    default: DefaultProcessing(msg); return;
     }
 }
 
@@ -315,17 +314,11 @@ void OrbWindow::LoadPrinterFonts() {
     }
 }
 
-std::int16_t OrbWindow::GetFaceIndex() {
-    return FaceIndex;
-}
+std::int16_t OrbWindow::GetFaceIndex() { return FaceIndex; }
 
-void OrbWindow::SetFaceIndex(std::int16_t index) {
-    FaceIndex = index;
-}
+void OrbWindow::SetFaceIndex(std::int16_t index) { FaceIndex = index; }
 
-void OrbWindow::SetFontSize(std::int16_t size) {
-    FontSize = size;
-}
+void OrbWindow::SetFontSize(std::int16_t size) { FontSize = size; }
 
 void OrbWindow::SetFontStyle(std::int16_t normal, std::int16_t bold, std::int16_t italic) {
     Normal = normal;
@@ -374,10 +367,6 @@ void OrbWindow::SetMargins(const PageMargins& margins) {
     MarginB = margins.MarginB;
 }
 
-std::int16_t OrbWindow::GetTabSize() {
-    return TabSize;
-}
+std::int16_t OrbWindow::GetTabSize() { return TabSize; }
 
-void OrbWindow::SetTabSize(std::int16_t size) {
-    TabSize = size;
-}
+void OrbWindow::SetTabSize(std::int16_t size) { TabSize = size; }

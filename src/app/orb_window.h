@@ -70,6 +70,10 @@ public:
 
     /// No face chosen, size 10, catalogue emptied: whenever the printer may have changed.
     void ResetFontChoice();
+    /// After another printer became current: the catalogue is rebuilt from it and the chosen
+    /// face found there by name, as at start-up, keeping its size when the face offers it
+    /// and the style; no face there (or none chosen) resets the font choice.
+    void FollowPrinterChange();
     /// Shows the file name and the line and byte counts in the two panels.
     void UpdateInfoPanels();
     /// Puts the view pane below the toolbar strip in a client area of that size; its left

@@ -107,6 +107,29 @@ int OrbWindow::SaveSettings() {
     return batch.Commit();
 }
 
+void OrbWindow::FollowPrinterChange() {
+    const bool chosen = FaceIndex >= 0 && FaceIndex < FontList->Count();
+    char faceName[plat::LF_FACESIZE] = {};
+    if (chosen) {
+        plat::CopyBounded(faceName, sizeof faceName, FontList->At(FaceIndex)->LogFont.lfFaceName);
+    }
+    const std::int16_t size = FontSize;
+    ResetFontChoice();
+    if (!chosen) {
+        return;
+    }
+    LoadPrinterFonts();
+    const int found = IndexOfFace(*FontList, faceName);
+    if (found < 0) {
+        ResetFontChoice();
+        return;
+    }
+    FaceIndex = static_cast<std::int16_t>(found);
+    if (FaceOffersSize(*FontList->At(FaceIndex), size, FontList->LogPixelsY())) {
+        FontSize = size;
+    }
+}
+
 void OrbWindow::ResetFontChoice() {
     FaceIndex = NoFaceChosen;
     FontSize = 10;

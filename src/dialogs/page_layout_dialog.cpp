@@ -82,12 +82,60 @@ void PageLayoutDialog::SetupWindow() {
     plat::CopyBounded(tabText, sizeof tabText, tabs);
     SendItemMessage(TabSizeEdit, plat::WM_SETTEXT, 0, reinterpret_cast<plat::LPARAM>(tabText));
 
-    // Header and footer are typed afresh every time; the edits start empty.
-    Format.Header[0] = '\0';
-    Format.Footer[0] = '\0';
+    // The current header and footer are shown, so Ok without retyping them keeps them.
+    SendItemMessage(HeaderEdit, plat::WM_SETTEXT, 0, reinterpret_cast<plat::LPARAM>(Format.Header));
+    SendItemMessage(FooterEdit, plat::WM_SETTEXT, 0, reinterpret_cast<plat::LPARAM>(Format.Footer));
+}
+
+void PageLayoutDialog::TakeFocusedEdit() {
+    // Enter ends the dialog while the caret is still in an edit, before it loses the focus.
+    const plat::HWND focus = plat::GetFocus();
+    if (!focus || plat::GetParent(focus) != Handle()) {
+        return;
+    }
+    const int id = plat::GetDlgCtrlID(focus);
+    for (const int edit : {MarginLEdit, MarginREdit, MarginTEdit, MarginBEdit, TabSizeEdit, HeaderEdit, FooterEdit}) {
+        if (id == edit) {
+            plat::SendMessage(Handle(), plat::WM_COMMAND, static_cast<plat::WPARAM>(id),
+                              plat::MAKELPARAM(focus.value, plat::EN_KILLFOCUS));
+        }
+    }
+}
+
+bool PageLayoutDialog::RefuseEntry(int id, const char* text) {
+    plat::MessageBox(Handle(), text, "Alert", plat::MB_ICONEXCLAMATION | plat::MB_OK);
+    const plat::HWND edit = plat::GetDlgItem(Handle(), id);
+    plat::SetFocus(edit);
+    plat::SendMessage(edit, plat::EM_SETSEL, 0, plat::MAKELPARAM(0, 0xFFFF));
+    return false;
+}
+
+bool PageLayoutDialog::EntriesAreUsable() {
+    // The print job cannot lay a page out inside a negative margin or expand tabs narrower
+    // than one column.
+    const struct {
+        int id;
+        std::int16_t value;
+    } margins[] = {{MarginLEdit, Margins.MarginL},
+                   {MarginREdit, Margins.MarginR},
+                   {MarginTEdit, Margins.MarginT},
+                   {MarginBEdit, Margins.MarginB}};
+    for (const auto& margin : margins) {
+        if (margin.value < 0) {
+            return RefuseEntry(margin.id, "Margins cannot be negative");
+        }
+    }
+    if (TabSize < 1) {
+        return RefuseEntry(TabSizeEdit, "Tab size must be at least 1");
+    }
+    return true;
 }
 
 void PageLayoutDialog::AcceptLayout(fw::Message& /*message*/) {
+    TakeFocusedEdit();
+    if (!EntriesAreUsable()) {
+        return;
+    }
     if (AppMainWindow != nullptr) {
         AppMainWindow->SetMargins(Margins);
         AppMainWindow->SetPageFormat(Format);
@@ -105,20 +153,11 @@ void PageLayoutDialog::TakeMargin(fw::Message& message) {
     text[NumberTextLimit - 1] = '\0';
     const std::int16_t hundredths = ReadHundredths(text);
     switch (message.Id()) {
-        case MarginLEdit:
-            Margins.MarginL = hundredths;
-            break;
-        case MarginREdit:
-            Margins.MarginR = hundredths;
-            break;
-        case MarginTEdit:
-            Margins.MarginT = hundredths;
-            break;
-        case MarginBEdit:
-            Margins.MarginB = hundredths;
-            break;
-        default:
-            break;
+    case MarginLEdit: Margins.MarginL = hundredths; break;
+    case MarginREdit: Margins.MarginR = hundredths; break;
+    case MarginTEdit: Margins.MarginT = hundredths; break;
+    case MarginBEdit: Margins.MarginB = hundredths; break;
+    default: break;
     }
 }
 
@@ -129,7 +168,7 @@ void PageLayoutDialog::TakeTabSize(fw::Message& message) {
     char text[NumberTextLimit] = {};
     SendItemMessage(TabSizeEdit, plat::WM_GETTEXT, NumberTextLimit, reinterpret_cast<plat::LPARAM>(text));
     text[NumberTextLimit - 1] = '\0';
-    // Below 1 is kept as typed: the print job treats it like 1.
+    // Below 1 is refused when the dialog is confirmed.
     TabSize = ReadTabSize(text);
 }
 
@@ -149,26 +188,13 @@ void PageLayoutDialog::TakeFlag(fw::Message& message) {
     }
     const std::int16_t state = SendItemMessage(message.Id(), plat::BM_GETCHECK) != 0 ? 1 : 0;
     switch (message.Id()) {
-        case RulerBox:
-            Format.ShowRuler = state;
-            break;
-        case FileNameBox:
-            Format.ShowFName = state;
-            break;
-        case DateStampBox:
-            Format.ShowDTStamp = state;
-            break;
-        case PageNumBox:
-            Format.ShowPageNum = state;
-            break;
-        case LineNumBox:
-            Format.ShowLineNum = state;
-            break;
-        case CarriageControlBox:
-            Format.UseCCB = state;
-            break;
-        case WrapLinesBox: Format.WrapLines = state; break;
-        default:
-            break;
+    case RulerBox: Format.ShowRuler = state; break;
+    case FileNameBox: Format.ShowFName = state; break;
+    case DateStampBox: Format.ShowDTStamp = state; break;
+    case PageNumBox: Format.ShowPageNum = state; break;
+    case LineNumBox: Format.ShowLineNum = state; break;
+    case CarriageControlBox: Format.UseCCB = state; break;
+    case WrapLinesBox: Format.WrapLines = state; break;
+    default: break;
     }
 }

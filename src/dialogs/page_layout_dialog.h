@@ -16,7 +16,9 @@ public:
     void SetupWindow() override;
 
     // Responses.
-    /// Button 601, whatever its notification: the copy goes back and the dialog ends with 1.
+    /// Button 601, whatever its notification: the focused edit is taken as if it lost the
+    /// focus; then, unless a margin is negative or the tab size below 1 (told in a box, the
+    /// dialog staying open on that edit), the copy goes back and the dialog ends with 1.
     void AcceptLayout(fw::Message& message);
     void TakeMargin(fw::Message& message);
     void TakeTabSize(fw::Message& message);
@@ -32,4 +34,10 @@ public:
 
 protected:
     const fw::ResponseTable& GetResponseTable() const override { return Responses; }
+
+private:
+    void TakeFocusedEdit();
+    bool EntriesAreUsable();
+    /// Tells the user text and puts the caret back in edit id, all selected; false.
+    bool RefuseEntry(int id, const char* text);
 };

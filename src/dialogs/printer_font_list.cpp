@@ -63,8 +63,7 @@ int CollectSize(const plat::LOGFONT* logFont, const plat::TEXTMETRIC* /*metrics*
         return 1;
     }
     const std::int16_t height = logFont->lfHeight;
-    const SizeItem* known =
-        sizes->FirstThat([height](const SizeItem& item) { return item.CharHeight == height; });
+    const SizeItem* known = sizes->FirstThat([height](const SizeItem& item) { return item.CharHeight == height; });
     if (known == nullptr) {
         sizes->InsertAt(0, fw::TryMake<SizeItem>(height));
     }
@@ -95,8 +94,7 @@ int FontFace::CompareKeys(const char* a, const char* b) {
     return 0;
 }
 
-FaceCollection::FaceCollection()
-    : fw::SortedOwningList<FontFace>(FaceRoom, FaceGrowth, fw::Duplicates::Refused) {}
+FaceCollection::FaceCollection() : fw::SortedOwningList<FontFace>(FaceRoom, FaceGrowth, fw::Duplicates::Refused) {}
 
 PrinterFontList::PrinterFontList() {
     assert(!Faces && "only one PrinterFontList may live at a time");
@@ -123,8 +121,7 @@ void PrinterFontList::Build(plat::HDC dc) {
     const int count = Count();
     for (int i = 0; i < count; ++i) {
         std::snprintf(userData, sizeof userData, "%d", i);
-        plat::EnumFonts(dc, Faces->At(i)->LogFont.lfFaceName, sizeProc,
-                        reinterpret_cast<plat::LPARAM>(userData));
+        plat::EnumFonts(dc, Faces->At(i)->LogFont.lfFaceName, sizeProc, reinterpret_cast<plat::LPARAM>(userData));
     }
     plat::FreeProcInstance(sizeProc);
 
@@ -145,4 +142,17 @@ long HeightToPoints(long height, long pixelsPerInch) {
     const long magnitude = scaled < 0 ? -scaled : scaled;
     const long points = (2 * magnitude + pixelsPerInch) / (2 * pixelsPerInch);
     return scaled < 0 ? -points : points;
+}
+
+bool FaceOffersSize(const FontFace& face, int points, long pixelsPerInch) {
+    if ((face.FontType & plat::RASTER_FONTTYPE) == 0) {
+        return points > 0;
+    }
+    if (face.Sizes == nullptr || pixelsPerInch <= 0) {
+        return false;
+    }
+    bool offered = false;
+    face.Sizes->ForEach(
+        [&](const SizeItem& item) { offered = offered || HeightToPoints(item.CharHeight, pixelsPerInch) == points; });
+    return offered;
 }

@@ -24,6 +24,12 @@ using SizeCollection = fw::OwningList<SizeItem>;
 /// height x 72 / pixelsPerInch to the nearest point, halves away from zero.
 long HeightToPoints(long height, long pixelsPerInch);
 
+class FontFace;
+
+/// Whether face prints at that many points: any size when it is scalable, else one of its
+/// reported heights at the catalogue's resolution.
+bool FaceOffersSize(const FontFace& face, int points, long pixelsPerInch);
+
 /// One typeface as the printer reported it. LogFont is the template the print job
 /// overwrites (height, width, weight, italic, quality) to make the printing font.
 class FontFace {

@@ -115,21 +115,18 @@ bool PrepareOpen(OrbWindow& window) {
 }  // namespace
 
 void OrbWindow::OpenDocument(fw::Message& /*msg*/) {
-    if (!PrepareOpen(*this)) {
-        return;
-    }
-    auto dialog = fw::TryMake<fw::FileOpenDialog>(this, FileName, sizeof FileName);
+    // The open document stays until another file is chosen: Cancel leaves it as it was.
+    const std::unique_ptr<char[]> chosen = fw::TryMake<char[]>(sizeof FileName);
+    auto dialog = chosen ? fw::TryMake<fw::FileOpenDialog>(this, chosen.get(), sizeof FileName) : nullptr;
     if (!dialog) {
         GiveUp(*this);
         return;
     }
+    plat::CopyBounded(chosen.get(), sizeof FileName, "*.*");
     if (fw::ExecDialog(std::move(dialog)) != plat::IDOK) {
-        FileName[0] = '\0';
-        LayOutViewPane(*this);
-        UpdateInfoPanels();
         return;
     }
-    LoadDocument(*this);
+    OpenNamedDocument(*this, chosen.get());
 }
 
 LoadOutcome OpenNamedDocument(OrbWindow& window, const char* path) {

@@ -33,13 +33,15 @@ void PrintControlDialog::SetupWindow() {
 }
 
 void PrintControlDialog::SetupPrinter(fw::Message& /*message*/) {
+    bool confirmed = false;
     {
         ListingPrinter printer;
         printer.ReadDeviceEntry();
-        printer.SetupDriver(Handle());
+        confirmed = printer.SetupDriver(Handle());
     }
-    // Whatever the driver did, its fonts may have changed.
-    if (AppMainWindow != nullptr) {
+    // Settings the user confirmed may change the printer's fonts; a cancelled or failed
+    // setup changed nothing, so the chosen font stays.
+    if (confirmed && AppMainWindow != nullptr) {
         AppMainWindow->ResetFontChoice();
     }
 }

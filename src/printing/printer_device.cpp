@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 bool AbortFlag = false;
 AbortDialog* ActiveAbortDialog = nullptr;
@@ -27,9 +28,7 @@ constexpr std::size_t DriverFileNameSize = MaxDriverNameLength + sizeof(".DRV");
 /// A failed job's reason: a path and the system's words.
 constexpr std::size_t JobFailureSize = 4200;
 
-plat::HWND MainWindowHandle() {
-    return AppMainWindow != nullptr ? AppMainWindow->Handle() : plat::HWND();
-}
+plat::HWND MainWindowHandle() { return AppMainWindow != nullptr ? AppMainWindow->Handle() : plat::HWND(); }
 
 }  // namespace
 
@@ -66,9 +65,7 @@ plat::BOOL AbortProc(plat::HDC /*dc*/, int /*code*/) {
     return AbortFlag ? plat::FALSE : plat::TRUE;
 }
 
-PrinterDevice::PrinterDevice() : CurrentFont(plat::GetStockFont(plat::DEVICE_DEFAULT_FONT)) {
-    AbortFlag = false;
-}
+PrinterDevice::PrinterDevice() : CurrentFont(plat::GetStockFont(plat::DEVICE_DEFAULT_FONT)) { AbortFlag = false; }
 
 PrinterDevice::~PrinterDevice() {
     if (JobActive) {
@@ -114,8 +111,8 @@ bool PrinterDevice::BeginJob(const char* title) {
         ReadMetrics();
         StartAbortDialog();
         if (EscapeStatus > 0) {
-            EscapeStatus = static_cast<std::int16_t>(plat::Escape(
-                DC, plat::STARTDOC, static_cast<int>(std::strlen(title)), title, nullptr));
+            EscapeStatus = static_cast<std::int16_t>(
+                plat::Escape(DC, plat::STARTDOC, static_cast<int>(std::strlen(title)), title, nullptr));
             JobActive = EscapeStatus > 0;
         } else {
             JobActive = false;
@@ -123,12 +120,16 @@ bool PrinterDevice::BeginJob(const char* title) {
     }
     if (!JobActive) {
         CloseAbortDialog();
+        // The driver's reason, when it gave one, goes on the line after the fixed text.
+        char reason[JobFailureSize] = {};
         if (DC) {
+            plat::GetJobFailure(DC, reason, sizeof reason);
             plat::DeleteDC(DC);
             DC = plat::HDC();
         }
-        plat::MessageBox(MainWindowHandle(), "Printer Initialization Failed", "Error",
-                         plat::MB_ICONEXCLAMATION | plat::MB_OK);
+        const std::string text =
+            std::string("Printer Initialization Failed") + (reason[0] != '\0' ? "\n" : "") + reason;
+        plat::MessageBox(MainWindowHandle(), text.c_str(), "Error", plat::MB_ICONEXCLAMATION | plat::MB_OK);
         return false;
     }
     DisableMainWindow();
@@ -169,7 +170,7 @@ plat::HFONT PrinterDevice::SelectFont(plat::HFONT font) {
     return previous;
 }
 
-void PrinterDevice::SetupDriver(plat::HWND owner) {
+bool PrinterDevice::SetupDriver(plat::HWND owner) {
     char fileName[DriverFileNameSize] = {};
     const std::size_t length = std::strlen(Driver);
     if (length > 0 && length <= MaxDriverNameLength) {
@@ -183,19 +184,21 @@ void PrinterDevice::SetupDriver(plat::HWND owner) {
     if (driver.Get().value < 32) {
         plat::MessageBox(owner, "Failed to load Printer driver", "Check Printer setup",
                          plat::MB_ICONEXCLAMATION | plat::MB_OK);
-        return;
+        return false;
     }
     const auto extDeviceMode =
         reinterpret_cast<plat::EXTDEVICEMODEPROC>(plat::GetProcAddress(driver.Get(), "ExtDeviceMode"));
     const auto deviceMode = reinterpret_cast<plat::DEVICEMODEPROC>(plat::GetProcAddress(driver.Get(), "DeviceMode"));
+    bool confirmed = false;
     if (extDeviceMode != nullptr) {
         plat::DEVMODE scratch;
-        extDeviceMode(MainWindowHandle(), driver.Get(), &scratch, Device, Port, &scratch, nullptr,
-                      plat::DM_PROMPT | plat::DM_UPDATE);
+        confirmed = extDeviceMode(MainWindowHandle(), driver.Get(), &scratch, Device, Port, &scratch, nullptr,
+                                  plat::DM_PROMPT | plat::DM_UPDATE) == plat::IDOK;
     } else if (deviceMode != nullptr) {
-        deviceMode(MainWindowHandle(), driver.Get(), Device, Port);
+        confirmed = deviceMode(MainWindowHandle(), driver.Get(), Device, Port) != plat::FALSE;
     }
     plat::SetFocus(owner);
+    return confirmed;
 }
 
 void PrinterDevice::SelectPrinter(fw::WindowObject* parent) {

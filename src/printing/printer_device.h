@@ -68,8 +68,9 @@ public:
     virtual bool CloseIC();
     /// Selects font (kept for the following pages) and returns the font selected before.
     virtual plat::HFONT SelectFont(plat::HFONT font);
-    /// Runs the current printer driver's own setup dialog, owned by owner.
-    virtual void SetupDriver(plat::HWND owner);
+    /// Runs the current printer driver's own setup dialog, owned by owner. True only when the
+    /// user confirmed it there, so the printer's settings (and fonts) may have changed.
+    virtual bool SetupDriver(plat::HWND owner);
     /// Runs the Select Printer dialog modally with parent (the main window) as its parent.
     virtual void SelectPrinter(fw::WindowObject* parent);
 

@@ -29,9 +29,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <limits>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -176,8 +176,7 @@ TEST_F(OrbWindowTest, StartsWithItsControlsInPlace) {
         EXPECT_EQ(r.right - r.left, p.width);
         EXPECT_EQ(r.bottom - r.top, p.height);
     }
-    const auto style =
-        static_cast<plat::DWORD>(plat::GetWindowLong(Window->ViewPane->Handle(), plat::GWL_STYLE));
+    const auto style = static_cast<plat::DWORD>(plat::GetWindowLong(Window->ViewPane->Handle(), plat::GWL_STYLE));
     const plat::DWORD expected = plat::WS_CHILD | plat::WS_VISIBLE | plat::WS_GROUP | plat::WS_TABSTOP |
                                  plat::WS_BORDER | plat::WS_VSCROLL | plat::WS_HSCROLL | plat::ES_MULTILINE |
                                  plat::ES_AUTOVSCROLL | plat::ES_AUTOHSCROLL | plat::ES_NOHIDESEL;
@@ -277,7 +276,8 @@ TEST_F(OrbWindowTest, InfoPanelTextsAreNeverCut) {
         {"/home/user/listing.txt", "File: /home/user/listing.txt"},
         {"/work/wt/issue10/src/document/open_document.cpp", "File: \xe2\x80\xa6/open_document.cpp"},
         {"/srv/a/very_long_file_name_that_will_not_fit_the_panel_at_all.txt",
-         "File: \xe2\x80\xa6" "ot_fit_the_panel_at_all.txt"},
+         "File: \xe2\x80\xa6"
+         "ot_fit_the_panel_at_all.txt"},
     };
     for (const auto& p : paths) {
         SCOPED_TRACE(p.path);
@@ -440,12 +440,10 @@ TEST_F(OrbWindowTest, FontCommandRebuildsAnEmptyCatalogue) {
 TEST_F(OrbWindowTest, PrintNowAsksForAFileAndThenForAFont) {
     Observers observers;
     Window->Send(WM_PRINTNOW);
-    EXPECT_EQ(observers.Take(),
-              std::vector<std::string>{"Alert: You need to open a file - click the disk icon"});
+    EXPECT_EQ(observers.Take(), std::vector<std::string>{"Alert: You need to open a file - click the disk icon"});
     Window->Lines->Insert(std::make_unique<LineItem>("a line"));
     Window->Send(WM_PRINTNOW);
-    EXPECT_EQ(observers.Take(),
-              std::vector<std::string>{"Alert: You need to select a font - click the font button"});
+    EXPECT_EQ(observers.Take(), std::vector<std::string>{"Alert: You need to select a font - click the font button"});
     EXPECT_EQ(observers.Types, std::vector<plat::UINT>(2, plat::MB_ICONEXCLAMATION | plat::MB_OK));
 }
 
@@ -454,22 +452,55 @@ TEST_F(OrbWindowTest, SystemMenuGainsControlPanelAndAbout) {
     const int count = plat::GetMenuItemCount(menu);
     ASSERT_GE(count, 3);
     char text[64] = {};
-    EXPECT_NE(plat::GetMenuState(menu, static_cast<plat::UINT>(count - 3), plat::MF_BYPOSITION) &
-                  plat::MF_SEPARATOR,
+    EXPECT_NE(plat::GetMenuState(menu, static_cast<plat::UINT>(count - 3), plat::MF_BYPOSITION) & plat::MF_SEPARATOR,
               0u);
     EXPECT_EQ(plat::GetMenuItemID(menu, count - 2), IDM_CONTROLPANEL);
     plat::GetMenuString(menu, IDM_CONTROLPANEL, text, sizeof text, plat::MF_BYCOMMAND);
-    EXPECT_STREQ(text, "Run Control Panel");
+    EXPECT_STREQ(text, "Run &Control Panel...");
     EXPECT_EQ(plat::GetMenuItemID(menu, count - 1), IDM_ABOUT);
     plat::GetMenuString(menu, IDM_ABOUT, text, sizeof text, plat::MF_BYCOMMAND);
-    EXPECT_STREQ(text, "About...");
+    EXPECT_STREQ(text, "&About...");
 
     Observers observers;
-    ASSERT_TRUE(gui::ChooseSystemMenu(Window->Handle(), "About..."));
+    ASSERT_TRUE(gui::ChooseSystemMenu(Window->Handle(), "&About..."));
     EXPECT_EQ(observers.Take(), std::vector<std::string>{"ORB_About"});
 }
 
-TEST_F(OrbWindowTest, PrinterChangesResetTheFontChoice) {
+TEST_F(OrbWindowTest, TheKeyboardWalksFromTheMenuBarIntoTheSystemMenuAndOn) {
+    using gui::Key;
+    const struct {
+        const char* walk;
+        Key menu;  // opened with Alt
+        std::vector<Key> keys;
+        std::vector<std::string> seen;
+    } cases[] = {
+        {"Left from File, About", Key::F, {Key::Left, Key::A}, {"ORB_About"}},
+        {"Right from Text, About", Key::T, {Key::Right, Key::A}, {"ORB_About"}},
+        {"Left from File, Left to Text, Font",
+         Key::F,
+         {Key::Left, Key::Left, Key::F},
+         {"ORB_Dlg4", "Alert: Please select a font size"}},
+        {"Right from Text, Right to File, Right to Text, Font",
+         Key::T,
+         {Key::Right, Key::Right, Key::Right, Key::F},
+         {"ORB_Dlg4", "Alert: Please select a font size"}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.walk);
+        Observers observers;
+        gui::PressKey(Window->Handle(), test.menu, gui::Modifier::Alt);
+        ASSERT_TRUE(gui::MenuIsOpen());
+        for (const Key key : test.keys) {
+            gui::PressKey(Window->Handle(), key);
+            gui::ProcessEvents();
+        }
+        gui::ProcessEvents();
+        EXPECT_EQ(observers.Take(), test.seen);
+        EXPECT_FALSE(gui::MenuIsOpen());
+    }
+}
+
+TEST_F(OrbWindowTest, RunControlPanelResetsTheFontChoiceAndACancelledPrinterChangeKeepsIt) {
     // Nothing to start from the search path: the user is told which package brings the tool.
     const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
     setenv("PATH", "/nonexistent", 1);
@@ -477,12 +508,14 @@ TEST_F(OrbWindowTest, PrinterChangesResetTheFontChoice) {
     struct Case {
         const char* what;
         std::vector<std::string> seen;
+        bool reset;
     };
     const Case cases[] = {
-        {"Run Control Panel",
+        {"Run &Control Panel...",
          {"Alert: No printer settings tool was found. Install the package system-config-printer to set up "
-          "printers."}},
-        {"printer change", {"ChgPrnDlg"}}};
+          "printers."},
+         true},
+        {"printer change", {"ChgPrnDlg"}, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Window->SetFaceIndex(0);
@@ -493,10 +526,12 @@ TEST_F(OrbWindowTest, PrinterChangesResetTheFontChoice) {
             ASSERT_TRUE(gui::ChooseSystemMenu(Window->Handle(), c.what));
         }
         EXPECT_EQ(observers.Take(), c.seen);
-        EXPECT_EQ(Window->FaceIndex, NoFaceChosen);
-        EXPECT_EQ(Window->FontSize, 10);
-        EXPECT_EQ(Window->FontList->Count(), 0);
-        Window->LoadPrinterFonts();
+        EXPECT_EQ(Window->FaceIndex, c.reset ? NoFaceChosen : 0);
+        EXPECT_EQ(Window->FontSize, c.reset ? 10 : 14);
+        EXPECT_EQ(Window->FontList->Count() == 0, c.reset);
+        if (c.reset) {
+            Window->LoadPrinterFonts();
+        }
     }
     EXPECT_EQ(observers.Types, (std::vector<plat::UINT>{plat::MB_ICONEXCLAMATION | plat::MB_OK}));
     setenv("PATH", path.c_str(), 1);
@@ -514,8 +549,7 @@ class LoopTrigger : public fw::Window {
 public:
     static constexpr plat::UINT WM_RUNACTION = plat::WM_USER + 77;
 
-    explicit LoopTrigger(std::function<void()> action)
-        : fw::Window(nullptr, "trigger"), Action(std::move(action)) {
+    explicit LoopTrigger(std::function<void()> action) : fw::Window(nullptr, "trigger"), Action(std::move(action)) {
         Attr.Style = plat::WS_OVERLAPPED;
     }
     void Fire(fw::Message& /*msg*/) { Action(); }

@@ -36,7 +36,7 @@ class PageLayoutDialogTest : public MainWindowFixture {
 protected:
     void SetUp() override {
         MainWindowFixture::SetUp();
-        Window->SetMargins(PageMargins{75, 10, 250, -50});  // left, top, right, bottom
+        Window->SetMargins(PageMargins{75, 10, 250, 50});  // left, top, right, bottom
         Window->ShowRuler = 1;
         Window->ShowFName = 0;
         Window->ShowDTStamp = 1;
@@ -55,7 +55,7 @@ protected:
 
 }  // namespace
 
-TEST_F(PageLayoutDialogTest, OkUntouchedWritesTheSameValuesAndEmptyHeaderAndFooter) {
+TEST_F(PageLayoutDialogTest, OkUntouchedWritesTheSameValuesHeaderAndFooterIncluded) {
     std::vector<std::string> texts;
     std::vector<plat::LRESULT> checks;
     EXPECT_EQ(OpenPageLayout([&](HWND dialog) {
@@ -69,18 +69,19 @@ TEST_F(PageLayoutDialogTest, OkUntouchedWritesTheSameValuesAndEmptyHeaderAndFoot
                   gui::ClickItem(dialog, OkButton);
               }),
               1);
-    EXPECT_EQ(texts, (std::vector<std::string>{"0.8", "2.5", "0.1", "-0.5", "4", "", ""}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"0.8", "2.5", "0.1", "0.5", "4", "old header", "old footer"}));
     EXPECT_EQ(checks, (std::vector<plat::LRESULT>{1, 0, 1, 0, 1, 0}));
     // The unvisited 75 stays 75, although its edit showed 0.8.
     EXPECT_EQ(Window->MarginL, 75);
     EXPECT_EQ(Window->MarginT, 10);
     EXPECT_EQ(Window->MarginR, 250);
-    EXPECT_EQ(Window->MarginB, -50);
+    EXPECT_EQ(Window->MarginB, 50);
     EXPECT_EQ(FlagsOf(*Window), kFlags);
     EXPECT_EQ(Window->TabSize, 4);
-    EXPECT_STREQ(Window->Header, "");
-    EXPECT_STREQ(Window->Footer, "");
+    EXPECT_STREQ(Window->Header, "old header");
+    EXPECT_STREQ(Window->Footer, "old footer");
     EXPECT_TRUE(Window->SettingsChanged);
+    EXPECT_TRUE(Alerts.empty());
 }
 
 TEST_F(PageLayoutDialogTest, MovingTheFocusThroughAMarginStoresWhatItShows) {
@@ -106,8 +107,8 @@ TEST_F(PageLayoutDialogTest, TypedMarginsAndTabSizesAreTakenWhenOkIsClicked) {
         {MarginTEdit, "2", &OrbWindow::MarginT, 200},    {MarginBEdit, "0.125", &OrbWindow::MarginB, 12},
         {MarginLEdit, "word", &OrbWindow::MarginL, 0},   {MarginLEdit, "", &OrbWindow::MarginL, 0},
         {MarginLEdit, "1E1", &OrbWindow::MarginL, 1000}, {MarginLEdit, "9999", &OrbWindow::MarginL, 32767},
-        {TabSizeEdit, "$10", &OrbWindow::TabSize, 16},   {TabSizeEdit, "x", &OrbWindow::TabSize, 0},
-        {TabSizeEdit, "0", &OrbWindow::TabSize, 0},      {TabSizeEdit, "12", &OrbWindow::TabSize, 12},
+        {TabSizeEdit, "$10", &OrbWindow::TabSize, 16},   {TabSizeEdit, "1", &OrbWindow::TabSize, 1},
+        {TabSizeEdit, "12", &OrbWindow::TabSize, 12},    {MarginBEdit, "-0", &OrbWindow::MarginB, 0},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(std::to_string(test.edit) + " \"" + test.typed + "\"");
@@ -120,15 +121,104 @@ TEST_F(PageLayoutDialogTest, TypedMarginsAndTabSizesAreTakenWhenOkIsClicked) {
     }
 }
 
-TEST_F(PageLayoutDialogTest, EnterInAnEditEndsTheDialogWithoutTakingItsText) {
-    OpenPageLayout([&](HWND dialog) {
-        gui::ReplaceText(dialog, MarginREdit, "1");  // taken: the focus moves on to the next edit
-        gui::ReplaceText(dialog, MarginLEdit, "3.5");
-        gui::PressKey(dialog, gui::Key::Return);
-    });
-    EXPECT_EQ(Window->MarginL, 75);
+TEST_F(PageLayoutDialogTest, EnterInAnEditTakesWhatWasTypedThere) {
+    // Each edit in turn holds the caret when Enter ends the dialog; the next run shows it.
+    const struct {
+        int edit;
+        const char* typed;
+        const char* shownNextTime;
+    } cases[] = {
+        {MarginLEdit, "3.5", "3.5"}, {MarginREdit, "1", "1.0"},      {MarginTEdit, ".25", "0.3"},
+        {MarginBEdit, "2", "2.0"},   {TabSizeEdit, "8", "8"},        {HeaderEdit, "Week 12", "Week 12"},
+        {FooterEdit, "", ""},        {HeaderEdit, "Draft", "Draft"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(std::to_string(test.edit) + " \"" + test.typed + "\"");
+        OpenPageLayout([&](HWND dialog) {
+            gui::ReplaceText(dialog, test.edit, test.typed);
+            EXPECT_EQ(plat::GetFocus(), plat::GetDlgItem(dialog, test.edit));
+            gui::PressKey(dialog, gui::Key::Return);
+        });
+        std::string shown;
+        OpenPageLayout([&](HWND dialog) {
+            shown = ItemText(dialog, test.edit);
+            gui::ClickItem(dialog, plat::IDCANCEL);
+        });
+        EXPECT_EQ(shown, test.shownNextTime);
+    }
+    EXPECT_EQ(Window->MarginL, 350);
     EXPECT_EQ(Window->MarginR, 100);
-    EXPECT_STREQ(Window->Header, "");  // Ok ran all the same
+    EXPECT_EQ(Window->MarginT, 25);
+    EXPECT_EQ(Window->MarginB, 200);
+    EXPECT_EQ(Window->TabSize, 8);
+    EXPECT_STREQ(Window->Header, "Draft");
+    EXPECT_STREQ(Window->Footer, "");
+}
+
+TEST_F(PageLayoutDialogTest, ANegativeMarginOrATabSizeBelowOneIsRefusedOnItsEdit) {
+    const struct {
+        int edit;
+        const char* typed;
+        const char* alert;
+    } cases[] = {
+        {MarginLEdit, "-1", "Alert: Margins cannot be negative"},
+        {MarginREdit, "-.5", "Alert: Margins cannot be negative"},
+        {MarginTEdit, "-327", "Alert: Margins cannot be negative"},
+        {MarginBEdit, "-1E1", "Alert: Margins cannot be negative"},
+        {TabSizeEdit, "0", "Alert: Tab size must be at least 1"},
+        {TabSizeEdit, "-999", "Alert: Tab size must be at least 1"},
+        {TabSizeEdit, "x", "Alert: Tab size must be at least 1"},
+    };
+    for (const bool byEnter : {false, true}) {
+        for (const auto& test : cases) {
+            SCOPED_TRACE(std::to_string(test.edit) + " \"" + test.typed + "\"" + (byEnter ? " Enter" : " Ok"));
+            Alerts.clear();
+            std::vector<plat::HWND> owners;
+            plat::SetMessageBoxResponder(
+                [&](HWND owner, const std::string& text, const std::string& caption, plat::UINT) {
+                    owners.push_back(owner);
+                    Alerts.push_back(caption);
+                    Alerts.back() += ": " + text;
+                    return plat::IDOK;
+                });
+            OpenPageLayout([&](HWND dialog) {
+                gui::ReplaceText(dialog, test.edit, test.typed);
+                if (byEnter) {
+                    gui::PressKey(dialog, gui::Key::Return);
+                } else {
+                    gui::ClickItem(dialog, OkButton);
+                }
+                EXPECT_TRUE(plat::IsWindowVisible(dialog));
+                EXPECT_EQ(owners, std::vector<plat::HWND>{dialog});
+                EXPECT_EQ(plat::GetFocus(), plat::GetDlgItem(dialog, test.edit));
+                // Typing over the selection mends it.
+                gui::Type("3");
+                gui::PressKey(dialog, gui::Key::Return);
+            });
+            EXPECT_EQ(Alerts, std::vector<std::string>{test.alert});
+            const std::int16_t mended = test.edit == MarginLEdit   ? Window->MarginL
+                                        : test.edit == MarginREdit ? Window->MarginR
+                                        : test.edit == MarginTEdit ? Window->MarginT
+                                        : test.edit == MarginBEdit ? Window->MarginB
+                                                                   : Window->TabSize;
+            EXPECT_EQ(mended, test.edit == TabSizeEdit ? 3 : 300);
+            Window->SetMargins(PageMargins{75, 10, 250, 50});
+            Window->SetTabSize(4);
+        }
+    }
+}
+
+TEST_F(PageLayoutDialogTest, ANegativeMarginFromTheSettingsIsRefusedUntilMended) {
+    Window->SetMargins(PageMargins{75, 10, 250, -50});
+    OpenPageLayout([&](HWND dialog) {
+        EXPECT_EQ(ItemText(dialog, MarginBEdit), "-0.5");
+        gui::ClickItem(dialog, OkButton);
+        EXPECT_TRUE(plat::IsWindowVisible(dialog));
+        EXPECT_EQ(plat::GetFocus(), plat::GetDlgItem(dialog, MarginBEdit));
+        gui::ClickItem(dialog, plat::IDCANCEL);
+    });
+    EXPECT_EQ(Alerts, std::vector<std::string>{"Alert: Margins cannot be negative"});
+    EXPECT_EQ(Window->MarginB, -50);
 }
 
 TEST_F(PageLayoutDialogTest, CancelWritesNothing) {
@@ -144,7 +234,7 @@ TEST_F(PageLayoutDialogTest, CancelWritesNothing) {
     EXPECT_TRUE(Window->SettingsChanged);  // the command sets it whatever the dialog returned
 }
 
-TEST_F(PageLayoutDialogTest, AHeaderIsTakenButNotShownNextTime) {
+TEST_F(PageLayoutDialogTest, AHeaderIsTakenAndShownNextTime) {
     const std::string longFooter(140, 'f');
     OpenPageLayout([&](HWND dialog) {
         gui::ReplaceText(dialog, HeaderEdit, "Listing of week 12");
@@ -155,14 +245,17 @@ TEST_F(PageLayoutDialogTest, AHeaderIsTakenButNotShownNextTime) {
     EXPECT_STREQ(Window->Header, "Listing of week 12");
     EXPECT_EQ(std::string(Window->Footer), std::string(131, 'f'));
 
-    std::string shown = "untouched";
+    std::string header = "untouched";
+    std::string footer = "untouched";
     OpenPageLayout([&](HWND dialog) {
-        shown = ItemText(dialog, HeaderEdit);
+        header = ItemText(dialog, HeaderEdit);
+        footer = ItemText(dialog, FooterEdit);
         gui::ClickItem(dialog, OkButton);
     });
-    EXPECT_EQ(shown, "");
-    EXPECT_STREQ(Window->Header, "");
-    EXPECT_STREQ(Window->Footer, "");
+    EXPECT_EQ(header, "Listing of week 12");
+    EXPECT_EQ(footer, std::string(131, 'f'));
+    EXPECT_STREQ(Window->Header, "Listing of week 12");
+    EXPECT_EQ(std::string(Window->Footer), std::string(131, 'f'));
 }
 
 TEST_F(PageLayoutDialogTest, ACheckBoxStoresItsStateAndTwoClicksGiveItBack) {
@@ -189,20 +282,20 @@ TEST_F(PageLayoutDialogTest, ACheckBoxStoresItsStateAndTwoClicksGiveItBack) {
 }
 
 TEST_F(PageLayoutDialogTest, TypedMarginsAndTabSizesKeepTheirValueThroughASave) {
-    // The edits take four characters; the most negative of them must read back as typed.
+    // The edits take four characters; the largest of them must read back as typed.
     OpenPageLayout([&](HWND dialog) {
-        gui::ReplaceText(dialog, MarginLEdit, "-327");
-        gui::ReplaceText(dialog, MarginREdit, "-99.");
+        gui::ReplaceText(dialog, MarginLEdit, "99.9");
+        gui::ReplaceText(dialog, MarginREdit, "1E2");
         gui::ReplaceText(dialog, MarginTEdit, "9999");
-        gui::ReplaceText(dialog, TabSizeEdit, "-999");
+        gui::ReplaceText(dialog, TabSizeEdit, "9999");
         gui::ClickItem(dialog, OkButton);
     });
     const PageMargins typed{Window->MarginL, Window->MarginT, Window->MarginR, Window->MarginB};
     const std::int16_t tabSize = Window->TabSize;
-    EXPECT_EQ(typed.MarginL, -9999);
-    EXPECT_EQ(typed.MarginR, -9900);
+    EXPECT_EQ(typed.MarginL, 9990);
+    EXPECT_EQ(typed.MarginR, 10000);
     EXPECT_EQ(typed.MarginT, 32767);
-    EXPECT_EQ(tabSize, -999);
+    EXPECT_EQ(tabSize, 9999);
 
     Window->SetFaceIndex(0);
     Window->SaveSettings();

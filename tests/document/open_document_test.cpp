@@ -4,6 +4,7 @@
 #include "document/open_document.h"
 #include "app/orb_window.h"
 #include "controls/bitmap_button.h"
+#include "controls/panel_3d.h"
 #include "document/line_list.h"
 #include "document/read_progress_window.h"
 #include "framework/allocation.h"
@@ -217,17 +218,35 @@ std::string ShownLines(const std::string& bytes, int count) {
 
 const char Notice[] = "Rest of file not displayed...\n";
 
-TEST_F(OpenDocumentTest, CancelLeavesAnEmptyDocumentAndAFreshPane) {
+TEST_F(OpenDocumentTest, CancelKeepsTheOpenDocumentItsPanelsAndItsPane) {
     OpenThroughDialog(WriteFile("first.txt", "one\r\ntwo"));
     ASSERT_EQ(Window->Lines->Count(), 2);
-    const plat::HWND oldPane = Window->ViewPane->Handle();
+    const plat::HWND pane = Window->ViewPane->Handle();
+    const std::string fileName = Window->FileName;
+    const std::string filePanel = Window->FilePanel->PanelText;
+    const std::string countsPanel = Window->CountsPanel->PanelText;
 
     OpenThroughDialog("");
     EXPECT_EQ(DialogsShown, 1);
-    EXPECT_EQ(Window->Lines->Count(), 0);
-    EXPECT_STREQ(Window->FileName, "");
-    EXPECT_EQ(Window->FileSize, 0);
-    EXPECT_EQ(PaneText(), "");
+    EXPECT_EQ(DocumentLines(), (std::vector<std::optional<std::string>>{"one", "two"}));
+    EXPECT_EQ(Window->FileName, fileName);
+    EXPECT_EQ(Window->FileSize, 8);
+    EXPECT_EQ(Window->ViewPane->Handle(), pane);
+    EXPECT_EQ(PaneText(), "one\ntwo\n");
+    EXPECT_EQ(Window->FilePanel->PanelText, filePanel);
+    EXPECT_EQ(Window->CountsPanel->PanelText, countsPanel);
+    EXPECT_TRUE(Messages.empty());
+}
+
+TEST_F(OpenDocumentTest, AChosenFileReplacesTheDocumentInAFreshPane) {
+    OpenThroughDialog(WriteFile("first.txt", "one\r\ntwo"));
+    const plat::HWND oldPane = Window->ViewPane->Handle();
+
+    OpenThroughDialog(WriteFile("second.txt", "three"));
+    EXPECT_EQ(DocumentLines(), (std::vector<std::optional<std::string>>{"three"}));
+    EXPECT_EQ(std::filesystem::path(Window->FileName).filename(), "second.txt");
+    EXPECT_EQ(Window->FileSize, 5);
+    EXPECT_EQ(PaneText(), "three\n");
     EXPECT_TRUE(Messages.empty());
 
     const plat::HWND pane = Window->ViewPane->Handle();

@@ -266,6 +266,8 @@ set -e
 out=$(cat "$work/stdout") err=$(cat "$work/stderr")
 [[ $status -eq 1 ]] || fail "exit $status: $err"
 check_error '^orbprint: Error: Printer Initialization Failed$' "$reach/locked/x.pdf"
+# The driver's reason follows on the next line.
+[[ $err == *$'Printer Initialization Failed\n'"$reach/locked: Permission denied"* ]] || fail "no reason: $err"
 [[ -z $(ls -A "$reach/locked") ]] || fail "left in the folder: $(ls -A "$reach/locked")"
 echo "ok: $case_name"
 

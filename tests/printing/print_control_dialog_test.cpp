@@ -153,23 +153,29 @@ TEST_F(PrintControlTest, CancelShowsThePrinterAndDoesNothingElse) {
     }
 }
 
-TEST_F(PrintControlTest, SetupRunsTheDriverAndResetsTheFontChoiceEvenWhenItFails) {
+TEST_F(PrintControlTest, SetupResetsTheFontChoiceOnlyWhenItsDialogWasConfirmed) {
     struct Case {
         const char* name;
         const char* entry;
+        const char* answer;  // the TEST driver's setup: OK unless Cancel
         std::vector<std::string> driverCalls;
         std::vector<std::string> messages;
+        bool reset;
     };
     const Case cases[] = {
-        {"driver found", "Test Printer,TEST,LPT1:", {"EXTDEVICEMODE Test Printer LPT1: 5"}, {}},
-        {"driver missing", "Gone,NODRIVER,LPT1:", {}, {"Failed to load Printer driver"}},
+        {"confirmed", "Test Printer,TEST,LPT1:", "", {"EXTDEVICEMODE Test Printer LPT1: 5"}, {}, true},
+        {"cancelled", "Test Printer,TEST,LPT1:", "Cancel", {"EXTDEVICEMODE Test Printer LPT1: 5"}, {}, false},
+        {"driver missing", "Gone,NODRIVER,LPT1:", "", {}, {"Failed to load Printer driver"}, false},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
+        plat::WriteProfileString(printer_fixture::kSection, "SetupAnswer", test.answer);
         SetDeviceEntry(test.entry);
+        Main->ResetFontChoice();
         Main->LoadPrinterFonts();
         Main->SetFaceIndex(0);
         Main->FontSize = 12;
+        const int faces = Main->FontList->Count();
         Messages.clear();
         bool stayedOpen = false;
         ClickPrint([&](plat::HWND dialog) {
@@ -185,9 +191,30 @@ TEST_F(PrintControlTest, SetupRunsTheDriverAndResetsTheFontChoiceEvenWhenItFails
             EXPECT_EQ(message.Caption, "Check Printer setup");
         }
         EXPECT_EQ(texts, test.messages);
-        EXPECT_TRUE(FontChoiceReset());
+        EXPECT_EQ(FontChoiceReset(), test.reset);
+        if (!test.reset) {
+            EXPECT_EQ(Main->FaceIndex, 0);
+            EXPECT_EQ(Main->FontSize, 12);
+            EXPECT_EQ(Main->FontList->Count(), faces);
+        }
         EXPECT_TRUE(JobLines({"CREATEDC "}).empty());
     }
+    plat::WriteProfileString(printer_fixture::kSection, "SetupAnswer", nullptr);
+}
+
+TEST_F(PrintControlTest, PrintAfterACancelledSetupPrintsWithTheChosenFont) {
+    plat::WriteProfileString(printer_fixture::kSection, "SetupAnswer", "Cancel");
+    ClickPrint([&](plat::HWND dialog) {
+        ClickButton(dialog, "Setup");
+        ClickButton(dialog, "OK");
+    });
+    plat::WriteProfileString(printer_fixture::kSection, "SetupAnswer", nullptr);
+    EXPECT_TRUE(Messages.empty());
+    // 12 points at the TEST printer's 300 dots per inch.
+    const std::vector<std::string> selected = JobLines({"SELECTFONT "});
+    ASSERT_FALSE(selected.empty());
+    EXPECT_EQ(selected.front(), R"(SELECTFONT "Courier" 50 400 0)");
+    EXPECT_EQ(JobLines({"TEXTOUT "}).size(), 3u);
 }
 
 TEST_F(PrintControlTest, OpensWithTheFocusMarkOnOk) {
@@ -261,22 +288,64 @@ TEST_F(PrintControlTest, AfterSetupTheFocusIsBackOnTheControlThatHadIt) {
     }
 }
 
-TEST_F(PrintControlTest, ChangeRunsTheSelectPrinterDialogThenResetsTheFontChoice) {
-    ClickPrint([&](plat::HWND dialog) {
-        if (plat::GetDlgItem(dialog, PrinterList)) {
-            plat::SendDlgItemMessage(dialog, PrinterList, plat::LB_SETCURSEL, 1, 0);
-            ClickButton(dialog, "OK");
-        } else {
-            ClickButton(dialog, "Change");
+TEST_F(PrintControlTest, ChangeToAnotherPrinterKeepsTheFaceItOffersAndResetsOtherwise) {
+    plat::WriteProfileString("devices", "Plain", "TEST,LPT3:");
+    plat::WriteProfileString("Plain,LPT3:", "Fonts", "Helvetica:2:50");
+    plat::WriteProfileString("devices", "Raster", "TEST,LPT4:");
+    plat::WriteProfileString("Raster,LPT4:", "Fonts", "Courier:1:42,33");  // 10 and 8 points
+    struct Case {
+        const char* name;
+        const char* picked;  // the list entry chosen; none: Cancel
+        const char* deviceAfter;
+        bool reset;
+        std::int16_t sizeAfter;
+    };
+    const Case cases[] = {
+        {"the same face there", "Other,TEST,LPT2:", "Other,TEST,LPT2:", false, 12},
+        {"no such face there", "Plain,TEST,LPT3:", "Plain,TEST,LPT3:", true, 10},
+        {"the face without that size", "Raster,TEST,LPT4:", "Raster,TEST,LPT4:", false, 10},
+        {"the current printer again", "Test Printer,TEST,LPT1:", "Test Printer,TEST,LPT1:", false, 12},
+        {"cancelled", nullptr, "Test Printer,TEST,LPT1:", false, 12},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        SetDeviceEntry("Test Printer,TEST,LPT1:");
+        Main->ResetFontChoice();
+        Main->LoadPrinterFonts();
+        Main->SetFaceIndex(0);
+        Main->FontSize = 12;
+        Main->SetFontStyle(0, 1, 0);
+        Shown.clear();
+        ClickPrint([&](plat::HWND dialog) {
+            if (!plat::GetDlgItem(dialog, PrinterList)) {
+                ClickButton(dialog, "Change");
+            } else if (test.picked == nullptr) {
+                ClickButton(dialog, "Cancel");
+            } else {
+                plat::SendDlgItemMessage(dialog, PrinterList, plat::LB_SELECTSTRING, static_cast<plat::WPARAM>(-1),
+                                         reinterpret_cast<plat::LPARAM>(test.picked));
+                ClickButton(dialog, "OK");
+            }
+        });
+        EXPECT_EQ(Shown, (std::vector<std::string>{"Print Control", "Select Printer"}));
+        EXPECT_EQ(DeviceEntry(), test.deviceAfter);
+        EXPECT_EQ(FontChoiceReset(), test.reset);
+        EXPECT_EQ(Main->FontSize, test.sizeAfter);
+        if (!test.reset) {
+            ASSERT_GT(Main->FontList->Count(), Main->FaceIndex);
+            EXPECT_STREQ(Main->FontList->At(Main->FaceIndex)->LogFont.lfFaceName, "Courier");
+            EXPECT_EQ(Main->Bold, 1);
         }
-    });
-    EXPECT_EQ(Shown, (std::vector<std::string>{"Print Control", "Select Printer"}));
-    EXPECT_EQ(DeviceEntry(), "Other,TEST,LPT2:");
-    EXPECT_TRUE(FontChoiceReset());
-    EXPECT_TRUE(JobLines({"CREATEDC "}).empty());
-    // Printing is refused until a font is chosen again.
-    Messages.clear();
-    Main->Send(WM_PRINTNOW, 0, 0);
-    ASSERT_EQ(Messages.size(), 1u);
-    EXPECT_EQ(Messages[0].Text, "You need to select a font - click the font button");
+        EXPECT_TRUE(JobLines({"CREATEDC "}).empty());
+        Messages.clear();
+        Main->Send(WM_PRINTNOW, 0, 0);
+        const std::vector<std::string> refused =
+            test.reset ? std::vector<std::string>{"You need to select a font - click the font button"}
+                       : std::vector<std::string>{};
+        std::vector<std::string> texts;
+        for (const auto& message : Messages) {
+            texts.push_back(message.Text);
+        }
+        EXPECT_EQ(texts, refused);
+    }
 }

@@ -157,7 +157,11 @@ TEST_F(PrintDocumentTest, CarriageControlBytesActBeforeTheirLineAndAreNotPrinted
         // Tabs count from the text after the byte: "\tx" is a whole tab width, then x.
         {"tabs are expanded after the byte goes", 1, {"a\tx"}, {"H", "     x", "F", kPage}},
         // The first character of a UTF-8 line goes whole and is no control byte.
-        {"a UTF-8 first character goes whole", 1, {"\xc3\xa9" "clair"}, {"H", " clair", "F", kPage}},
+        {"a UTF-8 first character goes whole",
+         1,
+         {"\xc3\xa9"
+          "clair"},
+         {"H", " clair", "F", kPage}},
         {"a UTF-8 line starting with 1 breaks", 1, {"1\xc3\xa9"}, {"H", "F", kPage, "H", " \xc3\xa9", "F", kPage}},
         // Other text keeps the byte rule: one byte goes (the log holds the code page 1252
         // reading of the rest, in UTF-8).
@@ -337,8 +341,8 @@ TEST_F(PrintDocumentTest, MarginsAndFontSizeUseTheCataloguesResolutions) {
         Print();
         EXPECT_TRUE(Contains(JobLines({"TEXTOUT "}),
                              "TEXTOUT " + std::to_string(test.x) + " " + std::to_string(test.y) + " \" text\""));
-        EXPECT_TRUE(Contains(JobLines({"SELECTFONT "}),
-                             "SELECTFONT \"Courier\" " + std::to_string(test.lfHeight) + " 400 0"));
+        EXPECT_TRUE(
+            Contains(JobLines({"SELECTFONT "}), "SELECTFONT \"Courier\" " + std::to_string(test.lfHeight) + " 400 0"));
         // The catalogue keeps the changed template.
         EXPECT_EQ(Main->FontList->At(0)->LogFont.lfHeight, test.lfHeight);
     }
@@ -448,11 +452,12 @@ TEST_F(PrintDocumentTest, PageFormatFlagsCountAsOnAsEachIsRead) {
         std::vector<std::string> printedWhenOff;
         bool onlyOne;
     };
-    const std::string ruler = " |...+....1....+....2....+....3....+....4....+....5"
-                              "....+....6....+....7....+....8....+....9....+....0"
-                              "....+....1....+....2....+....3....+....4....+....5"
-                              "....+....6....+....7....+....8....+....9....+....0"
-                              "....+....1....+....2....+....3....+....4....+....5";
+    const std::string ruler =
+        " |...+....1....+....2....+....3....+....4....+....5"
+        "....+....6....+....7....+....8....+....9....+....0"
+        "....+....1....+....2....+....3....+....4....+....5"
+        "....+....6....+....7....+....8....+....9....+....0"
+        "....+....1....+....2....+....3....+....4....+....5";
     const std::vector<std::string> plain = {" 1x", kPage};
     const Case cases[] = {
         {"ShowRuler", &OrbWindow::ShowRuler, {ruler, " 1x", kPage}, plain, false},
@@ -487,12 +492,9 @@ TEST_F(PrintDocumentTest, RefusesAPageWithoutRoomForACharacterAcross) {
         bool prints;
     };
     const Case cases[] = {
-        {"left margin at the page's width", 800, 0, false},
-        {"left margin beyond it", 900, 0, false},
-        {"room for exactly one character", 790, 0, true},
-        {"one unit short of a character", 791, 0, false},
-        {"both margins leave one character", 400, 390, true},
-        {"both margins leave less", 400, 391, false},
+        {"left margin at the page's width", 800, 0, false},   {"left margin beyond it", 900, 0, false},
+        {"room for exactly one character", 790, 0, true},     {"one unit short of a character", 791, 0, false},
+        {"both margins leave one character", 400, 390, true}, {"both margins leave less", 400, 391, false},
     };
     plat::WriteProfileString(kSection, "HorzRes", "2400");
     Load({"a"});
@@ -523,7 +525,8 @@ TEST_F(PrintDocumentTest, ARefusedJobLeavesTheFacesTemplateAsItWas) {
         const char* message;
     };
     const Case cases[] = {
-        {"the printer does not start", "STARTDOC", "3150", "Printer Initialization Failed"},
+        {"the printer does not start", "STARTDOC", "3150",
+         "Printer Initialization Failed\nSTARTDOC failed as the printer's settings ask"},
         {"the page is too small", "", "100", "The page is too small for the margins and font"},
     };
     Load({"text"});

@@ -112,12 +112,15 @@ TEST_F(PrintJobTest, FailedJobStartReportsOnceAndLeavesNoJob) {
         const char* entry;
         const char* fail;
         bool contextMade;
+        const char* message;  // the driver's reason, when it has one, on the second line
     };
     const Case cases[] = {
-        {"no device entry", nullptr, "", false},
-        {"unknown driver", "Test Printer,NOSUCH,LPT1:", "", false},
-        {"abort procedure refused", "Test Printer,TEST,LPT1:", "SETABORTPROC", true},
-        {"output cannot open", "Test Printer,TEST,LPT1:", "STARTDOC", true},
+        {"no device entry", nullptr, "", false, "Printer Initialization Failed"},
+        {"unknown driver", "Test Printer,NOSUCH,LPT1:", "", false, "Printer Initialization Failed"},
+        {"abort procedure refused", "Test Printer,TEST,LPT1:", "SETABORTPROC", true,
+         "Printer Initialization Failed\nSETABORTPROC failed as the printer's settings ask"},
+        {"output cannot open", "Test Printer,TEST,LPT1:", "STARTDOC", true,
+         "Printer Initialization Failed\nSTARTDOC failed as the printer's settings ask"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
@@ -134,7 +137,7 @@ TEST_F(PrintJobTest, FailedJobStartReportsOnceAndLeavesNoJob) {
             EXPECT_EQ(VisiblePrintStatusBox(), plat::HWND());
             EXPECT_TRUE(MainEnabled());
             ASSERT_EQ(Messages.size(), 1u);
-            EXPECT_EQ(Messages[0].Text, "Printer Initialization Failed");
+            EXPECT_EQ(Messages[0].Text, test.message);
             EXPECT_EQ(Messages[0].Caption, "Error");
             EXPECT_EQ(Messages[0].Type, plat::MB_ICONEXCLAMATION | plat::MB_OK);
             EXPECT_EQ(Messages[0].Owner, Main->Handle());
@@ -173,9 +176,16 @@ TEST_F(PrintJobTest, JobRunsWithThePrintStatusBoxAndTheMainWindowDisabled) {
         EXPECT_TRUE(MainEnabled());
     }
     const std::vector<std::string> expected = {
-        "CREATEDC TEST Test Printer LPT1:", "ESCAPE SETABORTPROC -> 1", "ESCAPE STARTDOC -> 1",
-        "ABORTPROC -> 1",  "ESCAPE NEWFRAME -> 1", "ABORTPROC -> 1", "ESCAPE NEWFRAME -> 1",
-        "ABORTPROC -> 1",  "ESCAPE ENDDOC -> 1",   "DELETEDC",
+        "CREATEDC TEST Test Printer LPT1:",
+        "ESCAPE SETABORTPROC -> 1",
+        "ESCAPE STARTDOC -> 1",
+        "ABORTPROC -> 1",
+        "ESCAPE NEWFRAME -> 1",
+        "ABORTPROC -> 1",
+        "ESCAPE NEWFRAME -> 1",
+        "ABORTPROC -> 1",
+        "ESCAPE ENDDOC -> 1",
+        "DELETEDC",
     };
     EXPECT_EQ(JobLines({"CREATEDC ", "ESCAPE ", "ABORTPROC ", "DISCARD", "DELETEDC"}), expected);
     EXPECT_TRUE(Messages.empty());
@@ -218,8 +228,8 @@ TEST_F(PrintJobTest, UserCancelBetweenPagesEndsTheJobSilently) {
             EXPECT_TRUE(MainEnabled());
         }
         const std::vector<std::string> lines = JobLines({"ESCAPE ", "ABORTPROC ", "DISCARD", "DELETEDC"});
-        const std::vector<std::string> tail = {"ABORTPROC -> 1", "ESCAPE NEWFRAME -> 1", "ABORTPROC -> 0",
-                                               "ESCAPE NEWFRAME -> -2", "DISCARD", "DELETEDC"};
+        const std::vector<std::string> tail = {
+            "ABORTPROC -> 1", "ESCAPE NEWFRAME -> 1", "ABORTPROC -> 0", "ESCAPE NEWFRAME -> -2", "DISCARD", "DELETEDC"};
         ASSERT_GE(lines.size(), tail.size());
         EXPECT_EQ(std::vector<std::string>(lines.end() - static_cast<long>(tail.size()), lines.end()), tail);
         EXPECT_FALSE(Contains(lines, "ESCAPE ENDDOC -> 1"));
@@ -242,13 +252,13 @@ TEST_F(PrintJobTest, JobThatFailsInTheDriverSaysSoOnceAfterItHasEnded) {
         ClearLog();
         Messages.clear();
         bool endedWhenShown = false;
-        plat::SetMessageBoxResponder([&](plat::HWND owner, const std::string& text, const std::string& caption,
-                                         plat::UINT type) {
-            // The box comes once the job is over: no Print Status box, the window usable.
-            endedWhenShown = ActiveAbortDialog == nullptr && !VisiblePrintStatusBox() && MainEnabled();
-            Messages.push_back({owner, text, caption, type});
-            return plat::IDOK;
-        });
+        plat::SetMessageBoxResponder(
+            [&](plat::HWND owner, const std::string& text, const std::string& caption, plat::UINT type) {
+                // The box comes once the job is over: no Print Status box, the window usable.
+                endedWhenShown = ActiveAbortDialog == nullptr && !VisiblePrintStatusBox() && MainEnabled();
+                Messages.push_back({owner, text, caption, type});
+                return plat::IDOK;
+            });
         {
             ListingPrinter printer;
             ASSERT_TRUE(printer.BeginJob("ORB"));

@@ -45,6 +45,7 @@ Qt::Key QtKey(Key key) {
     case Key::Backspace: return Qt::Key_Backspace;
     case Key::F4: return Qt::Key_F4;
     case Key::A: return Qt::Key_A;
+    case Key::C: return Qt::Key_C;
     case Key::F: return Qt::Key_F;
     case Key::T: return Qt::Key_T;
     }

@@ -30,6 +30,7 @@ enum class Key {
     Backspace,
     F4,
     A,
+    C,
     F,
     T
 };

@@ -67,24 +67,29 @@ void AppendLine(const std::string& path, std::string_view line) {
 
 std::string Text(const char* text) { return text != nullptr ? std::string(text) : std::string(); }
 
-int TestExtDeviceMode(HWND /*parent*/, HINSTANCE /*module*/, DEVMODE* out, const char* device,
-                      const char* port, DEVMODE* /*in*/, const char* /*profile*/, WORD mode) {
+int TestExtDeviceMode(HWND /*parent*/, HINSTANCE /*module*/, DEVMODE* out, const char* device, const char* port,
+                      DEVMODE* /*in*/, const char* /*profile*/, WORD mode) {
     if (mode == 0) {
         return static_cast<int>(sizeof(DEVMODE));
     }
-    AppendTestLog(Text(device), Text(port), "EXTDEVICEMODE " + Text(device) + " " + Text(port) + " " +
-                                                std::to_string(mode));
+    AppendTestLog(Text(device), Text(port),
+                  "EXTDEVICEMODE " + Text(device) + " " + Text(port) + " " + std::to_string(mode));
     if ((mode & DM_COPY) != 0 && out != nullptr) {
         *out = DEVMODE{};
         CopyFace(out->dmDeviceName, Text(device));
         out->dmSize = sizeof(DEVMODE);
     }
-    return IDOK;
+    // A test plays the user who cancels the setup with SetupAnswer=Cancel.
+    const bool cancelled =
+        (mode & DM_PROMPT) != 0 &&
+        EqualsIgnoringAsciiCase(PrinterSection(Text(device), Text(port)).String("SetupAnswer"), "Cancel");
+    return cancelled ? IDCANCEL : IDOK;
 }
 
 BOOL TestDeviceMode(HWND /*parent*/, HINSTANCE /*module*/, const char* device, const char* port) {
     AppendTestLog(Text(device), Text(port), "DEVICEMODE " + Text(device) + " " + Text(port));
-    return TRUE;
+    return EqualsIgnoringAsciiCase(PrinterSection(Text(device), Text(port)).String("SetupAnswer"), "Cancel") ? FALSE
+                                                                                                             : TRUE;
 }
 
 std::unique_ptr<PrinterJobDevice> CreateTestDevice(const PrinterRequest& request) {
@@ -161,8 +166,8 @@ TestDevice::TestDevice(const PrinterRequest& request) : PrinterJobDevice(request
     fonts_ = ParseTestFonts(section.String("Fonts", kDefaultFonts));
     fail_ = section.String("Fail");
     logPath_ = section.String("Log");
-    Record((request.Use == ContextUse::Job ? "CREATEDC " : "CREATEIC ") + request.Driver + " " + request.Device +
-           " " + request.Port);
+    Record((request.Use == ContextUse::Job ? "CREATEDC " : "CREATEIC ") + request.Driver + " " + request.Device + " " +
+           request.Port);
 }
 
 int TestDevice::Caps(int index) const { return PrinterCaps(index, horzRes_, vertRes_, logPixelsX_, logPixelsY_); }

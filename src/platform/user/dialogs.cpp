@@ -17,8 +17,8 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 #include <QtGlobal>
+#include <QTimer>
 
 #include <cmath>
 #include <memory>
@@ -259,8 +259,8 @@ bool HandleDialogKey(WindowRecord& dialog, QKeyEvent* key) {
             return false;
         }
         // A focused push button is the one Enter presses; else the default one, else IDOK.
-        if (const WindowRecord* focus = FindWindow(GetFocus()); focus != nullptr && focus->parent == hwnd &&
-                                                               IsPushButton(*focus)) {
+        if (const WindowRecord* focus = FindWindow(GetFocus());
+            focus != nullptr && focus->parent == hwnd && IsPushButton(*focus)) {
             PressButton(hwnd, focus->id);
             return true;
         }
@@ -304,8 +304,9 @@ HWND BuildDialog(const DialogTemplate& dialog, HWND parent, DLGPROC proc, LPARAM
         state->font = GetStockFont(SYSTEM_FONT);
     }
     const bool systemLayout = !dialog.font || IsSystemFace(dialog.font->face);
-    const auto [baseX, baseY] = !systemLayout ? BaseUnitsOf(state->font)
-                                                : std::pair<int, int>{LOWORD(GetDialogBaseUnits()), HIWORD(GetDialogBaseUnits())};
+    const auto [baseX, baseY] = !systemLayout
+                                    ? BaseUnitsOf(state->font)
+                                    : std::pair<int, int>{LOWORD(GetDialogBaseUnits()), HIWORD(GetDialogBaseUnits())};
     state->baseX = baseX;
     state->baseY = baseY;
     const auto toX = [baseX = baseX](int units) { return units * baseX / 4; };
@@ -328,8 +329,9 @@ HWND BuildDialog(const DialogTemplate& dialog, HWND parent, DLGPROC proc, LPARAM
     const int width = toX(dialog.width) + 2 * nonClient.border;
     const int height = toY(dialog.height) + nonClient.caption + 2 * nonClient.border;
     const HFONT font = state->font;
-    const HWND hwnd = CreateWindow(kDialogClassName, dialog.caption.c_str(), style, origin.x() + toX(dialog.x),
-                                   origin.y() + toY(dialog.y), width, height, owner, HMENU(), GetProgramInstance(), &state);
+    const HWND hwnd =
+        CreateWindow(kDialogClassName, dialog.caption.c_str(), style, origin.x() + toX(dialog.x),
+                     origin.y() + toY(dialog.y), width, height, owner, HMENU(), GetProgramInstance(), &state);
     WindowRecord* window = FindWindow(hwnd);
     if (window == nullptr) {
         return HWND();
@@ -399,6 +401,11 @@ int RunModal(const DialogTemplate& dialog, HWND parent, DLGPROC proc, LPARAM ini
         EnableWindow(owner, FALSE);
     }
     if (!run.ended) {
+        // Modal to the window manager as well: it keeps the dialog above its owner and gives
+        // it the focus back, and Qt relays any focus the owner gets to the dialog.
+        if (window->outer != nullptr) {
+            window->outer->setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
+        }
         ShowWindow(hwnd, SW_SHOW);
         QEventLoop loop;
         run.loop = &loop;
@@ -515,9 +522,7 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     switch (message) {
-    case WM_CLOSE:
-        detail::PressButton(dialog, IDCANCEL);
-        return 0;
+    case WM_CLOSE: detail::PressButton(dialog, IDCANCEL); return 0;
     case WM_ERASEBKGND: {
         const HDC dc(static_cast<std::uint16_t>(wParam));
         const HBRUSH brush(static_cast<std::uint16_t>(
@@ -539,12 +544,9 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return DefWindowProc(dialog, message, wParam, lParam);
     }
-    case WM_GETFONT:
-        return window->dialog != nullptr ? window->dialog->font.value : 0;
-    case WM_INITDIALOG:
-        return TRUE;
-    default:
-        return DefWindowProc(dialog, message, wParam, lParam);
+    case WM_GETFONT: return window->dialog != nullptr ? window->dialog->font.value : 0;
+    case WM_INITDIALOG: return TRUE;
+    default: return DefWindowProc(dialog, message, wParam, lParam);
     }
 }
 
@@ -554,7 +556,8 @@ HWND GetDlgItem(HWND dialog, int id) {
         return HWND();
     }
     for (const HWND child : window->children) {
-        if (const WindowRecord* control = FindWindow(child); control != nullptr && control->id == static_cast<WORD>(id)) {
+        if (const WindowRecord* control = FindWindow(child);
+            control != nullptr && control->id == static_cast<WORD>(id)) {
             return child;
         }
     }

@@ -3,11 +3,13 @@
 #include "platform/user.h"
 #include "platform/user/dialogs.h"
 #include "platform/user/menus.h"
+#include "platform/user/message_queue.h"
 #include "platform/user/window_table.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QTimer>
 
 namespace plat::detail {
 namespace {
@@ -22,8 +24,10 @@ protected:
             return false;
         }
         auto* widget = static_cast<QWidget*>(watched);
-        // A key travels up to the parents when ignored: act on its first delivery only.
-        const QWidget* focus = QApplication::focusWidget();
+        // A key travels up to the parents when ignored: act on its first delivery only. The
+        // window's own focus widget decides, since the application's may still be the one of
+        // the window the window manager handed the activation to a moment ago.
+        const QWidget* focus = widget->window()->focusWidget();
         if (widget != focus && !(focus == nullptr && widget->isWindow())) {
             return false;
         }
@@ -62,13 +66,48 @@ bool IsUserInput(QEvent::Type type) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
     case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
     case QEvent::ContextMenu:
     case QEvent::HoverEnter:
-    case QEvent::HoverMove:
-        return true;
-    default:
-        return false;
+    case QEvent::HoverMove: return true;
+    default: return false;
     }
+}
+
+/// The shown, enabled window owned by a disabled one (through a chain of disabled owners),
+/// the modal dialog the user must answer first; none when there is none.
+WindowRecord* EnabledPopupOf(HWND owner) {
+    for (WindowRecord* window : AllWindows()) {
+        if (window->IsChild() || window->parent != owner || window->destroying || window->outer == nullptr ||
+            !window->outer->isVisible()) {
+            continue;
+        }
+        if ((window->style & WS_DISABLED) == 0) {
+            return window;
+        }
+        if (WindowRecord* deeper = EnabledPopupOf(window->handle); deeper != nullptr) {
+            return deeper;
+        }
+    }
+    return nullptr;
+}
+
+/// A window manager may hand the activation to a disabled window (a click on it, a
+/// keyboard shortcut of its own); the dialog it waits for takes it back, in front.
+void PassActivationOn(HWND disabled) {
+    QTimer::singleShot(0, PumpObject(), [disabled] {
+        const WindowRecord* window = FindWindow(disabled);
+        if (window == nullptr || (window->style & WS_DISABLED) == 0 || window->outer == nullptr ||
+            QApplication::activeWindow() != window->outer->window()) {
+            return;
+        }
+        if (WindowRecord* popup = EnabledPopupOf(disabled); popup != nullptr) {
+            QWidget* frame = popup->outer->window();
+            frame->raise();
+            frame->activateWindow();
+            QApplication::setActiveWindow(frame);
+        }
+    });
 }
 
 /// A disabled window takes no input and is drawn as it was: the platform keeps the input
@@ -80,6 +119,14 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::WindowActivate && watched->isWidgetType()) {
+            const auto* widget = static_cast<QWidget*>(watched);
+            if (const WindowRecord* window = FindWindow(HandleOfWidget(widget));
+                widget->isWindow() && window != nullptr && !window->IsChild() && (window->style & WS_DISABLED) != 0) {
+                PassActivationOn(window->handle);
+            }
+            return false;
+        }
         if (!IsUserInput(event->type()) || !watched->isWidgetType()) {
             return false;
         }

@@ -9,10 +9,12 @@
 #include "platform/user/menu_resource.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
+#include <QTimer>
 #include <QToolButton>
 
 #include <map>
@@ -158,7 +160,8 @@ void Fill(Target* target, HMENU menu, HWND hwnd, UINT message) {
         }
         const UINT id = item.id;
         // Posted, as a choice is: the handler runs once the menu has closed.
-        QObject::connect(action, &QAction::triggered, action, [hwnd, message, id] { PostMessage(hwnd, message, id, 0); });
+        QObject::connect(action, &QAction::triggered, action,
+                         [hwnd, message, id] { PostMessage(hwnd, message, id, 0); });
     }
 }
 
@@ -199,6 +202,62 @@ QPixmap ControlMenuGlyph() {
     return glyph;
 }
 
+/// The bar's menus a user can walk to, left to right.
+QList<QAction*> WalkableMenus(const QMenuBar& bar) {
+    QList<QAction*> menus;
+    for (QAction* action : bar.actions()) {
+        if (action->menu() != nullptr && action->isVisible() && action->isEnabled()) {
+            menus.push_back(action);
+        }
+    }
+    return menus;
+}
+
+/// The keyboard walks the menu bar round through the system menu: Left from the first menu
+/// and Right from the last open it, and from it Right and Left open the first and the last
+/// menu. (Alt+Space belongs to the window manager on most desktops.)
+class MenuWalk : public QObject {
+public:
+    MenuWalk(HWND hwnd, QMenuBar* bar) : QObject(bar), hwnd_(hwnd), bar_(bar) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* menu = qobject_cast<QMenu*>(watched);
+        if (event->type() != QEvent::KeyPress || menu == nullptr) {
+            return false;
+        }
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool left = key->key() == Qt::Key_Left;
+        if ((!left && key->key() != Qt::Key_Right) || key->modifiers() != Qt::NoModifier) {
+            return false;
+        }
+        const QList<QAction*> menus = WalkableMenus(*bar_);
+        if (menus.isEmpty()) {
+            return false;
+        }
+        if (menu->objectName() == QLatin1String("SystemMenu")) {
+            QAction* next = left ? menus.last() : menus.first();
+            menu->close();
+            QTimer::singleShot(0, bar_, [bar = bar_, next] { bar->setActiveAction(next); });
+            return true;
+        }
+        // Right on an entry with a submenu opens the submenu, as always.
+        if (!left && menu->activeAction() != nullptr && menu->activeAction()->menu() != nullptr) {
+            return false;
+        }
+        if ((left ? menus.first() : menus.last())->menu() != menu) {
+            return false;
+        }
+        menu->close();
+        QTimer::singleShot(0, bar_, [hwnd = hwnd_] { ShowSystemMenu(hwnd); });
+        return true;
+    }
+
+private:
+    HWND hwnd_;
+    QMenuBar* bar_;
+};
+
 }  // namespace
 
 void RebuildMenuBar(WindowRecord& window) {
@@ -224,6 +283,14 @@ void RebuildMenuBar(WindowRecord& window) {
         bar->setCornerWidget(button, Qt::TopLeftCorner);
     }
     Fill(bar, window.menu, hwnd, WM_COMMAND);
+    if ((window.style & WS_SYSMENU) != 0) {
+        auto* walk = new MenuWalk(hwnd, bar);  // owned by the bar
+        for (QAction* action : bar->actions()) {
+            if (action->menu() != nullptr) {
+                action->menu()->installEventFilter(walk);
+            }
+        }
+    }
     frame->SetMenuBar(bar);
 }
 
@@ -257,10 +324,18 @@ void ShowSystemMenu(HWND hwnd) {
             action->setEnabled(false);
         }
     }
-    QPoint at = window->client != nullptr ? window->client->mapToGlobal(QPoint(0, 0)) : frame->mapToGlobal(QPoint(0, 0));
+    QPoint at =
+        window->client != nullptr ? window->client->mapToGlobal(QPoint(0, 0)) : frame->mapToGlobal(QPoint(0, 0));
     if (QMenuBar* bar = frame->MenuBar(); bar != nullptr) {
         if (const QWidget* button = bar->cornerWidget(Qt::TopLeftCorner); button != nullptr) {
             at = button->mapToGlobal(QPoint(0, button->height()));
+        }
+    }
+    if (QMenuBar* bar = frame->MenuBar(); bar != nullptr) {
+        for (QObject* child : bar->children()) {
+            if (auto* walk = dynamic_cast<MenuWalk*>(child); walk != nullptr) {
+                menu->installEventFilter(walk);
+            }
         }
     }
     menu->popup(at);

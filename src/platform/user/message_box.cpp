@@ -76,6 +76,7 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
         box.winId();
         parent->winId();
         box.windowHandle()->setTransientParent(parent->windowHandle());
+        box.setWindowIcon(parent->windowIcon());
     }
     for (const ButtonChoice& choice : choices) {
         box.addButton(choice.button);

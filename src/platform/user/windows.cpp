@@ -14,10 +14,10 @@
 #include "platform/user/window_table.h"
 
 #include <QApplication>
-#include <QPointer>
 #include <QElapsedTimer>
 #include <QIcon>
 #include <QPixmap>
+#include <QPointer>
 #include <QWindow>
 
 #include <algorithm>
@@ -144,7 +144,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Expose) {
             const auto* surface = qobject_cast<QWindow*>(watched);
-            if (WindowRecord* window = FindWindow(hwnd_); window != nullptr && surface != nullptr && surface->isExposed()) {
+            if (WindowRecord* window = FindWindow(hwnd_);
+                window != nullptr && surface != nullptr && surface->isExposed()) {
                 InvalidateTree(*window);
             }
         }
@@ -377,6 +378,10 @@ BOOL ShowWindow(HWND hwnd, int command) {
         frame->winId();
         ownerFrame->winId();
         frame->windowHandle()->setTransientParent(ownerFrame->windowHandle());
+        // A dialog's class has no icon; window managers would show a blank one.
+        if (!window->windowClass->icon) {
+            frame->setWindowIcon(ownerFrame->windowIcon());
+        }
     }
     frame->winId();
     WatchExposure(hwnd, *frame);
@@ -484,7 +489,8 @@ int GetWindowText(HWND hwnd, char* buffer, int maxCount) {
         return 0;
     }
     buffer[0] = '\0';
-    return static_cast<int>(SendMessage(hwnd, WM_GETTEXT, static_cast<WPARAM>(maxCount), reinterpret_cast<LPARAM>(buffer)));
+    return static_cast<int>(
+        SendMessage(hwnd, WM_GETTEXT, static_cast<WPARAM>(maxCount), reinterpret_cast<LPARAM>(buffer)));
 }
 
 int GetWindowTextLength(HWND hwnd) { return static_cast<int>(SendMessage(hwnd, WM_GETTEXTLENGTH, 0, 0)); }
@@ -530,8 +536,8 @@ HWND SetFocus(HWND hwnd) {
     }
     // Focusing a dialog focuses its control: the one that had the focus, else the first tab stop.
     if (window->dialog != nullptr) {
-        if (WindowRecord* control = FindWindow(detail::DialogFocusTarget(*window)); control != nullptr &&
-                                                                                   control->client != nullptr) {
+        if (WindowRecord* control = FindWindow(detail::DialogFocusTarget(*window));
+            control != nullptr && control->client != nullptr) {
             window = control;
         }
     }
