@@ -302,9 +302,8 @@ TEST_F(PageLayoutDialogTest, TypedMarginsAndTabSizesKeepTheirValueThroughASave) 
     Window->SetMargins(PageMargins{1, 1, 1, 1});
     Window->SetTabSize(1);
     Window->LoadSettings();
-    // What would lose text is read back as the nearest value that keeps it.
-    EXPECT_EQ(Window->MarginL, 0);
-    EXPECT_EQ(Window->MarginR, 0);
+    EXPECT_EQ(Window->MarginL, typed.MarginL);
+    EXPECT_EQ(Window->MarginR, typed.MarginR);
     EXPECT_EQ(Window->MarginT, typed.MarginT);
-    EXPECT_EQ(Window->TabSize, 1);
+    EXPECT_EQ(Window->TabSize, tabSize);
 }
