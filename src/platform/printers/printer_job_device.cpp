@@ -1,6 +1,7 @@
 #include "platform/printers/printer_job_device.h"
 
 #include "platform/kernel.h"
+#include "platform/preview.h"
 #include "platform/printers/pdf_page_device.h"
 #include "platform/text_codec.h"
 
@@ -57,7 +58,44 @@ int PrinterCaps(int index, int horzRes, int vertRes, int dpiX, int dpiY) {
     }
 }
 
-QPainter* PrinterJobDevice::Painter() { return state_ == JobState::Open ? JobPainter() : nullptr; }
+QPainter* PrinterJobDevice::Painter() { return state_ == JobState::Open ? OutputPainter() : nullptr; }
+
+PrinterJobDevice::JobStart PrinterJobDevice::StartOutput(const QString& title) {
+    if (preview_ == nullptr) {
+        return OpenJob(title);
+    }
+    const std::optional<JobPage> page = PreviewPage();
+    if (!page || !previewJob_.Open(page->Layout, page->Resolution, title)) {
+        SetFailure(QStringLiteral("the preview could not be made"));
+        return JobStart::Failed;
+    }
+    return JobStart::Opened;
+}
+
+QPainter* PrinterJobDevice::OutputPainter() { return preview_ != nullptr ? previewJob_.Painter() : JobPainter(); }
+
+bool PrinterJobDevice::EndOutputPage() { return preview_ != nullptr ? previewJob_.EndPage() : EndPage(); }
+
+bool PrinterJobDevice::FinishOutput() {
+    if (preview_ == nullptr) {
+        return FinishJob();
+    }
+    std::string pdf;
+    if (!previewJob_.Finish(pdf)) {
+        SetFailure(QStringLiteral("the preview could not be made"));
+        return false;
+    }
+    preview_->TakeDocument(std::move(pdf));
+    return true;
+}
+
+void PrinterJobDevice::DiscardOutput() {
+    if (preview_ != nullptr) {
+        previewJob_.Discard();
+    } else {
+        DiscardJob();
+    }
+}
 
 void PrinterJobDevice::DrawGlyphRun(QPainter& painter, QPointF origin, const QGlyphRun& run, const QString& text) {
     // A job drawn into a PDF keeps each glyph's character, so its text reads back exactly.
@@ -101,14 +139,14 @@ int PrinterJobDevice::RunEscape(HDC dc, int escape, int inCount, const void* in)
                 const char* text = static_cast<const char*>(in);
                 title.assign(text, strnlen(text, static_cast<std::size_t>(inCount)));
             }
-            switch (OpenJob(DecodeText(title))) {
-                case JobStart::Opened: state_ = JobState::Open; return 1;
-                case JobStart::Failed: return SP_ERROR;
-                case JobStart::Declined:
-                    // Started, so that the program does not report a failure; the next
-                    // escape ends it as a job the user cancelled.
-                    state_ = JobState::Declined;
-                    return 1;
+            switch (StartOutput(DecodeText(title))) {
+            case JobStart::Opened: state_ = JobState::Open; return 1;
+            case JobStart::Failed: return SP_ERROR;
+            case JobStart::Declined:
+                // Started, so that the program does not report a failure; the next
+                // escape ends it as a job the user cancelled.
+                state_ = JobState::Declined;
+                return 1;
             }
             return SP_ERROR;
         }
@@ -119,7 +157,7 @@ int PrinterJobDevice::RunEscape(HDC dc, int escape, int inCount, const void* in)
             if (state_ != JobState::Open) {
                 return SP_ERROR;
             }
-            if (!EndPage()) {
+            if (!EndOutputPage()) {
                 // The output failed under this page: nothing more is written.
                 CancelJob();
                 return SP_ERROR;
@@ -141,7 +179,7 @@ int PrinterJobDevice::RunEscape(HDC dc, int escape, int inCount, const void* in)
                 CancelJob();
                 return SP_APPABORT;
             }
-            if (!FinishJob()) {
+            if (!FinishOutput()) {
                 // A job that could not be written or submitted leaves nothing half done.
                 CancelJob();
                 return SP_ERROR;
@@ -173,13 +211,13 @@ bool PrinterJobDevice::ContinueJob(HDC dc) {
 }
 
 void PrinterJobDevice::CancelJob() {
-    DiscardJob();
+    DiscardOutput();
     state_ = JobState::Cancelled;
 }
 
 void PrinterJobDevice::Close() {
     if (state_ == JobState::Open) {
-        DiscardJob();
+        DiscardOutput();
     }
     if (state_ == JobState::Open || state_ == JobState::Cancelled || state_ == JobState::Declined) {
         Log("DISCARD");
