@@ -35,7 +35,7 @@ public:
 
 private:
     class Renderer;
-    friend BOOL DrawPreviewPage(HDC dc, const PreviewPages& pages, int page, const RECT& rect);
+    friend BOOL DrawPreviewPage(HDC dc, const PreviewPages& pages, int page, const RECT& rect, const RECT& visible);
 
     std::string pdf_;
     std::unique_ptr<Renderer> renderer_;
@@ -46,9 +46,9 @@ private:
 /// cannot be opened or its driver draws no pages (the TEST driver).
 HDC CreatePreviewDC(const char* driver, const char* device, const char* port, PreviewPages& pages);
 
-/// Draws page (from 0) scaled to fill rect on dc, rendered for the pixels of dc's device
-/// (twice as many on a screen of device pixel ratio 2). FALSE when there is no such page or
-/// dc draws nowhere.
-BOOL DrawPreviewPage(HDC dc, const PreviewPages& pages, int page, const RECT& rect);
+/// Draws page (from 0) scaled to fill rect on dc, only where rect meets visible, rendered for
+/// the pixels of dc's device (twice as many on a screen of device pixel ratio 2). FALSE when
+/// there is no such page or dc draws nowhere.
+BOOL DrawPreviewPage(HDC dc, const PreviewPages& pages, int page, const RECT& rect, const RECT& visible);
 
 }  // namespace plat

@@ -108,7 +108,7 @@ void PreviewPages::TakeDocument(std::string pdf) {
     renderer_ = std::make_unique<Renderer>(pdf_);
 }
 
-BOOL DrawPreviewPage(HDC dc, const PreviewPages& pages, int page, const RECT& rect) {
+BOOL DrawPreviewPage(HDC dc, const PreviewPages& pages, int page, const RECT& rect, const RECT& visible) {
     detail::Device* device = detail::DeviceOf(dc);
     QPainter* painter = device != nullptr ? device->Painter() : nullptr;
     if (painter == nullptr || !pages.renderer_ || page < 0 || page >= pages.renderer_->Count()) {
@@ -127,7 +127,11 @@ BOOL DrawPreviewPage(HDC dc, const PreviewPages& pages, int page, const RECT& re
         return FALSE;
     }
     image.setDevicePixelRatio(ratio);
+    painter->save();
+    painter->setClipRect(QRect(visible.left, visible.top, visible.right - visible.left, visible.bottom - visible.top),
+                         Qt::IntersectClip);
     painter->drawImage(QRectF(target), image);
+    painter->restore();
     return TRUE;
 }
 
