@@ -36,7 +36,9 @@ struct Picture {
     int Width = 0;
     int Height = 0;
     std::vector<plat::COLORREF> Pixels;
-    plat::COLORREF At(int x, int y) const { return Pixels[static_cast<std::size_t>(y * Width + x)]; }
+    plat::COLORREF At(int x, int y) const {
+        return Pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(Width) + static_cast<std::size_t>(x)];
+    }
 };
 
 Picture ReadPpm(const fs::path& path) {
