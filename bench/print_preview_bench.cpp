@@ -64,9 +64,8 @@ int PreviewOnce(int argc, char** argv, const char* path) {
         plat::WriteProfileString("windows", "device", ("PDF File,PDF," + port).c_str());
         plat::WriteProfileString("devices", "PDF File", ("PDF," + port).c_str());
         plat::WriteProfileString(("PDF File," + port).c_str(), "PaperSize", "A4");
-        plat::SetMessageBoxResponder([](plat::HWND, const std::string&, const std::string&, plat::UINT) {
-            return plat::IDOK;
-        });
+        plat::SetMessageBoxResponder(
+            [](plat::HWND, const std::string&, const std::string&, plat::UINT) { return plat::IDOK; });
         auto window = std::make_unique<OrbWindow>(nullptr, "ORB");
         if (!window->Create()) {
             return 3;
@@ -79,6 +78,7 @@ int PreviewOnce(int argc, char** argv, const char* path) {
                 window->SetFaceIndex(static_cast<std::int16_t>(i));
             }
         }
+        window->FontSize = 10;
         if (window->FaceIndex == NoFaceChosen) {
             std::fprintf(stderr, "%s is not among the PDF printer's faces\n", kFace);
             return 4;
@@ -165,7 +165,8 @@ int RunAll(const std::string& self, int runs) {
     {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         for (int i = 0; i < kLines; ++i) {
-            out << i + 1 << "\tThe quick brown fox jumps over the lazy dog; " << std::string(i % 40, 'x') << "\r\n";
+            out << i + 1 << "\tThe quick brown fox jumps over the lazy dog; "
+                << std::string(static_cast<std::size_t>(i % 40), 'x') << "\r\n";
         }
     }
     std::vector<double> first, next, end;
@@ -185,13 +186,14 @@ int RunAll(const std::string& self, int runs) {
         added.push_back(after - before);
         peak.push_back(after);
     }
-    std::printf("Print Preview of %d lines (%d pages, A4, DejaVu Sans Mono 10 pt), median of %d runs\n", kLines,
-                pages, runs);
+    std::printf("Print Preview of %d lines (%d pages, A4, DejaVu Sans Mono 10 pt), median of %d runs\n", kLines, pages,
+                runs);
     std::printf("%14s %10s %10s %12s %10s\n", "first page ms", "PgDn ms", "End ms", "preview +KB", "peak KB");
     std::printf("%14.1f %10.1f %10.1f %12ld %10ld\n", Median(first), Median(next), Median(end), Median(added),
                 Median(peak));
-    std::printf("first page: the command until page 1 is painted in the window (the job into memory, the\n"
-                "window, the rendering); PgDn: a page turned and painted; preview +KB: peak memory added.\n");
+    std::printf(
+        "first page: the command until page 1 is painted in the window (the job into memory, the\n"
+        "window, the rendering); PgDn: a page turned and painted; preview +KB: peak memory added.\n");
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
     return 0;

@@ -98,6 +98,9 @@ SIZE PreviewPages::SheetPoints(int page) const {
         return SIZE{};
     }
     const QSizeF sheet = renderer_->SheetPoints(page);
+    if (!sheet.isValid()) {
+        return SIZE{};
+    }
     return SIZE{static_cast<int>(std::lround(sheet.width())), static_cast<int>(std::lround(sheet.height()))};
 }
 
