@@ -476,6 +476,44 @@ TEST_F(PrintPreviewTest, PrintGoesOnToPrintControlAndPrintsOnceThePreviewIsClose
     EXPECT_TRUE(fs::exists(Pdf));
 }
 
+TEST_F(PrintPreviewTest, OpenedAgainAfterAChangeItShowsTheNewLayout) {
+    LoadLines(150);
+    const auto pagesShown = [&] {
+        std::string status;
+        Preview([&](HWND preview) {
+            status = StatusOf(preview);
+            gui::PressKey(preview, gui::Key::Escape);
+        });
+        return std::stoi(status.substr(status.rfind(' ') + 1));
+    };
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        bool morePages;
+    };
+    const Change changes[] = {
+        {"a larger font", [&] { Window->FontSize = 14; }, true},
+        {"a deeper top margin", [&] { Window->MarginT = 300; }, true},
+        // The lines' first characters, now control bytes, are plain letters: nothing breaks.
+        {"carriage control", [&] { Window->UseCCB = 1; }, false},
+    };
+    int before = pagesShown();
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        change.make();
+        const int after = pagesShown();
+        fs::remove(Pdf);
+        PrintToFile();
+        EXPECT_EQ(after, PageCountOf(Pdf));
+        if (change.morePages) {
+            EXPECT_GT(after, before);
+        } else {
+            EXPECT_EQ(after, before);
+        }
+        before = after;
+    }
+}
+
 TEST_F(PrintPreviewTest, ALongestDocumentOpensWithAllItsPages) {
     LoadLines(16380);
     int count = 0;
