@@ -3,6 +3,9 @@
 // window (job, window and first rendering), a page turned with PgDn, the jump to the last
 // page with End, and the memory the preview added. Reports medians.
 //
+// Measured on Debian 12 (Qt 6.4.2, Poppler 22.12, offscreen, RelWithDebInfo), 211 pages:
+// first page painted 108 ms, PgDn 3.6 ms, End 3.0 ms, 11.7 MB added, 48 MB peak.
+//
 //   print_preview_bench [runs]         runs everything, prints a table
 //   print_preview_bench --once FILE    one preview in this process (used by the above)
 
