@@ -73,6 +73,7 @@ const fw::ResponseTable OrbWindow::Responses{
         // A menu command runs its button's response with the same record.
         {fw::CommandKey(CM_FILEOPEN), fw::Respond<&OrbWindow::OpenDocument>},
         {fw::CommandKey(CM_FILEPRINT), fw::Respond<&OrbWindow::ShowPrintControl>},
+        {fw::CommandKey(CM_FILEPREVIEW), fw::Respond<&OrbWindow::ShowPrintPreview>},
         {fw::CommandKey(CM_PAGESETUP), fw::Respond<&OrbWindow::ShowPageLayout>},
         {fw::CommandKey(CM_EXIT), fw::Respond<&OrbWindow::ExitProgram>},
         {fw::CommandKey(CM_FONT), fw::Respond<&OrbWindow::ShowFontSelection>},

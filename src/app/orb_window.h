@@ -25,6 +25,10 @@ namespace fw {
 class Edit;
 }  // namespace fw
 
+namespace plat {
+class PreviewPages;
+}  // namespace plat
+
 /// Room for any path the system allows, with its NUL.
 inline constexpr std::size_t FileNameSize = PATH_MAX;
 
@@ -96,8 +100,13 @@ public:
     void ShowFontSelection(fw::Message& msg);
     void ExitProgram(fw::Message& msg);
     void PrintDocument(fw::Message& msg);  // the print job, on WM_PRINTNOW
-    /// The print job itself (src/printing/print_document.cpp); PrintDocument runs it.
-    PrintOutcome PrintListing();
+    /// The print job itself (src/printing/print_document.cpp); PrintDocument runs it. With
+    /// preview, the same job goes into those pages instead of the printer, and neither the
+    /// document nor a setting changes.
+    PrintOutcome PrintListing(plat::PreviewPages* preview = nullptr);
+    /// Print Preview: the job's pages in the preview window; its Print button runs
+    /// ShowPrintControl once the window is closed (src/printing/print_preview.cpp).
+    void ShowPrintPreview(fw::Message& msg);
     void SystemCommand(fw::Message& msg);
     void ChangePrinter(fw::Message& msg);
     void OpenStartFile(fw::Message& msg);

@@ -574,6 +574,13 @@ inline constexpr int CW_USEDEFAULT = -32768;
 inline constexpr UINT WM_MOUSEMOVE = 0x0200;
 inline constexpr UINT WM_RBUTTONDOWN = 0x0204;
 inline constexpr UINT WM_RBUTTONUP = 0x0205;
+/// The mouse wheel turned over a window: wParam's low word holds the MK_ keys held down, its
+/// high word the turn as a signed count (WHEEL_DELTA a notch, away from the user positive);
+/// lParam the pointer's place in the window's client.
+inline constexpr UINT WM_MOUSEWHEEL = 0x020A;
+inline constexpr int WHEEL_DELTA = 120;
+inline constexpr WORD MK_SHIFT = 0x0004;
+inline constexpr WORD MK_CONTROL = 0x0008;
 
 inline constexpr UINT MB_ABORTRETRYIGNORE = 0x0002;
 inline constexpr UINT MB_YESNOCANCEL = 0x0003;

@@ -196,7 +196,7 @@ void ActOnControlByte(ListingPrinter& printer, char control) {
 
 void OrbWindow::PrintDocument(fw::Message& /*msg*/) { PrintListing(); }
 
-PrintOutcome OrbWindow::PrintListing() {
+PrintOutcome OrbWindow::PrintListing(plat::PreviewPages* preview) {
     if (Lines == nullptr || Lines->Count() == 0) {
         Alert("You need to open a file - click the disk icon");
         return PrintOutcome::NotRun;
@@ -228,12 +228,17 @@ PrintOutcome OrbWindow::PrintListing() {
     }
 
     ListingPrinter printer;
+    if (preview != nullptr) {
+        printer.SendJobsTo(*preview);
+    }
     if (!printer.BeginJob("ORB")) {
         return PrintOutcome::NotRun;
     }
     // The face's template keeps the job's values after the job, but a refused job changes
-    // nothing.
-    face->LogFont = logFont;
+    // nothing, and neither does a preview.
+    if (preview == nullptr) {
+        face->LogFont = logFont;
+    }
     printer.SetLeftMargin(margins.Left);
     printer.SetRightMargin(margins.Right);
     printer.SetTopMargin(margins.Top);
@@ -296,7 +301,8 @@ PrintOutcome OrbWindow::PrintListing() {
     printer.EndJob();
     plat::EndProgress();
     if (printer.EscapeStatus > 0) {
-        if (fitting.CutLines > 0) {
+        // The pages show what is cut; the count is told when the job is printed.
+        if (fitting.CutLines > 0 && preview == nullptr) {
             Alert(fitting.CutLines == 1 ? std::string("1 line was cut at the right margin.")
                                         : std::to_string(fitting.CutLines) + " lines were cut at the right margin.");
         }

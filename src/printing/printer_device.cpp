@@ -5,6 +5,7 @@
 #include "framework/owned_handle.h"
 #include "platform/gdi.h"
 #include "platform/kernel.h"
+#include "platform/preview.h"
 #include "platform/printers.h"
 #include "platform/text.h"
 #include "platform/user.h"
@@ -81,7 +82,8 @@ PrinterDevice::~PrinterDevice() {
 
 bool PrinterDevice::OpenDC() {
     ReadDeviceEntry();
-    DC = plat::CreateDC(Driver, Device, Port, nullptr);
+    DC = Preview != nullptr ? plat::CreatePreviewDC(Driver, Device, Port, *Preview)
+                            : plat::CreateDC(Driver, Device, Port, nullptr);
     return static_cast<bool>(DC);
 }
 
@@ -109,7 +111,12 @@ bool PrinterDevice::BeginJob(const char* title) {
         JobActive = false;
     } else {
         ReadMetrics();
-        StartAbortDialog();
+        if (Preview == nullptr) {
+            StartAbortDialog();
+        } else {
+            // A preview is drawn in a moment and goes nowhere: there is nothing to cancel.
+            EscapeStatus = 1;
+        }
         if (EscapeStatus > 0) {
             EscapeStatus = static_cast<std::int16_t>(
                 plat::Escape(DC, plat::STARTDOC, static_cast<int>(std::strlen(title)), title, nullptr));
@@ -132,7 +139,9 @@ bool PrinterDevice::BeginJob(const char* title) {
         plat::MessageBox(MainWindowHandle(), text.c_str(), "Error", plat::MB_ICONEXCLAMATION | plat::MB_OK);
         return false;
     }
-    DisableMainWindow();
+    if (Preview == nullptr) {
+        DisableMainWindow();
+    }
     return true;
 }
 
@@ -243,7 +252,8 @@ void PrinterDevice::EndDocument() {
 
 void PrinterDevice::ReportJobFailure(const char* reason) {
     char text[JobFailureSize + 64];
-    std::snprintf(text, sizeof text, "The job could not be printed: %s",
+    std::snprintf(text, sizeof text, "%s: %s",
+                  Preview != nullptr ? "The preview could not be made" : "The job could not be printed",
                   reason[0] != '\0' ? reason : "the printer driver reported an error");
     plat::MessageBox(MainWindowHandle(), text, "Error", plat::MB_ICONEXCLAMATION | plat::MB_OK);
 }

@@ -17,6 +17,10 @@ namespace fw {
 class WindowObject;
 }  // namespace fw
 
+namespace plat {
+class PreviewPages;
+}  // namespace plat
+
 /// Set when the user cancels the running job; cleared whenever a PrinterDevice is made.
 extern bool AbortFlag;
 /// The running job's Print Status box; null when none is open.
@@ -74,6 +78,10 @@ public:
     /// Runs the Select Printer dialog modally with parent (the main window) as its parent.
     virtual void SelectPrinter(fw::WindowObject* parent);
 
+    /// The jobs of this object go into pages for the screen: the same printer, fonts and
+    /// page, but no Print Status box, and nothing reaches a file or a spooler.
+    void SendJobsTo(plat::PreviewPages& pages) { Preview = &pages; }
+
     /// Fills Device, Driver and Port from WIN.INI's [windows] device= entry.
     void ReadDeviceEntry();
     /// Ends the job; one that failed in the driver or the spooler (not cancelled) is then
@@ -94,6 +102,8 @@ public:
     std::int16_t Y = 0;
     std::int16_t PageHeight = 0;
     bool JobActive = false;
+    /// Where a job goes instead of the printer; null: to the printer.
+    plat::PreviewPages* Preview = nullptr;
 
 private:
     void CloseAbortDialog();

@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -41,6 +42,8 @@ Qt::Key QtKey(Key key) {
     case Key::Right: return Qt::Key_Right;
     case Key::Home: return Qt::Key_Home;
     case Key::End: return Qt::Key_End;
+    case Key::PageUp: return Qt::Key_PageUp;
+    case Key::PageDown: return Qt::Key_PageDown;
     case Key::Delete: return Qt::Key_Delete;
     case Key::Backspace: return Qt::Key_Backspace;
     case Key::F4: return Qt::Key_F4;
@@ -177,6 +180,19 @@ void PressKey(plat::HWND window, Key key, Modifier modifier) {
     QWidget* target = FocusOr(window);
     ASSERT_NE(target, nullptr) << "nothing has the focus";
     QTest::keyClick(target, QtKey(key), QtModifiers(modifier));
+    ProcessEvents();
+}
+
+void TurnWheel(plat::HWND window, int notches, Modifier modifier) {
+    QWidget* widget = WidgetOf(window);
+    ASSERT_NE(widget, nullptr) << "no widget for the window under the wheel";
+    const QPoint middle = widget->rect().center();
+    QWidget* under = widget->childAt(middle);
+    QWidget* target = under != nullptr ? under : widget;
+    const QPointF at = target->mapFrom(widget, middle);
+    QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, notches * 120), Qt::NoButton,
+                      QtModifiers(modifier), Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &wheel);
     ProcessEvents();
 }
 

@@ -26,6 +26,8 @@ enum class Key {
     Right,
     Home,
     End,
+    PageUp,
+    PageDown,
     Delete,
     Backspace,
     F4,
@@ -56,6 +58,9 @@ void ClickListRow(plat::HWND list, int row, bool twice = false);
 /// A key where a user's would go: to an open popup menu, else where the keyboard focus is,
 /// else to window.
 void PressKey(plat::HWND window, Key key, Modifier modifier = Modifier::None);
+/// The mouse wheel turned by notches (away from the user positive) with the pointer in the
+/// middle of window, modifier held, as a wheel's turn reaches the widget under the pointer.
+void TurnWheel(plat::HWND window, int notches, Modifier modifier = Modifier::None);
 /// Types text, character by character, into window (where the focus is when none given).
 void Type(std::string_view text, plat::HWND window = plat::HWND());
 

@@ -139,6 +139,10 @@ int CupsDevice::Caps(int index) const {
     return PrinterCaps(index, area.width(), area.height(), resolution, resolution);
 }
 
+std::optional<JobPage> CupsDevice::PreviewPage() const {
+    return JobPage{printer_->pageLayout(), printer_->resolution()};
+}
+
 CupsDevice::JobStart CupsDevice::OpenJob(const QString& title) {
     if (!QueueExists(printer_->printerName())) {
         SetFailure(printer_->printerName() + QStringLiteral(": the queue is gone"));

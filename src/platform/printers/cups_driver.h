@@ -30,6 +30,7 @@ public:
     CupsDevice(ContextUse use, std::unique_ptr<QPrinter> printer);
 
     int Caps(int index) const override;
+    std::optional<JobPage> PreviewPage() const override;
 
 protected:
     JobStart OpenJob(const QString& title) override;

@@ -62,6 +62,7 @@ public:
     PdfDevice(ContextUse use, PdfTarget target, const PdfSettings& settings);
 
     int Caps(int index) const override;
+    std::optional<JobPage> PreviewPage() const override { return JobPage{layout_, kPdfUnitsPerInch}; }
 
     /// The file the last finished job was written to.
     const QString& OutputPath() const { return outputPath_; }

@@ -1,6 +1,7 @@
 // CreateDC and CreateIC: a printer context on the device its driver module builds.
 #include "platform/gdi.h"
 #include "platform/kernel.h"
+#include "platform/preview.h"
 #include "platform/printers.h"
 #include "platform/printers/cups_driver.h"
 #include "platform/printers/pdf_driver.h"
@@ -13,7 +14,8 @@ namespace {
 
 std::string Text(const char* text) { return text != nullptr ? std::string(text) : std::string(); }
 
-HDC CreatePrinterContext(const char* driver, const char* device, const char* port, detail::ContextUse use) {
+HDC CreatePrinterContext(const char* driver, const char* device, const char* port, detail::ContextUse use,
+                         PreviewPages* preview = nullptr) {
     RegisterPrinterDrivers();
     // The driver is a module found by name; a name that is a path finds nothing.
     const HINSTANCE module = LoadLibrary(driver);
@@ -29,6 +31,12 @@ HDC CreatePrinterContext(const char* driver, const char* device, const char* por
     std::unique_ptr<detail::PrinterJobDevice> printer = create({Text(driver), Text(device), Text(port), use});
     if (!printer) {
         return HDC();
+    }
+    if (preview != nullptr) {
+        if (!printer->PreviewPage()) {
+            return HDC();
+        }
+        printer->SendJobsTo(*preview);
     }
     printer->HoldModule(std::move(held));
     return detail::CreateDeviceContext(std::move(printer));
@@ -48,6 +56,10 @@ void RegisterPrinterDrivers() {
 
 HDC CreateDC(const char* driver, const char* device, const char* port, const void* /*initData*/) {
     return CreatePrinterContext(driver, device, port, detail::ContextUse::Job);
+}
+
+HDC CreatePreviewDC(const char* driver, const char* device, const char* port, PreviewPages& pages) {
+    return CreatePrinterContext(driver, device, port, detail::ContextUse::Job, &pages);
 }
 
 HDC CreateIC(const char* driver, const char* device, const char* port, const void* /*initData*/) {

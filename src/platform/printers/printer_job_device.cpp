@@ -1,6 +1,7 @@
 #include "platform/printers/printer_job_device.h"
 
 #include "platform/kernel.h"
+#include "platform/preview.h"
 #include "platform/printers/pdf_page_device.h"
 #include "platform/text_codec.h"
 
@@ -57,7 +58,44 @@ int PrinterCaps(int index, int horzRes, int vertRes, int dpiX, int dpiY) {
     }
 }
 
-QPainter* PrinterJobDevice::Painter() { return state_ == JobState::Open ? JobPainter() : nullptr; }
+QPainter* PrinterJobDevice::Painter() { return state_ == JobState::Open ? OutputPainter() : nullptr; }
+
+PrinterJobDevice::JobStart PrinterJobDevice::StartOutput(const QString& title) {
+    if (preview_ == nullptr) {
+        return OpenJob(title);
+    }
+    const std::optional<JobPage> page = PreviewPage();
+    if (!page || !previewJob_.Open(page->Layout, page->Resolution, title)) {
+        SetFailure(QStringLiteral("the preview could not be made"));
+        return JobStart::Failed;
+    }
+    return JobStart::Opened;
+}
+
+QPainter* PrinterJobDevice::OutputPainter() { return preview_ != nullptr ? previewJob_.Painter() : JobPainter(); }
+
+bool PrinterJobDevice::EndOutputPage() { return preview_ != nullptr ? previewJob_.EndPage() : EndPage(); }
+
+bool PrinterJobDevice::FinishOutput() {
+    if (preview_ == nullptr) {
+        return FinishJob();
+    }
+    std::string pdf;
+    if (!previewJob_.Finish(pdf)) {
+        SetFailure(QStringLiteral("the preview could not be made"));
+        return false;
+    }
+    preview_->TakeDocument(std::move(pdf));
+    return true;
+}
+
+void PrinterJobDevice::DiscardOutput() {
+    if (preview_ != nullptr) {
+        previewJob_.Discard();
+    } else {
+        DiscardJob();
+    }
+}
 
 void PrinterJobDevice::DrawGlyphRun(QPainter& painter, QPointF origin, const QGlyphRun& run, const QString& text) {
     // A job drawn into a PDF keeps each glyph's character, so its text reads back exactly.
@@ -114,7 +152,7 @@ int PrinterJobDevice::RunEscape(HDC dc, int escape, int inCount, const void* in)
             const char* text = static_cast<const char*>(in);
             title.assign(text, strnlen(text, static_cast<std::size_t>(inCount)));
         }
-        switch (OpenJob(DecodeText(title))) {
+        switch (StartOutput(DecodeText(title))) {
         case JobStart::Opened: state_ = JobState::Open; return 1;
         case JobStart::Failed: return SP_ERROR;
         case JobStart::Declined:
@@ -132,7 +170,7 @@ int PrinterJobDevice::RunEscape(HDC dc, int escape, int inCount, const void* in)
         if (state_ != JobState::Open) {
             return SP_ERROR;
         }
-        if (!EndPage()) {
+        if (!EndOutputPage()) {
             // The output failed under this page: nothing more is written.
             CancelJob();
             return SP_ERROR;
@@ -154,7 +192,7 @@ int PrinterJobDevice::RunEscape(HDC dc, int escape, int inCount, const void* in)
             CancelJob();
             return SP_APPABORT;
         }
-        if (!FinishJob()) {
+        if (!FinishOutput()) {
             // A job that could not be written or submitted leaves nothing half done; one
             // stopped by a signal while it finished was cancelled, not failed.
             CancelJob();
@@ -190,13 +228,13 @@ bool PrinterJobDevice::ContinueJob(HDC dc) {
 }
 
 void PrinterJobDevice::CancelJob() {
-    DiscardJob();
+    DiscardOutput();
     state_ = JobState::Cancelled;
 }
 
 void PrinterJobDevice::Close() {
     if (state_ == JobState::Open) {
-        DiscardJob();
+        DiscardOutput();
     }
     if (state_ == JobState::Open || state_ == JobState::Cancelled || state_ == JobState::Declined) {
         Log("DISCARD");

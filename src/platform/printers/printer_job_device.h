@@ -2,11 +2,18 @@
 // What every printer driver's device shares: the module reference it holds, the escapes
 // and the life of a job (open, pages, finished or cancelled, discarded on DeleteDC).
 
+#include "platform/printers/preview_job.h"
 #include "platform/qt_gdi.h"
+
+#include <QPageLayout>
 
 #include <optional>
 #include <string>
 #include <string_view>
+
+namespace plat {
+class PreviewPages;
+}  // namespace plat
 
 namespace plat::detail {
 
@@ -46,6 +53,13 @@ using CreatePrinterDeviceProc = std::unique_ptr<PrinterJobDevice> (*)(const Prin
 /// The name an escape has in logs: "STARTDOC", or its number when it has none here.
 std::string EscapeName(int escape);
 
+/// A driver's page as its job draws it: the sheet with its printable area, and device units
+/// per inch.
+struct JobPage {
+    QPageLayout Layout;
+    int Resolution = 0;
+};
+
 /// GetDeviceCaps answers of a page printer with the given printable area and resolution.
 int PrinterCaps(int index, int horzRes, int vertRes, int dpiX, int dpiY);
 
@@ -55,6 +69,13 @@ public:
 
     /// Keeps the driver loaded for as long as this device lives.
     void HoldModule(LoadedModule module) { module_ = std::move(module); }
+
+    /// The page a preview of this printer's job is drawn on; none for a driver that draws
+    /// no pages.
+    virtual std::optional<JobPage> PreviewPage() const { return std::nullopt; }
+    /// From now on a job goes into pages, drawn on PreviewPage(), instead of the driver's
+    /// output: nothing is written or submitted, and nobody is asked where it goes.
+    void SendJobsTo(PreviewPages& pages) { preview_ = &pages; }
 
     QPainter* Painter() final;
     void DrawGlyphRun(QPainter& painter, QPointF origin, const QGlyphRun& run, const QString& text) final;
@@ -93,6 +114,12 @@ private:
     enum class JobState { None, Open, Finished, Cancelled, Declined };
 
     int RunEscape(HDC dc, int escape, int inCount, const void* in);
+    // The job's output: the driver's own, or the preview's pages.
+    JobStart StartOutput(const QString& title);
+    QPainter* OutputPainter();
+    bool EndOutputPage();
+    bool FinishOutput();
+    void DiscardOutput();
     /// Calls the abort procedure; false when it asks to cancel the job.
     bool ContinueJob(HDC dc);
     void CancelJob();
@@ -103,6 +130,8 @@ private:
     ABORTPROC abortProc_ = nullptr;
     std::string failure_;
     std::optional<std::string> documentTitle_;
+    PreviewPages* preview_ = nullptr;
+    PreviewJob previewJob_;
 };
 
 }  // namespace plat::detail

@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -154,6 +155,25 @@ void WindowWidget::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void WindowWidget::mouseMoveEvent(QMouseEvent* event) { SendMouse(WM_MOUSEMOVE, event); }
+
+void WindowWidget::wheelEvent(QWheelEvent* event) {
+    const int turn = event->angleDelta().y();
+    if (turn == 0) {
+        event->ignore();
+        return;
+    }
+    WORD keys = 0;
+    if ((event->modifiers() & Qt::ControlModifier) != 0) {
+        keys |= MK_CONTROL;
+    }
+    if ((event->modifiers() & Qt::ShiftModifier) != 0) {
+        keys |= MK_SHIFT;
+    }
+    const QPoint at = event->position().toPoint();
+    const auto delta = static_cast<WORD>(static_cast<std::int16_t>(std::clamp(turn, -32768, 32767)));
+    SendMessage(hwnd_, WM_MOUSEWHEEL, static_cast<WPARAM>(MAKELPARAM(keys, delta)),
+                MAKELPARAM(static_cast<WORD>(at.x()), static_cast<WORD>(at.y())));
+}
 
 void WindowWidget::focusInEvent(QFocusEvent* /*event*/) { SendMessage(hwnd_, WM_SETFOCUS, 0, 0); }
 

@@ -56,16 +56,17 @@ TEST_F(UserMenus, TheProgramMenuHasItsPopupsEntriesAndCommandIds) {
         const char* text;
         UINT id;
     };
-    const Entry entries[] = {{file, 0, "&Open...", 101},      {file, 1, "&Print...", 102}, {file, 2, "Page &Setup...", 103},
-                             {file, 4, "&Exit", 104},         {text, 0, "&Font...", 111}};
+    const Entry entries[] = {
+        {file, 0, "&Open...", 101},       {file, 1, "&Print...", 102}, {file, 2, "Print Pre&view...", 106},
+        {file, 3, "Page &Setup...", 103}, {file, 5, "&Exit", 104},     {text, 0, "&Font...", 111}};
     for (const Entry& entry : entries) {
         SCOPED_TRACE(entry.text);
         EXPECT_EQ(MenuText(entry.popup, entry.position), entry.text);
         EXPECT_EQ(GetMenuItemID(entry.popup, entry.position), entry.id);
         EXPECT_EQ(GetMenuState(entry.popup, entry.id, MF_BYCOMMAND), 0U) << "neither checked nor greyed";
     }
-    EXPECT_EQ(GetMenuItemCount(file), 5);
-    EXPECT_EQ(GetMenuState(file, 3, MF_BYPOSITION) & MF_SEPARATOR, MF_SEPARATOR);
+    EXPECT_EQ(GetMenuItemCount(file), 6);
+    EXPECT_EQ(GetMenuState(file, 4, MF_BYPOSITION) & MF_SEPARATOR, MF_SEPARATOR);
     EXPECT_EQ(GetMenuItemID(menu, 0), static_cast<UINT>(-1)) << "a popup has no command";
     EXPECT_FALSE(LoadMenu(GetProgramInstance(), "NoSuchMenu"));
     DestroyMenu(menu);
