@@ -228,6 +228,9 @@ PrintOutcome OrbWindow::PrintListing(plat::PreviewPages* preview) {
     }
 
     ListingPrinter printer;
+    // The printed file's name without its folders titles the document.
+    const char* slash = std::strrchr(FileName, '/');
+    printer.SetDocumentTitle(slash != nullptr ? slash + 1 : FileName);
     if (preview != nullptr) {
         printer.SendJobsTo(*preview);
     }

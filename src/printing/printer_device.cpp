@@ -118,6 +118,10 @@ bool PrinterDevice::BeginJob(const char* title) {
             EscapeStatus = 1;
         }
         if (EscapeStatus > 0) {
+            // The document's own name titles the output; the job keeps its name for the spooler.
+            if (!DocumentTitle.empty()) {
+                plat::SetJobDocumentTitle(DC, DocumentTitle.c_str());
+            }
             EscapeStatus = static_cast<std::int16_t>(
                 plat::Escape(DC, plat::STARTDOC, static_cast<int>(std::strlen(title)), title, nullptr));
             JobActive = EscapeStatus > 0;

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 class AbortDialog;
 
@@ -82,6 +83,10 @@ public:
     /// page, but no Print Status box, and nothing reaches a file or a spooler.
     void SendJobsTo(plat::PreviewPages& pages) { Preview = &pages; }
 
+    /// Names the document the next job prints (the PDF's title); the job's own name given to
+    /// BeginJob stays what the spooler shows.
+    void SetDocumentTitle(const char* title) { DocumentTitle = title != nullptr ? title : ""; }
+
     /// Fills Device, Driver and Port from WIN.INI's [windows] device= entry.
     void ReadDeviceEntry();
     /// Ends the job; one that failed in the driver or the spooler (not cancelled) is then
@@ -111,6 +116,7 @@ private:
     void DisableMainWindow();
     void RestoreMainWindow();
 
+    std::string DocumentTitle;
     /// The main window was enabled when this job disabled it.
     bool MainWindowDisabled = false;
 };

@@ -2,7 +2,7 @@
 # Every character of a listing lands between the margins: a line three times the page's width
 # wraps under its text column (WrapLines=1, every character read back in order) or is cut at
 # the right margin and counted (WrapLines=0); no glyph stands beyond the right margin; a form
-# feed starts a new page. Read back with poppler and MuPDF.
+# feed starts a new page. Read back with poppler and MuPDF. The PDF is titled by the file's name.
 # Usage: pdf_margins_test.sh <orb binary> <source dir>
 set -euo pipefail
 
@@ -109,5 +109,15 @@ for wrap in 1 0; do
     fi
   done
   [[ ! -s $work/reader ]] || fail "a reader complained: $(cat "$work/reader")"
+  title=$(pdfinfo "$pdf" | sed -n 's/^Title: *//p')
+  [[ $title == wide.txt ]] || fail "the title is '$title', not the file's name"
   echo "ok $case_name"
 done
+
+# A listing from standard input is titled so.
+case_name="standard input"
+printf 'from a pipe\n' | "$orbprint" --output "$work/out/stdin.pdf" - >/dev/null 2>"$work/stderr" ||
+  fail "exit $?: $(cat "$work/stderr")"
+title=$(pdfinfo "$work/out/stdin.pdf" | sed -n 's/^Title: *//p')
+[[ $title == "(standard input)" ]] || fail "the title is '$title'"
+echo "ok $case_name"
