@@ -80,7 +80,7 @@ check_plain() {
   [[ -z $err ]] || fail "stderr: $err"
   local info
   info=$(pdfinfo "$work/out/plain.pdf")
-  grep -q '^Title: *ORB$' <<<"$info" || fail "title"
+  grep -q '^Title: *plain.txt$' <<<"$info" || fail "title: the file's name"
   grep -Eq '^Page size: *612 x 792 pts' <<<"$info" || fail "not Letter"
   [[ $(pages "$work/out/plain.pdf") -ge 2 ]] || fail "150 lines on one page"
   local text

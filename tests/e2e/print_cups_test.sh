@@ -72,7 +72,7 @@ last=$(grep -abo -- '%%EOF' "$out" | tail -1 | cut -d: -f1)
 [[ -n $first && -n $last ]] || fail "no PDF inside the queue's output"
 pdf=$work/job.pdf
 tail -c +$((first + 1)) "$out" | head -c $((last + 5 - first)) >"$pdf"
-pdfinfo "$pdf" | grep -q '^Title: *ORB$' || fail "the document is not titled ORB"
+pdfinfo "$pdf" | grep -q '^Title: *notes.txt$' || fail "the document is not titled by its file's name"
 
 text=$(pdftotext -layout "$pdf" -)
 for n in $(seq "$lines"); do

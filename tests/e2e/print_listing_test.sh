@@ -37,7 +37,7 @@ bash "$src/tests/e2e/lib/print_with_keys.sh" "$orb" "$file"
 
 fail() { echo "$*"; exit 1; }
 [[ -s $pdf ]] || fail "no PDF at $pdf"
-pdfinfo "$pdf" | grep -q '^Title: *ORB$' || fail "the job is not titled ORB"
+pdfinfo "$pdf" | grep -q '^Title: *report.txt$' || fail "the document is not titled by its file's name"
 pages=$(pdfinfo "$pdf" | awk '/^Pages:/ { print $2 }')
 [[ $pages -ge 2 ]] || fail "200 lines in $pages page(s)"
 
