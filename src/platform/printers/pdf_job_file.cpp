@@ -1,10 +1,8 @@
 #include "platform/printers/pdf_job_file.h"
 
 #include "platform/printers/job_leftovers.h"
-#include "platform/printers/pdf_page_device.h"
 
 #include <QFile>
-#include <QPainter>
 
 #include <cerrno>
 #include <cstring>
@@ -36,50 +34,27 @@ bool PdfJobFile::Open(const QString& folder, const QPageLayout& layout, int reso
         failure_ = SystemReason(folder, error);
         return false;
     }
-    auto pages = std::make_unique<PdfPageDevice>(file_.Descriptor(), layout, resolution, title);
-    auto painter = std::make_unique<QPainter>();
-    if (!painter->begin(pages.get())) {
+    if (!pages_.Begin(file_.Descriptor(), layout, resolution, title)) {
         failure_ = folder + QStringLiteral(": the PDF could not be started");
-        painter.reset();
-        pages.reset();
         file_.Reset();
         return false;
     }
     temporaryPath_ = QFile::decodeName(QByteArray::fromStdString(file_.Path()));
-    pageEnded_ = false;
-    pages_ = std::move(pages);
-    painter_ = std::move(painter);
     return true;
 }
 
-QPainter* PdfJobFile::Painter() {
-    // Starting the next page only when it is drawn on leaves no blank page after the NEWFRAME
-    // that ends the last one.
-    if (pageEnded_ && pages_) {
-        pages_->NewPage();
-        pageEnded_ = false;
-    }
-    return painter_.get();
-}
+QPainter* PdfJobFile::Painter() { return pages_.Painter(); }
 
 bool PdfJobFile::EndPage() {
-    if (pageEnded_ && pages_) {
-        pages_->NewPage();  // the page just ended was left blank
-    }
-    pageEnded_ = true;
+    pages_.EndPage();
     return !WriteFailed();
 }
 
 bool PdfJobFile::Finish() {
-    if (!painter_) {
+    if (!pages_.IsOpen()) {
         return false;
     }
-    painter_->end();
-    painter_.reset();
-    if (pageEnded_) {
-        pages_->NewPage();  // the last page is out; the one after it stays unwritten
-    }
-    const bool written = pages_->Finish();
+    const bool written = pages_.Finish();
     if (!written || WriteFailed()) {
         if (failure_.isEmpty()) {
             failure_ = folder_ + QStringLiteral(": the PDF could not be written");
@@ -94,27 +69,23 @@ bool PdfJobFile::Finish() {
 }
 
 bool PdfJobFile::WriteFailed() {
-    if (!pages_ || pages_->WriteError() == 0) {
+    if (pages_.WriteError() == 0) {
         return false;
     }
     if (failure_.isEmpty()) {
-        failure_ = SystemReason(folder_, pages_->WriteError());
+        failure_ = SystemReason(folder_, pages_.WriteError());
     }
     return true;
 }
 
 void PdfJobFile::Release() {
     file_.Release();
-    pages_.reset();
+    pages_.Drop();
     file_.Reset();
 }
 
 void PdfJobFile::Discard() {
-    if (painter_) {
-        painter_->end();
-    }
-    painter_.reset();
-    pages_.reset();
+    pages_.Drop();
     file_.Reset();  // removes the temporary file
 }
 

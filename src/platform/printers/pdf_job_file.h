@@ -4,17 +4,14 @@
 // drawn on them.
 
 #include "platform/kernel/leftovers.h"
+#include "platform/printers/pdf_job_pages.h"
 
 #include <QPageLayout>
 #include <QString>
 
-#include <memory>
-
 class QPainter;
 
 namespace plat::detail {
-
-class PdfPageDevice;
 
 class PdfJobFile {
 public:
@@ -25,7 +22,7 @@ public:
 
     /// Starts the file in the folder; false when it cannot be made there.
     bool Open(const QString& folder, const QPageLayout& layout, int resolution, const QString& title);
-    bool IsOpen() const { return painter_ != nullptr; }
+    bool IsOpen() const { return pages_.IsOpen(); }
     /// The painter of the page being drawn; the page after a NEWFRAME starts here.
     QPainter* Painter();
     /// NEWFRAME: the page drawn so far is done (a page left blank stays a blank page). False
@@ -49,10 +46,8 @@ private:
     QString folder_;
     QString temporaryPath_;
     QString failure_;
-    bool pageEnded_ = false;
     HeldTemporaryFile file_;
-    std::unique_ptr<PdfPageDevice> pages_;
-    std::unique_ptr<QPainter> painter_;
+    PdfJobPages pages_;
 };
 
 }  // namespace plat::detail

@@ -1,9 +1,5 @@
 #include "platform/printers/preview_job.h"
 
-#include "platform/printers/pdf_page_device.h"
-
-#include <QPainter>
-
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,48 +16,30 @@ bool PreviewJob::Open(const QPageLayout& layout, int resolution, const QString& 
     if (file_ < 0) {
         return false;
     }
-    pages_ = std::make_unique<PdfPageDevice>(file_, layout, resolution, title);
-    painter_ = std::make_unique<QPainter>();
-    if (!painter_->begin(pages_.get())) {
+    if (!pages_.Begin(file_, layout, resolution, title)) {
         Discard();
         return false;
     }
-    pageEnded_ = false;
     return true;
 }
 
-QPainter* PreviewJob::Painter() {
-    // As on paper: a page starts only when it is drawn on, so the NEWFRAME after the last
-    // page leaves no blank one behind.
-    if (pageEnded_ && pages_) {
-        pages_->NewPage();
-        pageEnded_ = false;
-    }
-    return painter_.get();
-}
+// As on paper: a page starts only when it is drawn on.
+QPainter* PreviewJob::Painter() { return pages_.Painter(); }
 
 bool PreviewJob::EndPage() {
-    if (!pages_) {
+    if (!pages_.IsOpen()) {
         return false;
     }
-    if (pageEnded_) {
-        pages_->NewPage();  // the page just ended was left blank
-    }
-    pageEnded_ = true;
-    return pages_->WriteError() == 0;
+    pages_.EndPage();
+    return pages_.WriteError() == 0;
 }
 
 bool PreviewJob::Finish(std::string& pdf) {
-    if (!painter_) {
+    if (!pages_.IsOpen()) {
         return false;
     }
-    painter_->end();
-    painter_.reset();
-    if (pageEnded_) {
-        pages_->NewPage();
-    }
-    const bool written = pages_->Finish() && pages_->WriteError() == 0;
-    pages_.reset();
+    const bool written = pages_.Finish() && pages_.WriteError() == 0;
+    pages_.Drop();
     struct stat status {};
     if (!written || fstat(file_, &status) != 0 || status.st_size <= 0) {
         Discard();
@@ -83,11 +61,7 @@ bool PreviewJob::Finish(std::string& pdf) {
 }
 
 void PreviewJob::Discard() {
-    if (painter_) {
-        painter_->end();
-    }
-    painter_.reset();
-    pages_.reset();
+    pages_.Drop();
     if (file_ >= 0) {
         close(file_);
         file_ = -1;

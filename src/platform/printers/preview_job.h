@@ -2,17 +2,16 @@
 // A job drawn into a PDF held in memory for the preview: the same page device as a printed
 // job, on an anonymous memory file, so nothing reaches the disk or a spooler.
 
+#include "platform/printers/pdf_job_pages.h"
+
 #include <QPageLayout>
 #include <QString>
 
-#include <memory>
 #include <string>
 
 class QPainter;
 
 namespace plat::detail {
-
-class PdfPageDevice;
 
 class PreviewJob {
 public:
@@ -34,9 +33,7 @@ public:
 
 private:
     int file_ = -1;
-    bool pageEnded_ = false;
-    std::unique_ptr<PdfPageDevice> pages_;
-    std::unique_ptr<QPainter> painter_;
+    PdfJobPages pages_;
 };
 
 }  // namespace plat::detail
