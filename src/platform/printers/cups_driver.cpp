@@ -131,7 +131,7 @@ bool WriteCupsSettings(const PrinterSection& section, const QPrinter& printer) {
 }
 
 CupsDevice::CupsDevice(ContextUse use, std::unique_ptr<QPrinter> printer)
-    : PrinterJobDevice(use), printer_(std::move(printer)) {}
+    : PdfJobDevice(use), printer_(std::move(printer)) {}
 
 int CupsDevice::Caps(int index) const {
     const int resolution = printer_->resolution();
@@ -149,42 +149,20 @@ CupsDevice::JobStart CupsDevice::OpenJob(const QString& title) {
         return JobStart::Failed;  // the queue went away since the context was made
     }
     // The spooler shows the job's name; the PDF it receives carries the document's title.
-    if (!job_.Open(QDir::tempPath(), printer_->pageLayout(), printer_->resolution(), DocumentTitle(title))) {
-        SetFailure(job_.Failure());
+    if (!OpenJobFile(QDir::tempPath(), printer_->pageLayout(), printer_->resolution(), title)) {
         return JobStart::Failed;
     }
     title_ = title;
     return JobStart::Opened;
 }
 
-QPainter* CupsDevice::JobPainter() { return job_.Painter(); }
-
-bool CupsDevice::EndPage() {
-    if (!job_.EndPage()) {
-        SetFailure(job_.Failure());
-        return false;
-    }
-    return true;
-}
-
-bool CupsDevice::FinishJob() {
-    if (!job_.Finish()) {
-        SetFailure(job_.Failure());
-        job_.Discard();
-        return false;
-    }
-    const bool submitted = Submit();
-    job_.Discard();
-    return submitted;
-}
-
-bool CupsDevice::Submit() {
+bool CupsDevice::DeliverJob(PdfJobFile& file) {
     // An argument list, never a shell: the queue and the title cannot become options or commands.
     QStringList arguments = {QStringLiteral("-d"), printer_->printerName(), QStringLiteral("-t"), title_};
     if (printer_->copyCount() > 1) {
         arguments << QStringLiteral("-n") << QString::number(printer_->copyCount());
     }
-    arguments << QStringLiteral("--") << job_.TemporaryPath();
+    arguments << QStringLiteral("--") << file.TemporaryPath();
     QProcess spooler;
     spooler.setStandardOutputFile(QProcess::nullDevice());
     spooler.start(QStringLiteral("lp"), arguments);
@@ -210,8 +188,6 @@ bool CupsDevice::Submit() {
                    : QStringLiteral("lp was stopped"));
     return false;
 }
-
-void CupsDevice::DiscardJob() { job_.Discard(); }
 
 void RegisterCupsDriver() {
     RegisterModule("CUPS", {{kCreateDeviceExport, reinterpret_cast<FARPROC>(&CreateCupsDevice)},

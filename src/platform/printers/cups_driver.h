@@ -5,8 +5,7 @@
 // Qt's CUPS engine submits on every end of painting and cannot take a job back: so a
 // cancelled or discarded job never becomes a spooler job.
 
-#include "platform/printers/pdf_job_file.h"
-#include "platform/printers/printer_job_device.h"
+#include "platform/printers/pdf_job_device.h"
 
 #include <QPrinter>
 
@@ -25,7 +24,7 @@ std::vector<std::string> CupsQueueNames();
 void ApplyCupsSettings(const PrinterSection& section, QPrinter& printer);
 bool WriteCupsSettings(const PrinterSection& section, const QPrinter& printer);
 
-class CupsDevice final : public PrinterJobDevice {
+class CupsDevice final : public PdfJobDevice {
 public:
     CupsDevice(ContextUse use, std::unique_ptr<QPrinter> printer);
 
@@ -34,17 +33,12 @@ public:
 
 protected:
     JobStart OpenJob(const QString& title) override;
-    QPainter* JobPainter() override;
-    bool EndPage() override;
-    bool FinishJob() override;
-    void DiscardJob() override;
+    /// Hands the file to lp.
+    bool DeliverJob(PdfJobFile& file) override;
 
 private:
-    bool Submit();
-
     std::unique_ptr<QPrinter> printer_;
     QString title_;
-    PdfJobFile job_;
 };
 
 void RegisterCupsDriver();

@@ -303,7 +303,7 @@ QString PdfFileStem(const QString& title) {
 }
 
 PdfDevice::PdfDevice(ContextUse use, PdfTarget target, const PdfSettings& settings)
-    : PrinterJobDevice(use),
+    : PdfJobDevice(use),
       target_(std::move(target)),
       // The page is the whole sheet; drawing starts at the printable area's top left corner.
       layout_(QPageSize(settings.Paper), settings.Orientation,
@@ -352,8 +352,7 @@ PdfDevice::JobStart PdfDevice::OpenJob(const QString& title) {
         replace = chosen->Replace;
     }
     // The job grows in a hidden file beside its final name and takes that name only when whole.
-    if (!job_.Open(QFileInfo(destination).absolutePath(), layout_, kPdfUnitsPerInch, DocumentTitle(title))) {
-        SetFailure(job_.Failure());
+    if (!OpenJobFile(QFileInfo(destination).absolutePath(), layout_, kPdfUnitsPerInch, title)) {
         return JobStart::Failed;
     }
     destination_ = destination;
@@ -361,32 +360,18 @@ PdfDevice::JobStart PdfDevice::OpenJob(const QString& title) {
     return JobStart::Opened;
 }
 
-QPainter* PdfDevice::JobPainter() { return job_.Painter(); }
-
-bool PdfDevice::EndPage() {
-    if (!job_.EndPage()) {
-        SetFailure(job_.Failure());
+bool PdfDevice::FinishJob() {
+    if (!PdfJobDevice::FinishJob()) {
         return false;
+    }
+    if (WrittenObserver()) {
+        WrittenObserver()(LocalPath(outputPath_).toStdString());
     }
     return true;
 }
 
-bool PdfDevice::FinishJob() {
-    if (!job_.Finish()) {
-        SetFailure(job_.Failure());
-        job_.Discard();
-        return false;
-    }
-    const bool published = Publish();
-    job_.Discard();
-    if (published && WrittenObserver()) {
-        WrittenObserver()(LocalPath(outputPath_).toStdString());
-    }
-    return published;
-}
-
-bool PdfDevice::Publish() {
-    const QByteArray temporary = LocalPath(job_.TemporaryPath());
+bool PdfDevice::DeliverJob(PdfJobFile& file) {
+    const QByteArray temporary = LocalPath(file.TemporaryPath());
     // A stop signal either comes before the listing takes its name (and nothing is written
     // or replaced) or after it is whole in place.
     const StopSignalsHeld held;
@@ -405,20 +390,20 @@ bool PdfDevice::Publish() {
         }
         // A listing is as private as the file it replaces; a link is replaced, not followed.
         if (exists && S_ISREG(old.st_mode)) {
-            [[maybe_unused]] const int regrouped = ::fchown(job_.Descriptor(), static_cast<uid_t>(-1), old.st_gid);
-            ::fchmod(job_.Descriptor(), old.st_mode & 07777);
+            [[maybe_unused]] const int regrouped = ::fchown(file.Descriptor(), static_cast<uid_t>(-1), old.st_gid);
+            ::fchmod(file.Descriptor(), old.st_mode & 07777);
         } else {
-            ::fchmod(job_.Descriptor(), NewFileMode());
+            ::fchmod(file.Descriptor(), NewFileMode());
         }
         if (std::rename(temporary.constData(), path.constData()) != 0) {
             SetFailure(destination_ + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
             return false;
         }
-        job_.Release();
+        file.Release();
         outputPath_ = destination_;
         return true;
     }
-    ::fchmod(job_.Descriptor(), NewFileMode());
+    ::fchmod(file.Descriptor(), NewFileMode());
     if (QFileInfo(destination_).isDir()) {
         // A port that names a folder is a setup to mend, not a name to step past.
         SetFailure(destination_ + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(EISDIR)));
@@ -440,8 +425,6 @@ bool PdfDevice::Publish() {
     SetFailure(destination_ + QStringLiteral(": every name for the job is taken"));
     return false;
 }
-
-void PdfDevice::DiscardJob() { job_.Discard(); }
 
 }  // namespace plat::detail
 

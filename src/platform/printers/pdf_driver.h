@@ -4,8 +4,7 @@
 // the file goes, proposing a fresh name; a port that is an absolute path of a .pdf file is
 // that file. Nothing is overwritten that the user did not ask to replace.
 
-#include "platform/printers/pdf_job_file.h"
-#include "platform/printers/printer_job_device.h"
+#include "platform/printers/pdf_job_device.h"
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -57,7 +56,7 @@ QString PdfProposalFolder(const PdfTarget& target);
 /// The first of folder/stem.pdf, stem-2.pdf, stem-3.pdf ... that does not exist yet.
 QString FreshPdfName(const QString& folder, const QString& stem);
 
-class PdfDevice final : public PrinterJobDevice {
+class PdfDevice final : public PdfJobDevice {
 public:
     PdfDevice(ContextUse use, PdfTarget target, const PdfSettings& settings);
 
@@ -69,20 +68,17 @@ public:
 
 protected:
     JobStart OpenJob(const QString& title) override;
-    QPainter* JobPainter() override;
-    bool EndPage() override;
+    /// Tells the run's observer which file a finished job was written to.
     bool FinishJob() override;
-    void DiscardJob() override;
+    /// Gives the file its name: linked beside the names taken, or replacing the one asked for.
+    bool DeliverJob(PdfJobFile& file) override;
 
 private:
-    bool Publish();
-
     PdfTarget target_;
     QPageLayout layout_;
     QString destination_;  // the file the open job is meant for
     bool replace_ = false;  // the user asked for that very file to be replaced
     QString outputPath_;
-    PdfJobFile job_;
 };
 
 void RegisterPdfDriver();
