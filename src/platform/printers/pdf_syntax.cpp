@@ -19,7 +19,9 @@ void AppendNumber(std::string& out, double value, int decimals) {
     }
     value = std::clamp(value, -kLargestNumber, kLargestNumber);
     static constexpr double kScales[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
-    const double scale = kScales[std::clamp(decimals, 0, 6)];
+    // The places written are the places scaled: more than six would misplace the point.
+    decimals = std::clamp(decimals, 0, 6);
+    const double scale = kScales[decimals];
     long long scaled = std::llround(value * scale);
     if (scaled < 0) {
         out += '-';

@@ -15,9 +15,9 @@ namespace plat::detail {
 /// take as an integer.
 inline constexpr double kLargestNumber = 1e9;
 
-/// Appends a number with at most the given decimals, trailing zeros left out. A number that
-/// is not finite or is larger than kLargestNumber is a caller's fault (asserted); without
-/// asserts it is written as the nearest number allowed (NaN as 0).
+/// Appends a number with at most the given decimals (0 to 6), trailing zeros left out. A
+/// number that is not finite or is larger than kLargestNumber is a caller's fault (asserted);
+/// without asserts it is written as the nearest number allowed (NaN as 0).
 void AppendNumber(std::string& out, double value, int decimals = 2);
 /// Appends each number followed by a space.
 void AppendNumbers(std::string& out, std::initializer_list<double> values, int decimals = 2);
