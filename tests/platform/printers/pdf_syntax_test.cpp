@@ -1,6 +1,10 @@
 // How values are spelled in PDF content: numbers at their precision, and numbers no reader
-// takes refused rather than written.
+// takes refused rather than written; colours, paths, string bytes and text strings.
 #include "platform/printers/pdf_syntax.h"
+
+#include <QColor>
+#include <QPainterPath>
+#include <QString>
 
 #include <gtest/gtest.h>
 
@@ -42,6 +46,8 @@ TEST(PdfSyntax, ANumberNoReaderTakesIsRefused) {
         {-std::numeric_limits<double>::infinity(), "-1000000000"},
         {1e300, "1000000000"},
         {-3 * kLargestNumber, "-1000000000"},
+        {kLargestNumber + 1, "1000000000"},
+        {std::numeric_limits<double>::lowest(), "-1000000000"},
     };
     for (const Case& c : cases) {
         std::string out;
@@ -49,6 +55,115 @@ TEST(PdfSyntax, ANumberNoReaderTakesIsRefused) {
 #ifdef NDEBUG
         EXPECT_EQ(out, c.written) << c.value;
 #endif
+    }
+}
+
+TEST(PdfSyntax, NumbersKeepTheirPlacesAtEveryPrecision) {
+    struct Case {
+        double value;
+        int decimals;
+        const char* written;
+    };
+    const Case cases[] = {
+        {1.05, 2, "1.05"},  // zeros that lead the fraction stay
+        {0.001, 3, "0.001"},
+        {0.000001, 6, "0.000001"},
+        {12.34, 4, "12.34"},
+        {-123.456789, 6, "-123.456789"},
+        {2.5, 0, "3"},  // halves round away from zero
+        {-2.5, 0, "-3"},
+        {0.005, 2, "0.01"},
+        {-0.5, 0, "-1"},
+        {-0.0, 2, "0"},  // no sign on a zero
+        {std::numeric_limits<double>::denorm_min(), 6, "0"},
+        {-std::numeric_limits<double>::min(), 2, "0"},
+        {999999999.999, 2, "1000000000"},
+        {999999999.5, 6, "999999999.5"},
+        {0.1234567, 7, "0.123457"},  // more than six decimals: six
+        {2.5, -1, "3"},              // fewer than none: none
+    };
+    for (const Case& c : cases) {
+        std::string out = "x";
+        AppendNumber(out, c.value, c.decimals);
+        EXPECT_EQ(out, std::string("x") + c.written) << c.value << " to " << c.decimals;
+    }
+}
+
+TEST(PdfSyntax, NumberListsColoursAndPathsAreSpelledAsOperands) {
+    QPainterPath path;
+    path.moveTo(0, 0);
+    path.lineTo(10.5, 0);
+    path.cubicTo(1, 2, 3, 4, 5.555, 6);
+    path.closeSubpath();
+    path.moveTo(-1.234, 7.891);
+    struct Case {
+        const char* what;
+        std::string written;
+        const char* expected;
+    };
+    const auto spelled = [](auto append) {
+        std::string out;
+        append(out);
+        return out;
+    };
+    const Case cases[] = {
+        {"numbers, each followed by a space", spelled([](std::string& out) {
+             plat::detail::AppendNumbers(out, {1, 2.5, -0.25, 1.0 / 3});
+         }),
+         "1 2.5 -0.25 0.33 "},
+        {"numbers to three decimals", spelled([](std::string& out) {
+             plat::detail::AppendNumbers(out, {1.0 / 3, 0.0005}, 3);
+         }),
+         "0.333 0.001 "},
+        {"nothing for no numbers", spelled([](std::string& out) { plat::detail::AppendNumbers(out, {}); }), ""},
+        {"a colour's components to the nearest thousandth",
+         spelled([](std::string& out) { plat::detail::AppendColor(out, QColor(255, 0, 128)); }), "1 0 0.502 "},
+        {"black", spelled([](std::string& out) { plat::detail::AppendColor(out, QColor(Qt::black)); }), "0 0 0 "},
+        {"a path, one operator a line; a closed figure ends with its line back",
+         spelled([&](std::string& out) { plat::detail::AppendPath(out, path); }),
+         "0 0 m\n10.5 0 l\n1 2 3 4 5.56 6 c\n0 0 l\n-1.23 7.89 m\n"},
+        {"an empty path", spelled([](std::string& out) { plat::detail::AppendPath(out, QPainterPath()); }), ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.written, c.expected) << c.what;
+    }
+}
+
+TEST(PdfSyntax, StringBytesAreEscapedOnlyWhereReadingWouldChangeThem) {
+    struct Case {
+        unsigned char byte;
+        std::string written;
+    };
+    const Case cases[] = {
+        {'(', "\\("},
+        {')', "\\)"},
+        {'\\', "\\\\"},
+        {'\r', "\\r"},
+        {'\n', "\n"},
+        {'a', "a"},
+        {0, std::string(1, '\0')},
+        {0xFF, "\xff"},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        plat::detail::AppendStringByte(out, c.byte);
+        EXPECT_EQ(out, c.written) << static_cast<int>(c.byte);
+    }
+}
+
+TEST(PdfSyntax, TextStringsAreUtf16WithTheirByteOrderMark) {
+    struct Case {
+        const char* utf8;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"", "<FEFF>"},
+        {"A(b)", "<FEFF0041002800620029>"},
+        {"\xc3\xa9\xe2\x82\xac", "<FEFF00E920AC>"},  // é and the euro sign
+        {"\xf0\x9f\x98\x80", "<FEFFD83DDE00>"},      // outside the first plane: a surrogate pair
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(plat::detail::TextString(QString::fromUtf8(c.utf8)), c.written) << c.utf8;
     }
 }
 
