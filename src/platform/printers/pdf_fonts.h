@@ -1,29 +1,21 @@
 #pragma once
 // The faces a PDF job draws its text in, found through fontconfig, read with FreeType, and
 // written into the document as subsets holding just the glyphs the job used, each glyph
-// mapped back to its character so the text can be searched and copied.
+// mapped back to its character so the text can be searched and copied. The set puts three
+// parts together: which faces match (pdf_face_match), the codes a face's glyphs get
+// (pdf_face), and the font objects written at the end (pdf_font_objects).
 
-#include <cstdint>
+#include "platform/printers/pdf_face.h"
+#include "platform/printers/pdf_face_match.h"
+
 #include <map>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <tuple>
-#include <vector>
 
 namespace plat::detail {
 
-class PdfFace;
 class PdfFileWriter;
-
-/// A face asked for by family, weight (100-900) and slant.
-struct PdfFaceRequest {
-    std::string family;
-    int weight = 400;
-    bool italic = false;
-
-    auto operator<=>(const PdfFaceRequest&) const = default;
-};
 
 /// A face as drawn for a request: the face fontconfig chose, made bold or slanted by the
 /// drawing when the family has no such face of its own.
@@ -33,67 +25,6 @@ struct PdfFontChoice {
     bool slant = false;
 
     bool operator==(const PdfFontChoice&) const = default;
-};
-
-/// Where a glyph's outline reaches, in ems from its origin, y upwards.
-struct PdfGlyphBox {
-    double left = 0;
-    double bottom = 0;
-    double right = 0;
-    double top = 0;
-};
-
-/// A glyph as the content stream writes it: the font resource it belongs to and its code
-/// there. A face with a TrueType or OpenType program is one composite font whose codes are two
-/// bytes, the glyph's own number (its CID in a CID-keyed program); any other face, and the box
-/// drawn for characters a face lacks, are outline fonts of 256 one-byte codes.
-struct PdfGlyphCode {
-    int resource = 0;
-    std::uint16_t code = 0;
-    bool twoBytes = false;
-};
-
-/// A character as a face draws it: its glyph, advance (ems), ink and code, found once.
-struct PdfCharacter {
-    unsigned glyph = 0;
-    double advance = 0;
-    PdfGlyphBox box;
-    PdfGlyphCode code;
-};
-
-class PdfFace {
-public:
-    ~PdfFace();
-    PdfFace(const PdfFace&) = delete;
-    PdfFace& operator=(const PdfFace&) = delete;
-
-    /// The glyph for a character; 0 when the face has none.
-    unsigned GlyphOf(char32_t code);
-    /// The glyph's advance, in ems.
-    double Advance(unsigned glyph);
-    /// The character as drawn, noted as used; null when the face has no glyph for it, unless
-    /// it is to be drawn anyway as the face's missing-glyph box.
-    enum class Missing { Skip, DrawBox };
-    const PdfCharacter* Draw(char32_t code, Missing missing = Missing::Skip);
-    /// A glyph a shaper chose, noted as used for the text it stands for (the first text
-    /// given for a glyph is the one it reads back as). Glyph 0 becomes the box, read back as
-    /// the text.
-    PdfCharacter DrawGlyph(unsigned glyph, std::u32string_view text);
-    /// The face's missing-glyph box standing for the text: each text its own code, so that
-    /// every character the face lacks reads back as itself.
-    const PdfCharacter& DrawBox(std::u32string_view text);
-    /// The resource that draws the code, made bold by stroking its outlines when asked; a
-    /// composite font is made bold by the text's rendering mode and keeps its resource.
-    int ResourceFor(const PdfGlyphCode& code, bool embolden);
-
-private:
-    friend class PdfFontSet;
-    PdfGlyphBox Box(unsigned glyph);
-    /// Notes the glyph as used for the text and gives its code in the document.
-    PdfGlyphCode Use(unsigned glyph, std::u32string_view text);
-    struct Data;
-    explicit PdfFace(std::unique_ptr<Data> data);
-    std::unique_ptr<Data> data_;
 };
 
 class PdfFontSet {
@@ -118,8 +49,8 @@ private:
     struct Library;
     struct Sorted;
     Sorted& SortedFor(const PdfFaceRequest& request);
-    /// The face of one of the sorted candidates, as drawn for the request.
-    PdfFontChoice ChoiceOf(Sorted& sorted, std::size_t candidate, const PdfFaceRequest& request);
+    /// The face of one of the sorted candidates, as drawn for their request.
+    PdfFontChoice ChoiceOf(Sorted& sorted, std::size_t candidate);
 
     PdfFileWriter& writer_;
     std::unique_ptr<Library> library_;
