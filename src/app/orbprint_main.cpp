@@ -7,6 +7,7 @@
 #include "document/line_list.h"
 #include "document/open_document.h"
 #include "framework/collection.h"
+#include "framework/owned_handle.h"
 #include "platform/kernel.h"
 #include "platform/printers.h"
 #include "platform/session.h"
@@ -397,9 +398,27 @@ bool FaceOffersSize(const FontFace& face, int points, int pixelsPerInch) {
     return offered;
 }
 
+/// Why a printer offers no faces at all: its driver module is not there, or what the driver
+/// drives (a CUPS queue) is gone.
+std::string MissingPrinterReason() {
+    const std::string device = ProfileValue("windows", "device");
+    const std::size_t comma = device.find(',');
+    const std::string driver = comma == std::string::npos ? std::string() : FirstField(device.substr(comma + 1));
+    plat::RegisterPrinterDrivers();
+    const fw::OwnedModule module(plat::LoadLibrary((driver + ".DRV").c_str()));
+    const std::string printer = "The printer \"" + CurrentPrinterName() + "\" cannot print: ";
+    if (module.Get().value < 32) {
+        return printer + "its driver \"" + driver + "\" is missing";
+    }
+    return printer + "its queue is missing or does not answer";
+}
+
 /// The face and size the settings chose, checked against the catalogue before any job.
 std::optional<std::string> CheckFontChoice(OrbWindow& window) {
     PrinterFontList& fonts = *window.FontList;
+    if (fonts.Count() == 0) {
+        return MissingPrinterReason();
+    }
     if (window.FaceIndex < 0 || window.FaceIndex >= fonts.Count()) {
         char wanted[31] = {};
         plat::GetPrivateProfileString("ORB", "FaceName", "", wanted, sizeof wanted, "ORB.INI");
@@ -475,6 +494,11 @@ bool PrintFile(OrbWindow& window, const std::string& file) {
     }
     if (file == "-") {
         plat::CopyBounded(window.FileName, sizeof window.FileName, StandardInputName);
+    }
+    if (window.Lines == nullptr || window.Lines->Count() == 0) {
+        // The window's own words would send the user to a disk icon a script does not have.
+        ShowError((file == "-" ? std::string(StandardInputName) : file) + " is empty: nothing to print");
+        return false;
     }
     return plat::StopSignal() == 0 && window.PrintListing() == PrintOutcome::Printed;
 }

@@ -11,6 +11,7 @@
 #include "framework/control.h"
 #include "framework/file_open_dialog.h"
 #include "platform/gdi.h"
+#include "platform/kernel.h"
 #include "platform/text.h"
 #include "platform/user.h"
 
@@ -171,10 +172,14 @@ struct LoadLosses {
 };
 
 LoadOutcome TellWhatWasLost(const OrbWindow& window, const LoadLosses& losses) {
+    if (losses.StreamError == plat::ERROR_NOT_REGULAR_FILE) {
+        window.Alert(std::string(window.FileName) + " is not a regular file");
+        return LoadOutcome::NotRead;
+    }
     if (losses.StreamError != 0) {
         // A read that fails half-way must not pass for the whole file.
         window.Alert(std::string(losses.Opened ? "Cannot read all of " : "Cannot open ") + window.FileName + ": " +
-                     std::strerror(losses.StreamError));
+                     plat::FileErrorText(losses.StreamError));
         if (!losses.Opened) {
             return LoadOutcome::NotRead;
         }
