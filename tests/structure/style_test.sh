@@ -72,9 +72,14 @@ for file in "${tidy_files[@]}"; do
 done
 if ((${#compiled[@]})); then
   echo "style: clang-tidy on ${#compiled[@]} file(s)"
+  # GCC's precompiled headers are unreadable to clang: tidy compiles without them, from a copy
+  # of the compile commands (each file includes what it uses).
+  tidy_db=$build/style-test/tidy-db
+  mkdir -p "$tidy_db"
+  sed -E 's# -Winvalid-pch -include [^ ]*/cmake_pch\.hxx##g' "$build/compile_commands.json" >"$tidy_db/compile_commands.json"
   # GCC's own warning flags are unknown to clang; the warnings themselves are GCC's job.
   if printf '%s\0' "${compiled[@]}" |
-       xargs -0 -n 1 -P "$(( ($(nproc) + 1) / 2 ))" "$tidy" -p "$build" --quiet --extra-arg=-Wno-unknown-warning-option \
+       xargs -0 -n 1 -P "$(( ($(nproc) + 1) / 2 ))" "$tidy" -p "$tidy_db" --quiet --extra-arg=-Wno-unknown-warning-option \
          2> >(grep -v -E '^[0-9]+ warnings? generated\.|^Suppressed [0-9]+ warnings|^Use -header-filter|^Use -system-headers' >&2); then
     for file in "${compiled[@]}"; do
       tidy_key "$file" >>"$passed_list"
