@@ -26,7 +26,7 @@ struct PdfFaceState {
     static constexpr int kUnknownGlyph = -1;
 
     struct FaceReleaser {
-        void operator()(FT_Face face) const { FT_Done_Face(face); }
+        void operator()(FT_Face released) const { FT_Done_Face(released); }
     };
     using FtFacePtr = std::unique_ptr<FT_FaceRec_, FaceReleaser>;
 

@@ -106,7 +106,7 @@ TEST(PdfFileWriter, StreamsCarryTheirLengthAndInflateToTheirData) {
     const Case cases[] = {
         {"an empty stream", "", "", false},
         {"a page's content", "/Type /XObject", "BT /F1 12 Tf (abc) Tj ET\n", false},
-        {"bytes of every value", "", std::string("\0\1\2\xff\r\n()\\", 10), false},
+        {"bytes of every value", "", std::string("\0\1\2\xff\r\n()\\", 9), false},
         {"compressed on the worker", "/N 3", std::string(100000, 'x') + "end", true},
     };
     for (const Case& c : cases) {
@@ -161,6 +161,7 @@ TEST(PdfFileWriter, EveryXrefOffsetFindsItsObjectAndStartxrefTheTable) {
     MemoryFile file;
     PdfFileWriter writer(file.Descriptor());
     std::vector<int> numbers;
+    numbers.reserve(300);
     for (int i = 0; i < 300; ++i) {
         numbers.push_back(writer.Reserve());
     }

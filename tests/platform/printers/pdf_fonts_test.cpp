@@ -34,7 +34,7 @@ public:
 
     /// Writes the fonts and ends the file; the /Font dictionary's entries.
     std::string Finish() {
-        const std::string entries = fonts_.WriteFonts();
+        std::string entries = fonts_.WriteFonts();
         const int catalog = writer_.Reserve();
         writer_.WriteObject(catalog, "<</Type /Catalog>>");
         EXPECT_TRUE(writer_.Finish(catalog, catalog));
