@@ -7,7 +7,7 @@
 
 #include "app/orb_window.h"
 #include "document/line_list.h"
-#include "document/open_document.h"
+#include "app/open_document.h"
 #include "platform/session.h"
 #include "platform/testing.h"
 #include "platform/user.h"

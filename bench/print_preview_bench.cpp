@@ -11,8 +11,8 @@
 
 #include "app/orb_menu_ids.h"
 #include "app/orb_window.h"
-#include "dialogs/printer_font_list.h"
-#include "document/open_document.h"
+#include "printing/printer_font_list.h"
+#include "app/open_document.h"
 #include "framework/preview_window_ids.h"
 #include "platform/kernel.h"
 #include "platform/session.h"

@@ -3,7 +3,7 @@
 #include "app/orb_app.h"
 
 #include "app/orb_window.h"
-#include "dialogs/printer_font_list.h"
+#include "printing/printer_font_list.h"
 #include "platform/kernel.h"
 #include "platform/printers.h"
 #include "platform/testing.h"

@@ -10,7 +10,7 @@
 #include "controls/panel_3d.h"
 #include "dialogs/font_select_dialog_ids.h"
 #include "dialogs/page_layout_dialog_ids.h"
-#include "dialogs/printer_font_list.h"
+#include "printing/printer_font_list.h"
 #include "document/line_list.h"
 #include "framework/control.h"
 #include "platform/commdlg.h"

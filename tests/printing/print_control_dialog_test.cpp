@@ -5,7 +5,7 @@
 
 #include "app/orb_window.h"
 #include "controls/bitmap_button.h"
-#include "dialogs/printer_font_list.h"
+#include "printing/printer_font_list.h"
 #include "document/line_list.h"
 #include "platform/kernel.h"
 #include "platform/testing.h"

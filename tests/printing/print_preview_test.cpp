@@ -2,7 +2,7 @@
 // paged and zoomed with its keys, buttons and the wheel, and its pages held against
 // pdftoppm's rendering of the very job printed to the PDF printer.
 #include "document/line_list.h"
-#include "document/open_document.h"
+#include "app/open_document.h"
 #include "framework/preview_window.h"
 #include "framework/preview_window_ids.h"
 #include "platform/gdi.h"

@@ -2,7 +2,7 @@
 // dialog where the file goes; OK writes it there, Cancel ends the job without a word.
 #include "app/orb_window.h"
 
-#include "dialogs/printer_font_list.h"
+#include "printing/printer_font_list.h"
 #include "document/line_list.h"
 #include "platform/kernel.h"
 #include "platform/testing.h"

@@ -3,7 +3,7 @@
 // landed on the sheet, read back with pdftotext -bbox. The places expected come from what the
 // driver reports (printable area and resolution), never from fixed numbers.
 #include "dialogs/page_layout_dialog_ids.h"
-#include "document/open_document.h"
+#include "app/open_document.h"
 #include "platform/gdi.h"
 #include "printing/print_control_dialog_ids.h"
 #include "support/gui_driver.h"

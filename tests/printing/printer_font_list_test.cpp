@@ -1,5 +1,5 @@
 // The printer font catalogue built from the fonts a TEST printer reports.
-#include "dialogs/printer_font_list.h"
+#include "printing/printer_font_list.h"
 
 #include "platform/gdi.h"
 #include "platform/kernel.h"
