@@ -2,13 +2,12 @@
 
 #include "app/about_dialog.h"
 #include "app/info_panel_text.h"
+#include "app/open_document.h"
 #include "controls/bitmap_button.h"
 #include "controls/panel_3d.h"
 #include "dialogs/font_select_dialog.h"
 #include "dialogs/page_layout_dialog.h"
-#include "printing/printer_font_list.h"
 #include "document/line_list.h"
-#include "app/open_document.h"
 #include "framework/application.h"
 #include "framework/control.h"
 #include "framework/dialog.h"
@@ -18,6 +17,7 @@
 #include "platform/user.h"
 #include "printing/listing_printer.h"
 #include "printing/print_control_dialog.h"
+#include "printing/printer_font_list.h"
 
 #include <climits>
 #include <cstdio>

@@ -5,12 +5,12 @@
 
 #include "app/orb_ids.h"
 #include "document/document.h"
-#include "printing/print_listing.h"
-#include "settings/listing_settings.h"
 #include "framework/owned_handle.h"
 #include "framework/response_table.h"
 #include "framework/window.h"
 #include "platform/types.h"
+#include "printing/print_listing.h"
+#include "settings/listing_settings.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "dialogs/font_select_dialog.h"
 
 #include "dialogs/font_select_dialog_ids.h"
-#include "printing/printer_font_list.h"
 #include "platform/user.h"
+#include "printing/printer_font_list.h"
 #include "settings/listing_settings.h"
 
 #include <cstdio>

@@ -3,9 +3,9 @@
 // the page decorations, tab size, header and footer) and hands the copy back to the settings
 // it was given on Ok only.
 
-#include "settings/listing_settings.h"
 #include "dialogs/margin_number.h"
 #include "framework/dialog.h"
+#include "settings/listing_settings.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -145,8 +145,8 @@ std::vector<std::string> LossMessages(const Document& document) {
     std::vector<std::string> messages;
     if (losses.StreamError != 0) {
         // A read that fails half-way must not pass for the whole file.
-        messages.push_back(std::string(losses.Opened ? "Cannot read all of " : "Cannot open ") + document.Path +
-                           ": " + std::strerror(losses.StreamError));
+        messages.push_back(std::string(losses.Opened ? "Cannot read all of " : "Cannot open ") + document.Path + ": " +
+                           std::strerror(losses.StreamError));
         if (!losses.Opened) {
             return messages;
         }
@@ -157,7 +157,8 @@ std::vector<std::string> LossMessages(const Document& document) {
     if (losses.CutLines > 0) {
         // The work buffer keeps a line's bytes and its NUL.
         const std::string longest = WithThousands(static_cast<long>(WorkBufferSize) - 1);
-        messages.push_back(CountedLines(losses.CutLines, " line was longer than " + longest + " characters and was cut.",
+        messages.push_back(CountedLines(losses.CutLines,
+                                        " line was longer than " + longest + " characters and was cut.",
                                         " lines were longer than " + longest + " characters and were cut."));
     }
     if (losses.TooManyLines) {

@@ -23,9 +23,7 @@ constexpr std::size_t InfoLineSize = HeaderFileNameSize + 2 + TimeStampSize + 16
 /// The page number: three columns at least, at most five characters.
 constexpr std::size_t PageNumberLength = 5;
 
-void Append(char* out, std::size_t size, const char* text) {
-    std::strncat(out, text, size - std::strlen(out) - 1);
-}
+void Append(char* out, std::size_t size, const char* text) { std::strncat(out, text, size - std::strlen(out) - 1); }
 
 bool HasInfoLine(const PageFormat& format, const char* fileName) {
     return (format.ShowFName != 0 && fileName[0] != '\0') || format.ShowDTStamp != 0 || format.ShowPageNum != 0;

@@ -1,7 +1,6 @@
-// The print job, the main window's response to WM_PRINTNOW: every line of the document with
-// its number, its carriage-control byte acted on and its tabs expanded, through a listing
-// printer that adds the page header and footer.
-#include "app/orb_window.h"
+// The print job: every line of the document with its number, its carriage-control byte acted
+// on and its tabs expanded, through a listing printer that adds the page header and footer.
+#include "printing/print_listing.h"
 
 #include "document/document.h"
 #include "document/line_list.h"
@@ -67,8 +66,7 @@ bool PageHoldsALine(const Document& document, const PageFormat& format, plat::HF
 
     const long neededAcross = long{margins.Left} + characterWidth + margins.Right;
     // Header lines, the body line, then the footer line and the line kept free below it.
-    const long neededDown =
-        long{margins.Top} + (probe.HeaderLineCount(format) + 3L) * lineHeight + margins.Bottom;
+    const long neededDown = long{margins.Top} + (probe.HeaderLineCount(format) + 3L) * lineHeight + margins.Bottom;
     return neededAcross <= pageWidth && neededDown <= pageHeight;
 }
 

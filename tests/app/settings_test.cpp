@@ -1,10 +1,10 @@
 // The settings in ORB.INI: read when the main window is made, written when it goes.
 #include "app/orb_window.h"
 
-#include "printing/printer_font_list.h"
 #include "platform/kernel.h"
 #include "platform/testing.h"
 #include "platform/types.h"
+#include "printing/printer_font_list.h"
 
 #include "support/window_fields.h"
 

@@ -263,8 +263,9 @@ TEST_F(PageLayoutDialogTest, ACheckBoxStoresItsStateAndTwoClicksGiveItBack) {
     const struct {
         int box;
         window_fields::Field flag;
-    } boxes[] = {{612, window_fields::ShowRuler},   {613, window_fields::ShowFName},   {614, window_fields::ShowDTStamp},
-                 {615, window_fields::ShowPageNum}, {619, window_fields::ShowLineNum}, {620, window_fields::UseCCB},
+    } boxes[] = {{612, window_fields::ShowRuler},   {613, window_fields::ShowFName},
+                 {614, window_fields::ShowDTStamp}, {615, window_fields::ShowPageNum},
+                 {619, window_fields::ShowLineNum}, {620, window_fields::UseCCB},
                  {623, window_fields::WrapLines}};
     for (const int clicks : {1, 2}) {
         for (const auto& test : boxes) {

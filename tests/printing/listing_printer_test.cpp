@@ -115,7 +115,14 @@ TEST_F(ListingPrinterTest, HeaderDrawsItsLinesInOrderAsTheFormatAsks) {
     };
     const std::string stamp = "01:00:00pm     03/07/1991";
     const Case cases[] = {
-        {"everything", 1, 1, 1, 1, 1, "Quarterly", 1,
+        {"everything",
+         1,
+         1,
+         1,
+         1,
+         1,
+         "Quarterly",
+         1,
          {"Quarterly", "/tmp/report.txt  " + stamp + "       page:  1", "     " + kRuler}},
         {"stamp without the file name", 0, 0, 1, 0, 0, "", 2, {"  " + stamp}},
         {"only the page number", 0, 0, 0, 1, 0, "", 7, {"       page:  7"}},

@@ -3,7 +3,6 @@
 // the font and how the job ended.
 #include "app/orb_window.h"
 
-#include "printing/printer_font_list.h"
 #include "document/line_list.h"
 #include "framework/allocation.h"
 #include "framework/window.h"
@@ -12,6 +11,7 @@
 #include "platform/user.h"
 #include "printing/abort_dialog.h"
 #include "printing/printer_device.h"
+#include "printing/printer_font_list.h"
 #include "printing/printer_test_fixture.h"
 
 #include "support/window_fields.h"

@@ -8,8 +8,8 @@
 #include "platform/testing.h"
 #include "platform/user.h"
 #include "printing/abort_dialog.h"
-#include "printing/listing_printer.h"
 #include "printing/job_host.h"
+#include "printing/listing_printer.h"
 #include "printing/printer_test_fixture.h"
 #include "support/gui_driver.h"
 
