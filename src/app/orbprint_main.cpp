@@ -3,6 +3,7 @@
 // on a batch session: no display, messages on stderr, the profile files only read.
 #include "document/document.h"
 #include "framework/collection.h"
+#include "framework/owned_handle.h"
 #include "platform/kernel.h"
 #include "platform/printers.h"
 #include "platform/session.h"
@@ -424,10 +425,28 @@ bool FaceOffersSize(const FontFace& face, int points, int pixelsPerInch) {
     return offered;
 }
 
+/// Why a printer offers no faces at all: its driver module is not there, or what the driver
+/// drives (a CUPS queue) is gone.
+std::string MissingPrinterReason() {
+    const std::string device = ProfileValue("windows", "device");
+    const std::size_t comma = device.find(',');
+    const std::string driver = comma == std::string::npos ? std::string() : FirstField(device.substr(comma + 1));
+    plat::RegisterPrinterDrivers();
+    const fw::OwnedModule module(plat::LoadLibrary((driver + ".DRV").c_str()));
+    const std::string printer = "The printer \"" + CurrentPrinterName() + "\" cannot print: ";
+    if (module.Get().value < 32) {
+        return printer + "its driver \"" + driver + "\" is missing";
+    }
+    return printer + "its queue is missing or does not answer";
+}
+
 /// The face and size the settings chose, checked against the catalogue before any job.
 std::optional<std::string> CheckFontChoice(ListingParts& parts) {
     PrinterFontList& fonts = parts.Fonts;
     const FontChoice& choice = parts.Settings.Font;
+    if (fonts.Count() == 0) {
+        return MissingPrinterReason();
+    }
     if (choice.FaceIndex < 0 || choice.FaceIndex >= fonts.Count()) {
         char wanted[31] = {};
         plat::GetPrivateProfileString("ORB", "FaceName", "", wanted, sizeof wanted, "ORB.INI");
@@ -529,6 +548,11 @@ bool PrintFile(ListingParts& parts, JobHost& host, const std::string& file) {
     }
     if (file == "-") {
         plat::CopyBounded(document->Path, sizeof document->Path, StandardInputName);
+    }
+    if (!HasLines(*document)) {
+        // The window's own words would send the user to a disk icon a script does not have.
+        ShowError((file == "-" ? std::string(StandardInputName) : file) + " is empty: nothing to print");
+        return false;
     }
     if (plat::StopSignal() != 0) {
         return false;

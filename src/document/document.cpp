@@ -5,6 +5,7 @@
 #include "document/line_list.h"
 #include "document/line_reader.h"
 #include "framework/allocation.h"
+#include "platform/kernel.h"
 #include "platform/text.h"
 
 #include <algorithm>
@@ -143,10 +144,14 @@ std::unique_ptr<char[]> MakeViewText(const Document& document) {
 std::vector<std::string> LossMessages(const Document& document) {
     const LoadLosses& losses = document.Losses;
     std::vector<std::string> messages;
+    if (losses.StreamError == plat::ERROR_NOT_REGULAR_FILE) {
+        messages.push_back(std::string(document.Path) + " is not a regular file");
+        return messages;
+    }
     if (losses.StreamError != 0) {
         // A read that fails half-way must not pass for the whole file.
         messages.push_back(std::string(losses.Opened ? "Cannot read all of " : "Cannot open ") + document.Path + ": " +
-                           std::strerror(losses.StreamError));
+                           plat::FileErrorText(losses.StreamError));
         if (!losses.Opened) {
             return messages;
         }
@@ -168,7 +173,8 @@ std::vector<std::string> LossMessages(const Document& document) {
 }
 
 LoadOutcome OutcomeOf(const LoadLosses& losses) {
-    if (losses.OutOfResources || (losses.StreamError != 0 && !losses.Opened)) {
+    if (losses.OutOfResources || losses.StreamError == plat::ERROR_NOT_REGULAR_FILE ||
+        (losses.StreamError != 0 && !losses.Opened)) {
         return LoadOutcome::NotRead;
     }
     const bool lost = losses.StreamError != 0 || losses.Shrank || losses.CutLines > 0 || losses.TooManyLines;

@@ -115,6 +115,12 @@ void SetProfileWritesRefused(bool refused);
 // ---- DOS file services (for the framework's file stream) ----
 // Every call returns 0 or an errno-style code.
 
+/// The code DosOpenFile gives for a FIFO, device or socket: no errno says "not a regular
+/// file", and "Invalid argument" would name no reason a user could act on.
+inline constexpr int ERROR_NOT_REGULAR_FILE = 0x10000;
+/// What a code of these calls means, in the system's words (strerror) or ours.
+const char* FileErrorText(int code);
+
 /// A DOS file handle; a POSIX descriptor on this platform.
 using HFILE = int;
 inline constexpr HFILE HFILE_ERROR = -1;

@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -100,8 +102,23 @@ void ListingPrinter::PrintFooter() {
 }
 
 bool ListingPrinter::SetHeaderFileName(const char* text) {
-    // A long path is cut before a character, never inside one.
-    plat::CopyBoundedAtCharacter(HeaderFileName, HeaderFileNameSize, text);
+    const std::string_view name = text != nullptr ? text : "";
+    if (name.size() < HeaderFileNameSize) {
+        plat::CopyBounded(HeaderFileName, HeaderFileNameSize, name);
+        return true;
+    }
+    // A long path keeps its end, where the file's own name is: its leading folders give way
+    // to "...", and the cut falls between characters, at a folder where one is near.
+    constexpr std::string_view Elided = "...";
+    std::size_t from = name.size() - (HeaderFileNameSize - 1 - Elided.size());
+    while (from < name.size() && plat::IsUtf8Continuation(name[from])) {
+        ++from;
+    }
+    if (const std::size_t slash = name.find('/', from); slash != std::string_view::npos && name.size() - slash > 1) {
+        from = slash;
+    }
+    const std::string shown = std::string(Elided) + std::string(name.substr(from));
+    plat::CopyBounded(HeaderFileName, HeaderFileNameSize, shown);
     return true;
 }
 

@@ -35,7 +35,8 @@ public:
     /// The footer text, two line heights above the bottom margin on every page.
     void PrintFooter() override;
 
-    /// Copies text (cut to 210 characters) for the header's information line; always true.
+    /// Copies text for the header's information line: a path over 210 bytes keeps its end, its
+    /// leading folders giving way to "..."; always true.
     virtual bool SetHeaderFileName(const char* text);
 
     /// How many lines PrintHeader draws for format (0 to 3).

@@ -415,6 +415,26 @@ TEST_F(OpenDocumentTest, FileGoneBeforeItIsReadGivesTheReason) {
     EXPECT_EQ(Messages[0].Type, plat::MB_ICONEXCLAMATION | plat::MB_OK);
 }
 
+TEST_F(OpenDocumentTest, ThePaneDecodesEachLineAsThePrinterDoes) {
+    // A UTF-8 line stays UTF-8 beside a line in the OEM code page (0x82 is e acute there).
+    OpenThroughDialog(WriteFile("mixed.txt", "caf\xc3\xa9\r\ncaf\x82\r\n"));
+    EXPECT_EQ(gui::ShownEditText(Window->ViewPane->Handle()).substr(0, 12), "caf\xc3\xa9\ncaf\xc3\xa9\n");
+}
+
+TEST_F(OpenDocumentTest, AFifoOrDeviceIsNotARegularFile) {
+    const std::string fifo = WriteFile("pipe-name", "") + ".fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, std::string("/dev/null")}) {
+        SCOPED_TRACE(path);
+        Messages.clear();
+        // As a name given at start; the file dialog itself offers no FIFO to pick.
+        EXPECT_EQ(OpenNamedDocument(*Window, path.c_str()), LoadOutcome::NotRead);
+        EXPECT_EQ(Window->Lines->Count(), 0);
+        ASSERT_EQ(Messages.size(), 1u);
+        EXPECT_EQ(Messages[0].Text, path + " is not a regular file");
+    }
+}
+
 TEST_F(OpenDocumentTest, KeepsTheFirst16380LinesAndSaysSo) {
     std::string bytes;
     for (int i = 1; i <= 20000; ++i) {

@@ -20,6 +20,7 @@ SyncPrinters=0
 [devices]
 PDF File=PDF,PDF:
 Test Printer=TEST,LPT1:
+Gone Printer=NOSUCH,LPT2:
 [PDF File,PDF:]
 PaperSize=Letter
 OutputFolder=$work/folder
@@ -50,6 +51,8 @@ printf '%s\n' '1REPORT PAGE ONE' ' detail a' '0detail after one blank' '-detail 
   '+detail plus' '1REPORT PAGE TWO' ' detail b' >"$report"
 second=$work/second.txt
 printf 'the second file\n' >"$second"
+: >"$work/empty.txt"
+mkfifo "$work/fifo"
 
 # ---- helpers ----
 # Runs orbprint with the arguments; status, stdout and stderr land in $status, $out, $err.
@@ -200,6 +203,9 @@ cases=(
   "scalable size#1#check_error 'orbprint: Error: DejaVu Sans Mono has no size 3; it offers any whole size from 4 to 72' $work/out/size.pdf#--output $work/out/size.pdf --set FontSize=3 $plain"
   "raster size#1#check_error 'orbprint: Error: Courier has no size 11; it offers (12, 10|10, 12)' $work/folder/never.pdf#--printer Test\ Printer --set FaceName=courier --set FontSize=11 $plain"
   "unknown printer#1#check_error 'orbprint: Error: No printer \"Nowhere\" is installed; the printers are: PDF File, Test Printer' $work/folder/never.pdf#--printer Nowhere $plain"
+  "empty file#1#check_error '^orbprint: Error: $work/empty.txt is empty: nothing to print$' $work/out/empty.pdf#--output $work/out/empty.pdf $work/empty.txt"
+  "a FIFO as input#1#check_error '^orbprint: Alert: $work/fifo is not a regular file$' $work/out/fifo.pdf#--output $work/out/fifo.pdf $work/fifo"
+  "missing driver#1#check_error '^orbprint: Error: The printer \"Gone Printer\" cannot print: its driver \"NOSUCH\" is missing$' $work/folder/never.pdf#--printer Gone\ Printer $plain"
   "missing file#1#check_error '^orbprint: Alert: Cannot open $work/missing.txt: No such file or directory$' $work/out/missing.pdf#--output $work/out/missing.pdf $work/missing.txt"
   "page too small#1#check_error '^orbprint: Alert: The page is too small for the margins and font$' $work/out/small.pdf#--output $work/out/small.pdf --set MarginT=500 --set MarginB=560 $plain"
   "unknown option#2#check_error \"^orbprint: unknown option '--colour'\" $work/out/usage.pdf#--colour $plain"

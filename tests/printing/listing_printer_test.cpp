@@ -83,18 +83,23 @@ protected:
 
 }  // namespace
 
-TEST(ListingPrinter, KeepsTheHeaderFileNameCutToItsBuffer) {
+TEST(ListingPrinter, KeepsTheHeaderFileNamesEndWhenItIsTooLong) {
     struct Case {
         std::string name;
         std::string kept;
     };
+    const std::string folders = "/" + std::string(120, 'a') + "/" + std::string(120, 'b');
     const Case cases[] = {
         {"", ""},
         {"/home/user/report.txt", "/home/user/report.txt"},
         {std::string(210, 'n'), std::string(210, 'n')},
-        {std::string(400, 'n'), std::string(210, 'n')},
+        // The leading folders give way, so the file's own name stays.
+        {folders + "/report.txt", ".../" + std::string(120, 'b') + "/report.txt"},
+        {std::string(400, 'n'), "..." + std::string(207, 'n')},
         // A cut never leaves half a UTF-8 character behind.
-        {std::string(209, 'n') + "\xc3\xa9", std::string(209, 'n')},
+        {"\xc3\xa9" + std::string(209, 'n'), "..." + std::string(207, 'n')},
+        {std::string(200, 'n') + "\xc3\xa9" + std::string(9, 'n'),
+         "..." + std::string(196, 'n') + "\xc3\xa9" + std::string(9, 'n')},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name.size());

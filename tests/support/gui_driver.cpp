@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPalette>
@@ -138,6 +139,15 @@ void ClickButton(plat::HWND window, std::string_view title) {
     ASSERT_NE(button, nullptr) << "no button " << std::string(title);
     QTest::mouseClick(button, Qt::LeftButton);
     ProcessEvents();
+}
+
+std::string ShownEditText(plat::HWND edit) {
+    QWidget* widget = WidgetOf(edit);
+    if (const auto* lines = qobject_cast<QPlainTextEdit*>(widget); lines != nullptr) {
+        return lines->toPlainText().toStdString();
+    }
+    const auto* line = qobject_cast<QLineEdit*>(widget);
+    return line != nullptr ? line->text().toStdString() : std::string();
 }
 
 plat::HWND ButtonTitled(plat::HWND window, std::string_view title) {

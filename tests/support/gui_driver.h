@@ -69,6 +69,8 @@ void ReplaceText(plat::HWND dialog, int id, std::string_view text);
 
 /// The push button of window that shows title, or none.
 plat::HWND ButtonTitled(plat::HWND window, std::string_view title);
+/// The text an edit control shows on the screen, as UTF-8 (lines end in "\n").
+std::string ShownEditText(plat::HWND edit);
 /// The colour window's style draws button text in, its focus mark included.
 plat::COLORREF ButtonTextColour(plat::HWND window);
 

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -34,7 +35,7 @@ int OpenRegular(const char* fileName, int flags, HFILE* file) {
     }
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        const int code = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+        const int code = S_ISDIR(info.st_mode) ? EISDIR : ERROR_NOT_REGULAR_FILE;
         ::close(fd);
         return code;
     }
@@ -47,6 +48,10 @@ int OpenRegular(const char* fileName, int flags, HFILE* file) {
 }
 
 }  // namespace
+
+const char* FileErrorText(int code) {
+    return code == ERROR_NOT_REGULAR_FILE ? "not a regular file" : std::strerror(code);
+}
 
 int DosOpenFile(const char* fileName, WORD openMode, HFILE* file) {
     int flags = 0;

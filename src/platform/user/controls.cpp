@@ -33,7 +33,20 @@ void NotifyParent(HWND control, WORD code) {
 
 QString DisplayText(const WindowRecord& control, std::string_view text) {
     const BYTE charSet = control.font ? LogFontOf(control.font).lfCharSet : ANSI_CHARSET;
-    return DecodeText(text, charSet);
+    // Line by line, as the printer decodes them: one line in a code page must not turn every
+    // UTF-8 line of a file into that code page too.
+    QString shown;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = text.find('\n', start);
+        shown += DecodeText(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start),
+                            charSet);
+        if (end == std::string_view::npos) {
+            return shown;
+        }
+        shown += QLatin1Char('\n');
+        start = end + 1;
+    }
 }
 
 void ApplyControlFont(QWidget* widget, HFONT font) {
