@@ -36,6 +36,7 @@ std::string WriteFile(const std::string& bytes, const char* name = "document.txt
 
 std::vector<std::string> LinesOf(const Document& document) {
     std::vector<std::string> lines;
+    lines.reserve(static_cast<std::size_t>(document.Lines->Count()));
     for (int i = 0; i < document.Lines->Count(); ++i) {
         lines.emplace_back(document.Lines->At(i)->TextOrEmpty());
     }
