@@ -278,20 +278,22 @@ bool NeedsNoShaping(const QString& text) {
 /// The glyphs of a line laid out at their advances, or an empty run when the line needs
 /// shaping.
 QGlyphRun PlainGlyphRun(const detail::TextFont& font, const QString& text, double* width) {
-    if (!font.raw.isValid() || !NeedsNoShaping(text)) {
+    if (!font.raw.isValid() || font.plain.empty() || !NeedsNoShaping(text)) {
         return {};
     }
-    const QList<quint32> glyphs = font.raw.glyphIndexesForString(text);
-    if (glyphs.size() != text.size() || std::find(glyphs.begin(), glyphs.end(), 0u) != glyphs.end()) {
-        return {};  // a character the face lacks: shaping finds it a fallback face
-    }
-    const QList<QPointF> advances = font.raw.advancesForGlyphIndexes(glyphs);
-    QList<QPointF> positions(advances.size());
+    QList<quint32> glyphs(text.size());
+    QList<QPointF> positions(text.size());
+    quint32* glyph = glyphs.data();
     QPointF* position = positions.data();
     double pen = 0;
-    for (const QPointF& advance : advances) {
+    for (const QChar c : text) {
+        const detail::TextFont::PlainGlyph& plain = font.plain[c.unicode()];
+        if (plain.glyph == 0) {
+            return {};  // a character the face lacks: shaping finds it a fallback face
+        }
+        *glyph++ = plain.glyph;
         *position++ = QPointF(pen, 0);
-        pen += advance.x();
+        pen += plain.advance;
     }
     QGlyphRun run;
     run.setRawFont(font.raw);

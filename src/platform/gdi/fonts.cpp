@@ -220,7 +220,23 @@ const TextFont& TextFontFor(DeviceContext& context) {
         if (context.Dev().Caps(TECHNOLOGY) != DT_RASDISPLAY && QFontInfo(realized.font).fixedPitch()) {
             raw = QRawFont::fromFont(realized.font);
         }
-        context.textFont = std::make_shared<const TextFont>(TextFont{std::move(realized), metrics, raw});
+        std::vector<TextFont::PlainGlyph> plain;
+        if (raw.isValid()) {
+            QString characters(TextFont::PlainCharacters, Qt::Uninitialized);
+            for (char16_t c = 0; c < TextFont::PlainCharacters; ++c) {
+                characters[c] = QChar(c);
+            }
+            const QList<quint32> glyphs = raw.glyphIndexesForString(characters);
+            if (glyphs.size() == characters.size()) {
+                const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs);
+                plain.resize(TextFont::PlainCharacters);
+                for (qsizetype c = 0; c < glyphs.size(); ++c) {
+                    plain[static_cast<std::size_t>(c)] = {glyphs[c], advances.value(c).x()};
+                }
+            }
+        }
+        context.textFont =
+            std::make_shared<const TextFont>(TextFont{std::move(realized), metrics, raw, std::move(plain)});
         context.textFontKey = font;
     }
     return *context.textFont;

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <string_view>
+#include <vector>
 
 namespace plat::detail {
 
@@ -64,6 +65,14 @@ struct TextFont {
     /// Set for a fixed-pitch face on a printer: one glyph per character and no ligatures, so
     /// the characters map straight to glyphs without shaping.
     QRawFont raw;
+    /// With raw: the glyph and advance of each character below U+0300 (glyph 0 where the face
+    /// has none), looked up once, so a plain line costs one table lookup a character.
+    struct PlainGlyph {
+        quint32 glyph = 0;
+        double advance = 0;
+    };
+    static constexpr char16_t PlainCharacters = 0x300;
+    std::vector<PlainGlyph> plain;
 };
 const TextFont& TextFontFor(DeviceContext& context);
 
