@@ -5,9 +5,9 @@
 //   open_document_bench [runs]        generates the files, runs everything, prints a table
 //   open_document_bench --load FILE   one load in this process (used by the above)
 
+#include "app/open_document.h"
 #include "app/orb_window.h"
 #include "document/line_list.h"
-#include "document/open_document.h"
 #include "platform/session.h"
 #include "platform/testing.h"
 #include "platform/user.h"
@@ -50,9 +50,8 @@ int LoadOnce(int argc, char** argv, const char* path) {
     {
         plat::PlatformSession session(argc, argv);
         // The 20 MB file is loaded whole; any message would only stop the clock.
-        plat::SetMessageBoxResponder([](plat::HWND, const std::string&, const std::string&, plat::UINT) {
-            return plat::IDOK;
-        });
+        plat::SetMessageBoxResponder(
+            [](plat::HWND, const std::string&, const std::string&, plat::UINT) { return plat::IDOK; });
         auto window = std::make_unique<OrbWindow>(nullptr, "ORB");
         if (!window->Create()) {
             result = 3;
@@ -167,8 +166,8 @@ int RunAll(const char* self, int runs) {
         {"16,000 lines, 20 MB", MakeFile(dir + "/large20m.txt", 16000, 1309)},
     };
     std::printf("median of %d runs, each in a fresh process\n", runs);
-    std::printf("%-22s %10s %6s | %9s %9s %10s %10s | %9s %9s | %9s\n", "file", "bytes", "lines",
-                "load ms", "proc ms", "load +KB", "peak KB", "cat ms", "cat KB", "proc/cat");
+    std::printf("%-22s %10s %6s | %9s %9s %10s %10s | %9s %9s | %9s\n", "file", "bytes", "lines", "load ms", "proc ms",
+                "load +KB", "peak KB", "cat ms", "cat KB", "proc/cat");
     for (const Input& input : inputs) {
         std::vector<double> loadMs, procMs, catMs;
         std::vector<long> growthKb, peakKb, catKb;
@@ -192,12 +191,12 @@ int RunAll(const char* self, int runs) {
         const double procMedian = Median(procMs);
         const double catMedian = Median(catMs);
         std::printf("%-22s %10ju %6d | %9.2f %9.2f %10ld %10ld | %9.2f %9ld | %9.1f\n", input.Name,
-                    static_cast<std::uintmax_t>(std::filesystem::file_size(input.Path)), lines,
-                    Median(loadMs), procMedian, Median(growthKb), Median(peakKb), catMedian, Median(catKb),
-                    procMedian / catMedian);
+                    static_cast<std::uintmax_t>(std::filesystem::file_size(input.Path)), lines, Median(loadMs),
+                    procMedian, Median(growthKb), Median(peakKb), catMedian, Median(catKb), procMedian / catMedian);
     }
-    std::printf("load ms: LoadDocument alone; proc ms: the whole process (Qt start-up, window, load);\n"
-                "load +KB: peak memory added by the load; peak KB: the process's peak.\n");
+    std::printf(
+        "load ms: LoadDocument alone; proc ms: the whole process (Qt start-up, window, load);\n"
+        "load +KB: peak memory added by the load; peak KB: the process's peak.\n");
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
     return 0;

@@ -9,15 +9,15 @@
 //   print_preview_bench [runs]         runs everything, prints a table
 //   print_preview_bench --once FILE    one preview in this process (used by the above)
 
+#include "app/open_document.h"
 #include "app/orb_menu_ids.h"
 #include "app/orb_window.h"
-#include "dialogs/printer_font_list.h"
-#include "document/open_document.h"
 #include "framework/preview_window_ids.h"
 #include "platform/kernel.h"
 #include "platform/session.h"
 #include "platform/testing.h"
 #include "platform/user.h"
+#include "printing/printer_font_list.h"
 
 #include <algorithm>
 #include <chrono>

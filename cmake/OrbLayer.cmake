@@ -20,7 +20,8 @@ function(orb_layer target)
 endfunction()
 
 # orb_layer_rules(<variable>): one "folder=allowed,allowed" word per folder, the folders each
-# may include besides itself, from the DEPENDS of the layers that live there.
+# may include besides itself: the layers that live there link them (their DEPENDS and any
+# other link, public or private).
 function(orb_layer_rules variable)
   get_property(layers GLOBAL PROPERTY ORB_LAYERS)
   set(folders "")
@@ -28,6 +29,12 @@ function(orb_layer_rules variable)
     get_target_property(folder ${layer} ORB_FOLDER)
     list(APPEND folders ${folder})
     get_target_property(depends ${layer} ORB_DEPENDS)
+    foreach(property LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+      get_target_property(links ${layer} ${property})
+      if(links)
+        list(APPEND depends ${links})
+      endif()
+    endforeach()
     foreach(dependency ${depends})
       if(TARGET ${dependency})
         get_target_property(allowed ${dependency} ORB_FOLDER)

@@ -4,14 +4,9 @@
 
 #include "app/orb_menu_ids.h"
 #include "platform/types.h"
+#include "printing/print_requests.h"
 
 #include <cstdint>
-
-/// Sent by the Print Control dialog's Change button as WM_COMMAND(105, 0); in no menu.
-inline constexpr int CM_CHANGEPRINTER = 105;
-
-/// Sent by the Print Control dialog's OK button: run the print job now.
-inline constexpr plat::UINT WM_PRINTNOW = plat::WM_USER + 0x323;
 
 /// Posted by the main window to itself when the program was started with a file to open.
 inline constexpr plat::UINT WM_OPENATSTART = plat::WM_USER + 0x324;
@@ -29,6 +24,3 @@ inline constexpr int ID_COUNTSPANEL = 402;
 // Entries the main window appends to its system menu.
 inline constexpr plat::UINT IDM_ABOUT = 801;
 inline constexpr plat::UINT IDM_CONTROLPANEL = 802;
-
-/// FaceIndex when no printer face is chosen.
-inline constexpr std::int16_t NoFaceChosen = 9999;

@@ -2,13 +2,12 @@
 
 #include "app/about_dialog.h"
 #include "app/info_panel_text.h"
+#include "app/open_document.h"
 #include "controls/bitmap_button.h"
 #include "controls/panel_3d.h"
 #include "dialogs/font_select_dialog.h"
 #include "dialogs/page_layout_dialog.h"
-#include "dialogs/printer_font_list.h"
 #include "document/line_list.h"
-#include "document/open_document.h"
 #include "framework/application.h"
 #include "framework/control.h"
 #include "framework/dialog.h"
@@ -18,6 +17,7 @@
 #include "platform/user.h"
 #include "printing/listing_printer.h"
 #include "printing/print_control_dialog.h"
+#include "printing/printer_font_list.h"
 
 #include <climits>
 #include <cstdio>
@@ -250,11 +250,11 @@ void OrbWindow::Alert(const char* text) const {
 }
 
 void OrbWindow::ShowPrintControl(fw::Message& /*msg*/) {
-    fw::ExecDialog(std::make_unique<PrintControlDialog>(this, "ORB_Dlg3"));
+    fw::ExecDialog(std::make_unique<PrintControlDialog>(this, "ORB_Dlg3", [this] { ResetFontChoice(); }));
 }
 
 void OrbWindow::ShowPageLayout(fw::Message& /*msg*/) {
-    fw::ExecDialog(std::make_unique<PageLayoutDialog>(this));
+    fw::ExecDialog(std::make_unique<PageLayoutDialog>(this, Settings));
     if (ViewPane != nullptr && ViewPane->Handle()) {
         plat::InvalidateRect(ViewPane->Handle(), nullptr, plat::TRUE);
     }
@@ -265,7 +265,7 @@ void OrbWindow::ShowFontSelection(fw::Message& /*msg*/) {
     if (FontList->Count() == 0) {
         LoadPrinterFonts();
     }
-    fw::ExecDialog(std::make_unique<FontSelectDialog>(this));
+    fw::ExecDialog(std::make_unique<FontSelectDialog>(this, Settings, *FontList));
     if (FaceIndex == NoFaceChosen) {
         Alert("Please select a font size");
     } else {
@@ -306,14 +306,7 @@ void OrbWindow::SystemCommand(fw::Message& msg) {
     }
 }
 
-void OrbWindow::LoadPrinterFonts() {
-    ListingPrinter printer;
-    const plat::HDC ic = printer.OpenIC();
-    if (ic) {
-        FontList->Build(ic);
-        printer.CloseIC();
-    }
-}
+void OrbWindow::LoadPrinterFonts() { BuildFromCurrentPrinter(*FontList); }
 
 std::int16_t OrbWindow::GetFaceIndex() { return FaceIndex; }
 
@@ -327,46 +320,18 @@ void OrbWindow::SetFontStyle(std::int16_t normal, std::int16_t bold, std::int16_
     Italic = italic;
 }
 
-void OrbWindow::GetPageFormat(PageFormat& format) {
-    format.ShowRuler = ShowRuler;
-    format.ShowFName = ShowFName;
-    format.ShowDTStamp = ShowDTStamp;
-    format.ShowPageNum = ShowPageNum;
-    format.ShowLineNum = ShowLineNum;
-    format.UseCCB = UseCCB;
-    format.WrapLines = WrapLines;
-    std::memcpy(format.Header, Header, sizeof format.Header);
-    std::memcpy(format.Footer, Footer, sizeof format.Footer);
-}
+void OrbWindow::GetPageFormat(PageFormat& format) { format = Settings.Format; }
 
 void OrbWindow::SetPageFormat(const PageFormat& format) {
-    ShowRuler = format.ShowRuler;
-    ShowFName = format.ShowFName;
-    ShowDTStamp = format.ShowDTStamp;
-    ShowPageNum = format.ShowPageNum;
-    ShowLineNum = format.ShowLineNum;
-    UseCCB = format.UseCCB;
-    WrapLines = format.WrapLines;
-    std::memcpy(Header, format.Header, sizeof Header);
-    std::memcpy(Footer, format.Footer, sizeof Footer);
+    Settings.Format = format;
     // A record filled without its terminator still leaves terminated buffers here.
     Header[sizeof Header - 1] = '\0';
     Footer[sizeof Footer - 1] = '\0';
 }
 
-void OrbWindow::GetMargins(PageMargins& margins) {
-    margins.MarginL = MarginL;
-    margins.MarginT = MarginT;
-    margins.MarginR = MarginR;
-    margins.MarginB = MarginB;
-}
+void OrbWindow::GetMargins(PageMargins& margins) { margins = Settings.Margins; }
 
-void OrbWindow::SetMargins(const PageMargins& margins) {
-    MarginL = margins.MarginL;
-    MarginT = margins.MarginT;
-    MarginR = margins.MarginR;
-    MarginB = margins.MarginB;
-}
+void OrbWindow::SetMargins(const PageMargins& margins) { Settings.Margins = margins; }
 
 std::int16_t OrbWindow::GetTabSize() { return TabSize; }
 

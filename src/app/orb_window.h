@@ -1,16 +1,17 @@
 #pragma once
 // The main window: toolbar, info panels and view pane; it owns the document, the printer
-// font catalogue and every user setting. Dialogs, the print job and the page header reach
-// it through AppMainWindow and read its fields directly.
+// font catalogue and the listing settings, and hands them to the parts that work on them
+// (the dialogs, the load, the print job). Its fields name the parts' values.
 
 #include "app/orb_ids.h"
-#include "app/settings.h"
+#include "document/document.h"
 #include "framework/owned_handle.h"
 #include "framework/response_table.h"
 #include "framework/window.h"
 #include "platform/types.h"
+#include "printing/print_listing.h"
+#include "settings/listing_settings.h"
 
-#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -18,7 +19,6 @@
 
 class BitmapButton;
 class TextPanel3D;
-class LineList;
 class PrinterFontList;
 
 namespace fw {
@@ -28,20 +28,6 @@ class Edit;
 namespace plat {
 class PreviewPages;
 }  // namespace plat
-
-/// Room for any path the system allows, with its NUL.
-inline constexpr std::size_t FileNameSize = PATH_MAX;
-
-/// Size of the view text buffer that one open command fills.
-inline constexpr std::size_t ViewTextSize = 35000;
-
-/// How a print job ended.
-enum class PrintOutcome {
-    Printed,    ///< every page reached the printer and the job was finished
-    Cancelled,  ///< the user cancelled it in the Print Status box
-    NotRun,     ///< refused before it started (no document, no font, page too small) or the printer would not start
-    Failed,     ///< the driver or spooler failed in the middle or at the end
-};
 
 class OrbWindow : public fw::Window {
 public:
@@ -114,6 +100,10 @@ public:
     /// Hands ViewText to the view pane and lays it out; only OpenDocument calls it.
     void ShowViewText();  // src/document/open_document.cpp
 
+    /// The open document and the listing settings; the fields below name their values.
+    Document Doc;
+    ListingSettings Settings;
+
     // Fields, in declaration order. Other parts of the program read them directly.
     // The controls are this window's children (fw::MakeChild): the window owns them through
     // its child list and the pointers here only name them.
@@ -123,31 +113,31 @@ public:
     BitmapButton* PageSetupButton = nullptr;
     BitmapButton* FontButton = nullptr;
     BitmapButton* ExitButton = nullptr;
-    char FileName[FileNameSize] = {};
-    std::int32_t FileSize = 0;
+    char (&FileName)[FileNameSize] = Doc.Path;
+    std::int32_t& FileSize = Doc.Size;
     TextPanel3D* FilePanel = nullptr;
     TextPanel3D* CountsPanel = nullptr;
-    std::int16_t FaceIndex = NoFaceChosen;
-    std::int16_t FontSize = 10;
-    std::unique_ptr<LineList> Lines;
-    std::int16_t MarginL = 0;
-    std::int16_t MarginT = 0;
-    std::int16_t MarginR = 0;
-    std::int16_t MarginB = 0;
-    std::int16_t ShowRuler = 1;
-    std::int16_t ShowFName = 1;
-    std::int16_t ShowDTStamp = 1;
-    std::int16_t ShowPageNum = 1;
-    std::int16_t ShowLineNum = 1;
-    std::int16_t UseCCB = 0;
+    std::int16_t& FaceIndex = Settings.Font.FaceIndex;
+    std::int16_t& FontSize = Settings.Font.FontSize;
+    std::unique_ptr<LineList>& Lines = Doc.Lines;
+    std::int16_t& MarginL = Settings.Margins.MarginL;
+    std::int16_t& MarginT = Settings.Margins.MarginT;
+    std::int16_t& MarginR = Settings.Margins.MarginR;
+    std::int16_t& MarginB = Settings.Margins.MarginB;
+    std::int16_t& ShowRuler = Settings.Format.ShowRuler;
+    std::int16_t& ShowFName = Settings.Format.ShowFName;
+    std::int16_t& ShowDTStamp = Settings.Format.ShowDTStamp;
+    std::int16_t& ShowPageNum = Settings.Format.ShowPageNum;
+    std::int16_t& ShowLineNum = Settings.Format.ShowLineNum;
+    std::int16_t& UseCCB = Settings.Format.UseCCB;
     /// 1: a line wider than the page goes on under its text column; 0: it is cut.
-    std::int16_t WrapLines = 1;
-    char Header[PageTextSize] = {};
-    char Footer[PageTextSize] = {};
-    std::int16_t Normal = 1;
-    std::int16_t Bold = 0;
-    std::int16_t Italic = 0;
-    std::int16_t TabSize = 2;
+    std::int16_t& WrapLines = Settings.Format.WrapLines;
+    char (&Header)[PageTextSize] = Settings.Format.Header;
+    char (&Footer)[PageTextSize] = Settings.Format.Footer;
+    std::int16_t& Normal = Settings.Font.Normal;
+    std::int16_t& Bold = Settings.Font.Bold;
+    std::int16_t& Italic = Settings.Font.Italic;
+    std::int16_t& TabSize = Settings.TabSize;
     std::unique_ptr<PrinterFontList> FontList;
     bool SettingsChanged = false;
     fw::OwnedBrush Brush1;

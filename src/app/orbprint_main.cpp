@@ -1,11 +1,7 @@
 // orbprint: the listing ORB prints, from a script or a terminal. The same settings, the same
-// document load and the same print job as the program's window, on a batch session: no
-// display, messages on stderr, the profile files only read.
-#include "app/orb_window.h"
-
-#include "dialogs/printer_font_list.h"
-#include "document/line_list.h"
-#include "document/open_document.h"
+// document load and the same print job as the program's window, composed here without it,
+// on a batch session: no display, messages on stderr, the profile files only read.
+#include "document/document.h"
 #include "framework/collection.h"
 #include "framework/owned_handle.h"
 #include "platform/kernel.h"
@@ -13,6 +9,10 @@
 #include "platform/session.h"
 #include "platform/text.h"
 #include "platform/user.h"
+#include "printing/job_host.h"
+#include "printing/print_listing.h"
+#include "printing/printer_font_list.h"
+#include "settings/listing_settings.h"
 
 #include <cerrno>
 #include <climits>
@@ -293,6 +293,33 @@ void ShowError(const std::string& text) {
     plat::MessageBox(plat::HWND(), text.c_str(), "Error", plat::MB_ICONEXCLAMATION | plat::MB_OK);
 }
 
+/// What the program's window tells in its Alert box.
+void ShowAlert(const std::string& text) {
+    plat::MessageBox(plat::HWND(), text.c_str(), "Alert", plat::MB_ICONEXCLAMATION | plat::MB_OK);
+}
+
+/// What the window holds for a listing, made as the window makes it: the catalogue of the
+/// current printer, then the settings of ORB.INI with the saved face found in it.
+struct ListingParts {
+    ListingParts() {
+        BuildFromCurrentPrinter(Fonts);
+        if (const int found = FindSavedFace(Fonts, ReadListingSettings(Settings)); found >= 0) {
+            Settings.Font.FaceIndex = static_cast<std::int16_t>(found);
+        }
+    }
+
+    PrinterFontList Fonts;
+    ListingSettings Settings;
+};
+
+/// The load runs without a window to show its progress in.
+class NoProgress : public LoadProgress {
+public:
+    bool Begin() override { return true; }
+    void Show(std::int16_t /*percent*/) override {}
+    void End() override {}
+};
+
 /// A WIN.INI value; empty when the key is missing.
 std::string ProfileValue(const char* section, const char* key) {
     std::vector<char> buffer(4096);
@@ -414,12 +441,13 @@ std::string MissingPrinterReason() {
 }
 
 /// The face and size the settings chose, checked against the catalogue before any job.
-std::optional<std::string> CheckFontChoice(OrbWindow& window) {
-    PrinterFontList& fonts = *window.FontList;
+std::optional<std::string> CheckFontChoice(ListingParts& parts) {
+    PrinterFontList& fonts = parts.Fonts;
+    const FontChoice& choice = parts.Settings.Font;
     if (fonts.Count() == 0) {
         return MissingPrinterReason();
     }
-    if (window.FaceIndex < 0 || window.FaceIndex >= fonts.Count()) {
+    if (choice.FaceIndex < 0 || choice.FaceIndex >= fonts.Count()) {
         char wanted[31] = {};
         plat::GetPrivateProfileString("ORB", "FaceName", "", wanted, sizeof wanted, "ORB.INI");
         const std::string offered = "the printer \"" + CurrentPrinterName() + "\" offers " + FaceNames(fonts);
@@ -428,9 +456,9 @@ std::optional<std::string> CheckFontChoice(OrbWindow& window) {
         }
         return "No face \"" + std::string(wanted) + "\": " + offered;
     }
-    const FontFace& face = *fonts.At(window.FaceIndex);
-    if (!FaceOffersSize(face, window.FontSize, fonts.LogPixelsY())) {
-        return std::string(face.LogFont.lfFaceName) + " has no size " + std::to_string(window.FontSize) +
+    const FontFace& face = *fonts.At(choice.FaceIndex);
+    if (!FaceOffersSize(face, choice.FontSize, fonts.LogPixelsY())) {
+        return std::string(face.LogFont.lfFaceName) + " has no size " + std::to_string(choice.FontSize) +
                "; it offers " + OfferedSizes(face, fonts.LogPixelsY());
     }
     return std::nullopt;
@@ -475,10 +503,32 @@ bool CopyStandardInput(plat::TemporaryFile& input) {
     return true;
 }
 
+/// The file at path as File Open loads it, every loss told; null unless all of it is in.
+std::optional<Document> LoadWhole(const std::string& path) {
+    if (path.size() >= FileNameSize) {
+        // A cut name could name another file.
+        ShowAlert("Cannot open " + path + ": " + std::strerror(ENAMETOOLONG));
+        return std::nullopt;
+    }
+    NoProgress progress;
+    Document document = LoadDocument(path.c_str(), progress);
+    if (document.Losses.OutOfResources) {
+        ShowAlert("Not enough memory or system resources to open the file.");
+        return std::nullopt;
+    }
+    for (const std::string& message : LossMessages(document)) {
+        ShowAlert(message);
+    }
+    if (OutcomeOf(document.Losses) != LoadOutcome::Whole) {
+        return std::nullopt;
+    }
+    return document;
+}
+
 /// One job: loads the file as File Open would and prints it. True when every line of the
 /// file is on paper; a load that lost any is not printed, so a partial listing never
 /// replaces the output or passes for the whole.
-bool PrintFile(OrbWindow& window, const std::string& file) {
+bool PrintFile(ListingParts& parts, JobHost& host, const std::string& file) {
     plat::TemporaryFile input;
     std::string path;
     if (file == "-") {
@@ -489,18 +539,29 @@ bool PrintFile(OrbWindow& window, const std::string& file) {
     } else {
         path = AbsolutePath(file);
     }
-    if (plat::StopSignal() != 0 || OpenNamedDocument(window, path.c_str()) != LoadOutcome::Whole) {
+    if (plat::StopSignal() != 0) {
+        return false;
+    }
+    std::optional<Document> document = LoadWhole(path);
+    if (!document) {
         return false;  // the load has said why
     }
     if (file == "-") {
-        plat::CopyBounded(window.FileName, sizeof window.FileName, StandardInputName);
+        plat::CopyBounded(document->Path, sizeof document->Path, StandardInputName);
     }
-    if (window.Lines == nullptr || window.Lines->Count() == 0) {
+    if (!HasLines(*document)) {
         // The window's own words would send the user to a disk icon a script does not have.
         ShowError((file == "-" ? std::string(StandardInputName) : file) + " is empty: nothing to print");
         return false;
     }
-    return plat::StopSignal() == 0 && window.PrintListing() == PrintOutcome::Printed;
+    if (plat::StopSignal() != 0) {
+        return false;
+    }
+    const ListingJobResult result = PrintInChosenFace(*document, parts.Settings, parts.Fonts, host, nullptr);
+    if (!result.Message.empty()) {
+        ShowAlert(result.Message);
+    }
+    return result.Outcome == PrintOutcome::Printed;
 }
 
 /// The run's status once a stop signal came: nothing more is done, and it says so once.
@@ -530,36 +591,35 @@ int Run(char* programPath, const Options& options) {
         std::fflush(stdout);
     });
 
-    // The window is made, never shown: the load, the page header and the job reach it.
-    auto window = std::make_unique<OrbWindow>(nullptr, "ORB");
-    AppMainWindow = window.get();
+    // The parts the window would hold; the job has no window, so its Print Status box stands
+    // alone (a stop signal closes it).
+    auto parts = std::make_unique<ListingParts>();
+    WindowJobHost host(nullptr);
     int status = ExitPrinted;
     if (plat::StopSignal() != 0) {
         // The font list and the settings took their time; nothing is printed now.
-    } else if (!window->Create()) {
-        ShowError("Not enough memory or system resources to start");
-        status = ExitJobNotRun;
-    } else if (const std::optional<std::string> problem = CheckFontChoice(*window)) {
+    } else if (const std::optional<std::string> problem = CheckFontChoice(*parts)) {
         ShowError(*problem);
         status = ExitJobNotRun;
     } else {
+        PageFormat& format = parts->Settings.Format;
         if (options.Header) {
-            plat::CopyBounded(window->Header, sizeof window->Header, options.Header->c_str());
+            plat::CopyBounded(format.Header, sizeof format.Header, options.Header->c_str());
         }
         if (options.Footer) {
-            plat::CopyBounded(window->Footer, sizeof window->Footer, options.Footer->c_str());
+            plat::CopyBounded(format.Footer, sizeof format.Footer, options.Footer->c_str());
         }
         for (const std::string& file : options.Files) {
             // A stop signal cancels the job it comes in (its Print Status box closes) and the rest.
             if (plat::StopSignal() != 0) {
                 break;
             }
-            if (!PrintFile(*window, file)) {
+            if (!PrintFile(*parts, host, file)) {
                 status = ExitJobNotRun;
             }
         }
     }
-    window.reset();
+    parts.reset();
     plat::SetPdfWrittenObserver({});
     plat::SetPdfRunOutput(std::string());
     return plat::StopSignal() != 0 ? Cancelled() : status;

@@ -1,9 +1,9 @@
 #include "dialogs/font_select_dialog.h"
 
-#include "app/orb_window.h"
 #include "dialogs/font_select_dialog_ids.h"
-#include "dialogs/printer_font_list.h"
 #include "platform/user.h"
+#include "printing/printer_font_list.h"
+#include "settings/listing_settings.h"
 
 #include <cstdio>
 #include <cstring>
@@ -53,43 +53,37 @@ const fw::ResponseTable FontSelectDialog::Responses{
         {fw::ControlKey(ItalicButton), fw::Respond<&FontSelectDialog::PickStyle>},
     }};
 
-FontSelectDialog::FontSelectDialog(fw::WindowObject* parent, const char* resourceName)
-    : fw::Dialog(parent, resourceName) {}
+FontSelectDialog::FontSelectDialog(fw::WindowObject* parent, ListingSettings& settings, PrinterFontList& fonts,
+                                   const char* resourceName)
+    : fw::Dialog(parent, resourceName), Settings(settings), Fonts(fonts) {}
 
 void FontSelectDialog::SetupWindow() {
     fw::Dialog::SetupWindow();
-    OrbWindow* const main = AppMainWindow;
-    if (main == nullptr) {
-        return;
-    }
-    PrinterFontList& fonts = *main->FontList;
+    PrinterFontList& fonts = Fonts;
+    const FontChoice& choice = Settings.Font;
     // The list does not sort, so list position i is catalogue index i.
     for (std::int16_t i = 0; i < fonts.Count(); ++i) {
         SendItemMessage(FaceList, plat::LB_ADDSTRING, 0,
                         reinterpret_cast<plat::LPARAM>(fonts.At(i)->LogFont.lfFaceName));
     }
-    if (main->FaceIndex != NoFaceChosen) {
-        SendItemMessage(FaceList, plat::LB_SETCURSEL, static_cast<plat::WPARAM>(main->FaceIndex));
+    if (choice.FaceIndex != NoFaceChosen) {
+        SendItemMessage(FaceList, plat::LB_SETCURSEL, static_cast<plat::WPARAM>(choice.FaceIndex));
         FillSizes();
         char size[SizeTextSize];
-        FormatSizeText(main->FontSize, size);
+        FormatSizeText(choice.FontSize, size);
         SendItemMessage(SizeList, plat::LB_SELECTSTRING, static_cast<plat::WPARAM>(-1),
                         reinterpret_cast<plat::LPARAM>(size));
     }
     // Italic stands for "neither of the others", whatever Italic itself holds.
-    const int checked = main->Normal == 1 ? NormalButton : main->Bold == 1 ? BoldButton : ItalicButton;
+    const int checked = choice.Normal == 1 ? NormalButton : choice.Bold == 1 ? BoldButton : ItalicButton;
     SendItemMessage(checked, plat::BM_SETCHECK, 1);
 }
 
 void FontSelectDialog::FillSizes() {
     SendItemMessage(SizeList, plat::LB_RESETCONTENT);
-    OrbWindow* const main = AppMainWindow;
-    if (main == nullptr) {
-        return;
-    }
-    PrinterFontList& fonts = *main->FontList;
+    PrinterFontList& fonts = Fonts;
     const long pixelsPerInch = fonts.LogPixelsY();
-    const std::int16_t index = main->GetFaceIndex();
+    const std::int16_t index = Settings.Font.FaceIndex;
     // A face index the catalogue does not hold has no sizes to show.
     if (index < 0 || index >= fonts.Count()) {
         return;
@@ -118,10 +112,10 @@ void FontSelectDialog::PickFace(fw::Message& message) {
         return;
     }
     const plat::LRESULT index = SendItemMessage(FaceList, plat::LB_GETCURSEL);
-    if (index == plat::LB_ERR || AppMainWindow == nullptr) {
+    if (index == plat::LB_ERR) {
         return;
     }
-    AppMainWindow->SetFaceIndex(static_cast<std::int16_t>(index));
+    Settings.Font.FaceIndex = static_cast<std::int16_t>(index);
     FillSizes();
 }
 
@@ -130,7 +124,7 @@ void FontSelectDialog::PickSize(fw::Message& message) {
         return;
     }
     const plat::LRESULT index = SendItemMessage(SizeList, plat::LB_GETCURSEL);
-    if (index == plat::LB_ERR || AppMainWindow == nullptr) {
+    if (index == plat::LB_ERR) {
         return;
     }
     // LB_GETTEXT takes no buffer size: make sure the entry fits before asking for it.
@@ -140,11 +134,11 @@ void FontSelectDialog::PickSize(fw::Message& message) {
     }
     char text[SizeTextSize] = {};
     SendItemMessage(SizeList, plat::LB_GETTEXT, static_cast<plat::WPARAM>(index), reinterpret_cast<plat::LPARAM>(text));
-    AppMainWindow->SetFontSize(static_cast<std::int16_t>(ReadSizeText(text)));
+    Settings.Font.FontSize = static_cast<std::int16_t>(ReadSizeText(text));
 }
 
 void FontSelectDialog::PickStyle(fw::Message& message) {
-    if (message.NotifyCode() != plat::BN_CLICKED || AppMainWindow == nullptr) {
+    if (message.NotifyCode() != plat::BN_CLICKED) {
         return;
     }
     const int clicked = message.Id();
@@ -154,6 +148,8 @@ void FontSelectDialog::PickStyle(fw::Message& message) {
     for (const int button : {NormalButton, BoldButton, ItalicButton}) {
         SendItemMessage(button, plat::BM_SETCHECK, button == clicked ? 1 : 0);
     }
-    AppMainWindow->SetFontStyle(clicked == NormalButton ? 1 : 0, clicked == BoldButton ? 1 : 0,
-                                clicked == ItalicButton ? 1 : 0);
+    FontChoice& choice = Settings.Font;
+    choice.Normal = clicked == NormalButton ? 1 : 0;
+    choice.Bold = clicked == BoldButton ? 1 : 0;
+    choice.Italic = clicked == ItalicButton ? 1 : 0;
 }

@@ -1,12 +1,15 @@
 #pragma once
 // The Printer Font Selection dialog ("ORB_Dlg4"): face, size and style picked from the
-// printer font catalogue. Every pick goes into the main window's font choice at once, so
-// OK and Cancel only close the box.
+// printer font catalogue. Every pick goes into the font choice of the settings it was given
+// at once, so OK and Cancel only close the box.
 
 #include "framework/dialog.h"
 
 #include <cstddef>
 #include <cstdint>
+
+class PrinterFontList;
+struct ListingSettings;
 
 /// A size text holds at most 5 characters.
 inline constexpr std::size_t SizeTextSize = 6;
@@ -17,11 +20,13 @@ void FormatSizeText(int points, char (&text)[SizeTextSize]);
 
 class FontSelectDialog : public fw::Dialog {
 public:
-    explicit FontSelectDialog(fw::WindowObject* parent, const char* resourceName = "ORB_Dlg4");
+    /// Offers the faces of fonts and edits settings' font choice; both outlive the dialog.
+    FontSelectDialog(fw::WindowObject* parent, ListingSettings& settings, PrinterFontList& fonts,
+                     const char* resourceName = "ORB_Dlg4");
 
     void SetupWindow() override;
 
-    /// Refills the size list for the face GetFaceIndex names.
+    /// Refills the size list for the face the font choice names.
     virtual void FillSizes();
 
     // Responses.
@@ -33,4 +38,8 @@ public:
 
 protected:
     const fw::ResponseTable& GetResponseTable() const override { return Responses; }
+
+private:
+    ListingSettings& Settings;
+    PrinterFontList& Fonts;
 };

@@ -1,6 +1,5 @@
 #include "dialogs/page_layout_dialog.h"
 
-#include "app/orb_window.h"
 #include "dialogs/margin_number.h"
 #include "dialogs/page_layout_dialog_ids.h"
 #include "platform/text.h"
@@ -41,16 +40,14 @@ const fw::ResponseTable PageLayoutDialog::Responses{
         {fw::ControlKey(WrapLinesBox), fw::Respond<&PageLayoutDialog::TakeFlag>},
     }};
 
-PageLayoutDialog::PageLayoutDialog(fw::WindowObject* parent, const char* resourceName)
-    : fw::Dialog(parent, resourceName) {}
+PageLayoutDialog::PageLayoutDialog(fw::WindowObject* parent, ListingSettings& settings, const char* resourceName)
+    : fw::Dialog(parent, resourceName), Settings(settings) {}
 
 void PageLayoutDialog::SetupWindow() {
     fw::Dialog::SetupWindow();
-    if (AppMainWindow != nullptr) {
-        AppMainWindow->GetMargins(Margins);
-        AppMainWindow->GetPageFormat(Format);
-        TabSize = AppMainWindow->GetTabSize();
-    }
+    Margins = Settings.Margins;
+    Format = Settings.Format;
+    TabSize = Settings.TabSize;
 
     const struct {
         int id;
@@ -136,11 +133,12 @@ void PageLayoutDialog::AcceptLayout(fw::Message& /*message*/) {
     if (!EntriesAreUsable()) {
         return;
     }
-    if (AppMainWindow != nullptr) {
-        AppMainWindow->SetMargins(Margins);
-        AppMainWindow->SetPageFormat(Format);
-        AppMainWindow->SetTabSize(TabSize);
-    }
+    Settings.Margins = Margins;
+    Settings.Format = Format;
+    // A record filled without its terminator still leaves terminated buffers there.
+    Settings.Format.Header[sizeof Settings.Format.Header - 1] = '\0';
+    Settings.Format.Footer[sizeof Settings.Format.Footer - 1] = '\0';
+    Settings.TabSize = TabSize;
     CloseDialog(plat::IDOK);
 }
 

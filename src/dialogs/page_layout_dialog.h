@@ -1,17 +1,19 @@
 #pragma once
 // The Page Layout dialog ("ORB_Dlg2"): edits a copy of the page settings (margins in inches,
-// the page decorations, tab size, header and footer) and hands the copy back on Ok only.
+// the page decorations, tab size, header and footer) and hands the copy back to the settings
+// it was given on Ok only.
 
-#include "app/settings.h"
 #include "dialogs/margin_number.h"
 #include "framework/dialog.h"
+#include "settings/listing_settings.h"
 
 #include <cstddef>
 #include <cstdint>
 
 class PageLayoutDialog : public fw::Dialog {
 public:
-    explicit PageLayoutDialog(fw::WindowObject* parent, const char* resourceName = "ORB_Dlg2");
+    /// settings outlives the dialog.
+    PageLayoutDialog(fw::WindowObject* parent, ListingSettings& settings, const char* resourceName = "ORB_Dlg2");
 
     void SetupWindow() override;
 
@@ -40,4 +42,6 @@ private:
     bool EntriesAreUsable();
     /// Tells the user text and puts the caret back in edit id, all selected; false.
     bool RefuseEntry(int id, const char* text);
+
+    ListingSettings& Settings;
 };

@@ -1,5 +1,6 @@
 #include "document/read_progress_window.h"
 
+#include "framework/allocation.h"
 #include "framework/owned_handle.h"
 #include "platform/gdi.h"
 #include "platform/user.h"
@@ -67,4 +68,20 @@ void ReadProgressWindow::Paint(plat::HDC dc, const plat::PAINTSTRUCT& /*paint*/)
     const plat::COLORREF previousColor = plat::SetTextColor(dc, plat::RGB(255, 0, 0));
     plat::TextOut(dc, 180, 42, text, static_cast<int>(std::strlen(text)));
     plat::SetTextColor(dc, previousColor);
+}
+
+bool ReadProgress::Begin() {
+    Window = fw::TryMake<ReadProgressWindow>(Parent, "ORB - Reading File");
+    if (!Window || !Window->Create()) {
+        Window.reset();
+        return false;
+    }
+    Window->SetPercent(0);
+    return true;
+}
+
+void ReadProgress::Show(std::int16_t percent) {
+    if (Window) {
+        Window->SetPercent(percent);
+    }
 }

@@ -2,11 +2,13 @@
 // The popup that shows how far the Open command has read a file: an icon, a growing bar and
 // the percentage. Its owner creates it explicitly and closes it when the read ends.
 
+#include "document/document.h"
 #include "framework/owned_handle.h"
 #include "framework/window.h"
 #include "platform/types.h"
 
 #include <cstdint>
+#include <memory>
 
 class ReadProgressWindow : public fw::Window {
 public:
@@ -29,4 +31,19 @@ public:
 protected:
     void SetupWindow() override;
     void Paint(plat::HDC dc, const plat::PAINTSTRUCT& paint) override;
+};
+
+/// A load's progress in a ReadProgressWindow ("ORB - Reading File") over parent, made when the
+/// load begins and closed when it ends.
+class ReadProgress : public LoadProgress {
+public:
+    explicit ReadProgress(fw::WindowObject* parent) : Parent(parent) {}
+
+    bool Begin() override;
+    void Show(std::int16_t percent) override;
+    void End() override { Window.reset(); }
+
+private:
+    fw::WindowObject* Parent;
+    std::unique_ptr<ReadProgressWindow> Window;
 };

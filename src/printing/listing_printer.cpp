@@ -1,7 +1,5 @@
 #include "printing/listing_printer.h"
 
-#include "app/orb_window.h"
-#include "app/settings.h"
 #include "platform/text.h"
 #include "printing/text_utilities.h"
 
@@ -27,19 +25,7 @@ constexpr std::size_t InfoLineSize = HeaderFileNameSize + 2 + TimeStampSize + 16
 /// The page number: three columns at least, at most five characters.
 constexpr std::size_t PageNumberLength = 5;
 
-void Append(char* out, std::size_t size, const char* text) {
-    std::strncat(out, text, size - std::strlen(out) - 1);
-}
-
-PageFormat CurrentPageFormat() {
-    PageFormat format;
-    if (AppMainWindow != nullptr) {
-        AppMainWindow->GetPageFormat(format);
-    }
-    format.Header[sizeof format.Header - 1] = '\0';
-    format.Footer[sizeof format.Footer - 1] = '\0';
-    return format;
-}
+void Append(char* out, std::size_t size, const char* text) { std::strncat(out, text, size - std::strlen(out) - 1); }
 
 bool HasInfoLine(const PageFormat& format, const char* fileName) {
     return (format.ShowFName != 0 && fileName[0] != '\0') || format.ShowDTStamp != 0 || format.ShowPageNum != 0;
@@ -49,7 +35,19 @@ bool HasInfoLine(const PageFormat& format, const char* fileName) {
 
 ListingPrinter::ListingPrinter() = default;
 
+ListingPrinter::ListingPrinter(const PageFormat& format) : Format(&format) {}
+
 ListingPrinter::~ListingPrinter() = default;
+
+PageFormat ListingPrinter::CurrentPageFormat() const {
+    PageFormat format;
+    if (Format != nullptr) {
+        format = *Format;
+    }
+    format.Header[sizeof format.Header - 1] = '\0';
+    format.Footer[sizeof format.Footer - 1] = '\0';
+    return format;
+}
 
 void ListingPrinter::PrintHeader() {
     const PageFormat format = CurrentPageFormat();

@@ -13,21 +13,24 @@
 // SelectFont and EjectPage, EndJob.
 
 #include "printing/text_printer.h"
+#include "settings/listing_settings.h"
 
 #include <cstddef>
-
-struct PageFormat;
 
 /// Size of HeaderFileName (at most 210 characters and the NUL).
 inline constexpr std::size_t HeaderFileNameSize = 211;
 
 class ListingPrinter : public TextPrinter {
 public:
+    /// A printer whose pages carry neither header nor footer.
     ListingPrinter();
+    /// A printer whose pages carry what format asks for, read afresh for every page; format
+    /// outlives the printer.
+    explicit ListingPrinter(const PageFormat& format);
     ~ListingPrinter() override;
 
     /// Header text, information line (file name, time stamp, page number) and ruler, as the
-    /// main window's page format asks; then the footer's room is kept on every page.
+    /// page format asks; then the footer's room is kept on every page.
     void PrintHeader() override;
     /// The footer text, two line heights above the bottom margin on every page.
     void PrintFooter() override;
@@ -40,4 +43,10 @@ public:
     int HeaderLineCount(const PageFormat& format) const;
 
     char HeaderFileName[HeaderFileNameSize] = {};
+
+private:
+    /// The format as it stands now, its texts terminated.
+    PageFormat CurrentPageFormat() const;
+
+    const PageFormat* Format = nullptr;
 };

@@ -1,10 +1,12 @@
 #include "printing/print_control_dialog.h"
 
-#include "app/orb_ids.h"
-#include "app/orb_window.h"
 #include "platform/user.h"
+#include "printing/job_host.h"
 #include "printing/listing_printer.h"
 #include "printing/print_control_dialog_ids.h"
+#include "printing/print_requests.h"
+
+#include <utility>
 
 namespace {
 
@@ -20,8 +22,9 @@ const fw::ResponseTable PrintControlDialog::Responses{
         {fw::ControlKey(OkButton), fw::Respond<&PrintControlDialog::PrintNow>},
     }};
 
-PrintControlDialog::PrintControlDialog(fw::WindowObject* parent, const char* resourceName)
-    : fw::Dialog(parent, resourceName) {}
+PrintControlDialog::PrintControlDialog(fw::WindowObject* parent, const char* resourceName,
+                                       std::function<void()> printerSetupConfirmed)
+    : fw::Dialog(parent, resourceName), PrinterSetupConfirmed(std::move(printerSetupConfirmed)) {}
 
 void PrintControlDialog::SetupWindow() {
     fw::Dialog::SetupWindow();
@@ -35,28 +38,33 @@ void PrintControlDialog::SetupWindow() {
 void PrintControlDialog::SetupPrinter(fw::Message& /*message*/) {
     bool confirmed = false;
     {
+        // The driver's dialog belongs to the window this dialog belongs to.
+        WindowJobHost host(Parent());
         ListingPrinter printer;
+        printer.SetJobHost(&host);
         printer.ReadDeviceEntry();
         confirmed = printer.SetupDriver(Handle());
     }
     // Settings the user confirmed may change the printer's fonts; a cancelled or failed
     // setup changed nothing, so the chosen font stays.
-    if (confirmed && AppMainWindow != nullptr) {
-        AppMainWindow->ResetFontChoice();
+    if (confirmed && PrinterSetupConfirmed) {
+        PrinterSetupConfirmed();
     }
 }
 
 void PrintControlDialog::ChangePrinter(fw::Message& /*message*/) {
     CloseDialog(1);
-    if (AppMainWindow != nullptr) {
-        plat::SendMessage(AppMainWindow->Handle(), plat::WM_COMMAND, CM_CHANGEPRINTER, 0);
-    }
+    SendToParent(plat::WM_COMMAND, CM_CHANGEPRINTER, 0);
 }
 
 void PrintControlDialog::PrintNow(fw::Message& message) {
     CloseDialog(1);
     // Sent, not posted: the job runs to its end before this dialog's loop regains control.
-    if (AppMainWindow != nullptr) {
-        plat::SendMessage(AppMainWindow->Handle(), WM_PRINTNOW, message.WParam, message.LParam);
+    SendToParent(WM_PRINTNOW, message.WParam, message.LParam);
+}
+
+void PrintControlDialog::SendToParent(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam) {
+    if (Parent() != nullptr && Parent()->Handle()) {
+        plat::SendMessage(Parent()->Handle(), message, wParam, lParam);
     }
 }

@@ -1,8 +1,8 @@
 #include "printing/printer_device.h"
 
-#include "app/orb_window.h"
 #include "framework/application.h"
 #include "framework/owned_handle.h"
+#include "framework/window_object.h"
 #include "platform/gdi.h"
 #include "platform/kernel.h"
 #include "platform/preview.h"
@@ -11,6 +11,7 @@
 #include "platform/user.h"
 #include "printing/abort_dialog.h"
 #include "printing/change_printer_dialog.h"
+#include "printing/job_host.h"
 
 #include <cstdio>
 #include <cstring>
@@ -28,8 +29,6 @@ constexpr int DeviceEntrySize = DeviceNameSize + DeviceFieldSize + PortFieldSize
 constexpr std::size_t DriverFileNameSize = MaxDriverNameLength + sizeof(".DRV");
 /// A failed job's reason: a path and the system's words.
 constexpr std::size_t JobFailureSize = 4200;
-
-plat::HWND MainWindowHandle() { return AppMainWindow != nullptr ? AppMainWindow->Handle() : plat::HWND(); }
 
 }  // namespace
 
@@ -74,7 +73,7 @@ PrinterDevice::~PrinterDevice() {
         CloseAbortDialog();
         plat::DeleteDC(DC);
         JobActive = false;
-        RestoreMainWindow();
+        RestoreHostWindow();
     } else if (DC) {
         plat::DeleteDC(DC);
     }
@@ -95,8 +94,15 @@ void PrinterDevice::ReadMetrics() {
 }
 
 void PrinterDevice::StartAbortDialog() {
-    if (AppMainWindow != nullptr) {
-        ActiveAbortDialog = fw::MakeWindow(fw::MakeChild<AbortDialog>(AppMainWindow, "AbortDlg"));
+    if (Host != nullptr && Host->Owner() != nullptr) {
+        ActiveAbortDialog = fw::MakeWindow(fw::MakeChild<AbortDialog>(Host->Owner(), "AbortDlg"));
+    } else if (Host != nullptr) {
+        StandaloneStatusBox = std::make_unique<AbortDialog>(nullptr, "AbortDlg");
+        if (StandaloneStatusBox->Create()) {
+            ActiveAbortDialog = StandaloneStatusBox.get();
+        } else {
+            StandaloneStatusBox.reset();
+        }
     }
     const plat::ABORTPROC proc = plat::MakeProcInstance(&AbortProc, plat::GetProgramInstance());
     EscapeStatus = static_cast<std::int16_t>(
@@ -140,11 +146,11 @@ bool PrinterDevice::BeginJob(const char* title) {
         }
         const std::string text =
             std::string("Printer Initialization Failed") + (reason[0] != '\0' ? "\n" : "") + reason;
-        plat::MessageBox(MainWindowHandle(), text.c_str(), "Error", plat::MB_ICONEXCLAMATION | plat::MB_OK);
+        plat::MessageBox(OwnerHandle(), text.c_str(), "Error", plat::MB_ICONEXCLAMATION | plat::MB_OK);
         return false;
     }
     if (Preview == nullptr) {
-        DisableMainWindow();
+        DisableHostWindow();
     }
     return true;
 }
@@ -205,10 +211,10 @@ bool PrinterDevice::SetupDriver(plat::HWND owner) {
     bool confirmed = false;
     if (extDeviceMode != nullptr) {
         plat::DEVMODE scratch;
-        confirmed = extDeviceMode(MainWindowHandle(), driver.Get(), &scratch, Device, Port, &scratch, nullptr,
+        confirmed = extDeviceMode(OwnerHandle(), driver.Get(), &scratch, Device, Port, &scratch, nullptr,
                                   plat::DM_PROMPT | plat::DM_UPDATE) == plat::IDOK;
     } else if (deviceMode != nullptr) {
-        confirmed = deviceMode(MainWindowHandle(), driver.Get(), Device, Port) != plat::FALSE;
+        confirmed = deviceMode(OwnerHandle(), driver.Get(), Device, Port) != plat::FALSE;
     }
     plat::SetFocus(owner);
     return confirmed;
@@ -248,7 +254,7 @@ void PrinterDevice::EndDocument() {
     plat::DeleteDC(DC);
     DC = plat::HDC();
     JobActive = false;
-    RestoreMainWindow();
+    RestoreHostWindow();
     if (failed) {
         ReportJobFailure(reason);
     }
@@ -259,7 +265,7 @@ void PrinterDevice::ReportJobFailure(const char* reason) {
     std::snprintf(text, sizeof text, "%s: %s",
                   Preview != nullptr ? "The preview could not be made" : "The job could not be printed",
                   reason[0] != '\0' ? reason : "the printer driver reported an error");
-    plat::MessageBox(MainWindowHandle(), text, "Error", plat::MB_ICONEXCLAMATION | plat::MB_OK);
+    plat::MessageBox(OwnerHandle(), text, "Error", plat::MB_ICONEXCLAMATION | plat::MB_OK);
 }
 
 void PrinterDevice::CloseAbortDialog() {
@@ -268,22 +274,23 @@ void PrinterDevice::CloseAbortDialog() {
     if (box != nullptr) {
         box->ShutDownWindow();
     }
+    StandaloneStatusBox.reset();
 }
 
-void PrinterDevice::DisableMainWindow() {
-    const plat::HWND main = MainWindowHandle();
-    if (main && plat::IsWindowEnabled(main)) {
-        plat::EnableWindow(main, plat::FALSE);
-        MainWindowDisabled = true;
+plat::HWND PrinterDevice::OwnerHandle() const {
+    fw::WindowObject* const owner = Host != nullptr ? Host->Owner() : nullptr;
+    return owner != nullptr ? owner->Handle() : plat::HWND();
+}
+
+void PrinterDevice::DisableHostWindow() {
+    if (Host != nullptr && Host->DisableOwner()) {
+        HostWindowDisabled = true;
     }
 }
 
-void PrinterDevice::RestoreMainWindow() {
-    if (MainWindowDisabled) {
-        MainWindowDisabled = false;
-        const plat::HWND main = MainWindowHandle();
-        if (main) {
-            plat::EnableWindow(main, plat::TRUE);
-        }
+void PrinterDevice::RestoreHostWindow() {
+    if (HostWindowDisabled) {
+        HostWindowDisabled = false;
+        Host->RestoreOwner();
     }
 }

@@ -4,15 +4,17 @@
 // abort procedure, and keeps the metrics of the selected font.
 //
 // The abort flag, the Print Status box and the tokenizer's position are program-wide, so only
-// one job can run at a time; a running job keeps the main window disabled to make sure of it.
+// one job can run at a time; a running job keeps its host's window disabled to make sure of it.
 
 #include "platform/types.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class AbortDialog;
+class JobHost;
 
 namespace fw {
 class WindowObject;
@@ -50,7 +52,7 @@ class PrinterDevice {
 public:
     PrinterDevice();
     /// A job still running is discarded and a context still held is deleted, so nothing
-    /// leaks and the main window never stays disabled.
+    /// leaks and the host's window never stays disabled.
     virtual ~PrinterDevice();
     PrinterDevice(const PrinterDevice&) = delete;
     PrinterDevice& operator=(const PrinterDevice&) = delete;
@@ -73,8 +75,9 @@ public:
     virtual bool CloseIC();
     /// Selects font (kept for the following pages) and returns the font selected before.
     virtual plat::HFONT SelectFont(plat::HFONT font);
-    /// Runs the current printer driver's own setup dialog, owned by owner. True only when the
-    /// user confirmed it there, so the printer's settings (and fonts) may have changed.
+    /// Runs the current printer driver's own setup dialog, over the host's window; owner gets
+    /// its messages and the focus back. True only when the user confirmed it there, so the
+    /// printer's settings (and fonts) may have changed.
     virtual bool SetupDriver(plat::HWND owner);
     /// Runs the Select Printer dialog modally with parent (the main window) as its parent.
     virtual void SelectPrinter(fw::WindowObject* parent);
@@ -82,6 +85,11 @@ public:
     /// The jobs of this object go into pages for the screen: the same printer, fonts and
     /// page, but no Print Status box, and nothing reaches a file or a spooler.
     void SendJobsTo(plat::PreviewPages& pages) { Preview = &pages; }
+
+    /// The jobs of this object run for host (it outlives them): its window owns the Print
+    /// Status box and the messages and is disabled while a job runs. Without a host a job
+    /// has neither box nor owner.
+    void SetJobHost(JobHost* host) { Host = host; }
 
     /// Names the document the next job prints (the PDF's title); the job's own name given to
     /// BeginJob stays what the spooler shows.
@@ -113,10 +121,14 @@ public:
 private:
     void CloseAbortDialog();
     void ReportJobFailure(const char* reason);
-    void DisableMainWindow();
-    void RestoreMainWindow();
+    void DisableHostWindow();
+    void RestoreHostWindow();
+    plat::HWND OwnerHandle() const;
 
     std::string DocumentTitle;
-    /// The main window was enabled when this job disabled it.
-    bool MainWindowDisabled = false;
+    JobHost* Host = nullptr;
+    /// The Print Status box of a host without a window, which nothing else owns.
+    std::unique_ptr<AbortDialog> StandaloneStatusBox;
+    /// The host's window was enabled when this job disabled it.
+    bool HostWindowDisabled = false;
 };

@@ -3,11 +3,11 @@
 #include "app/orb_app.h"
 
 #include "app/orb_window.h"
-#include "dialogs/printer_font_list.h"
 #include "platform/kernel.h"
 #include "platform/printers.h"
 #include "platform/testing.h"
 #include "platform/user.h"
+#include "printing/printer_font_list.h"
 
 #include <gtest/gtest.h>
 
@@ -31,11 +31,11 @@ TEST(OrbAppStart, WinIniThatCannotBeMadeIsReportedOnceAndThePdfPrinterServes) {
     setenv("CUPS_SERVER", "/nonexistent/cups.sock", 1);  // no queues: only the PDF printer
 
     std::vector<std::string> shown;
-    plat::SetMessageBoxResponder([&shown](plat::HWND, const std::string& text, const std::string& caption,
-                                          plat::UINT type) {
-        shown.push_back(caption + "|" + text + "|" + std::to_string(type));
-        return plat::IDOK;
-    });
+    plat::SetMessageBoxResponder(
+        [&shown](plat::HWND, const std::string& text, const std::string& caption, plat::UINT type) {
+            shown.push_back(caption + "|" + text + "|" + std::to_string(type));
+            return plat::IDOK;
+        });
     plat::PrinterProfileProblem problem;
     ASSERT_FALSE(plat::PreparePrinterProfile(plat::ProfileChanges::Written, &problem));
     ReportPrinterProfileProblem(problem);

@@ -10,7 +10,6 @@
 #include "controls/panel_3d.h"
 #include "dialogs/font_select_dialog_ids.h"
 #include "dialogs/page_layout_dialog_ids.h"
-#include "dialogs/printer_font_list.h"
 #include "document/line_list.h"
 #include "framework/control.h"
 #include "platform/commdlg.h"
@@ -21,6 +20,7 @@
 #include "platform/user.h"
 #include "printing/change_printer_dialog_ids.h"
 #include "printing/print_control_dialog_ids.h"
+#include "printing/printer_font_list.h"
 #include "support/canvas.h"
 #include "support/gui_driver.h"
 

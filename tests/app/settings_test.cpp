@@ -1,10 +1,12 @@
 // The settings in ORB.INI: read when the main window is made, written when it goes.
 #include "app/orb_window.h"
 
-#include "dialogs/printer_font_list.h"
 #include "platform/kernel.h"
 #include "platform/testing.h"
 #include "platform/types.h"
+#include "printing/printer_font_list.h"
+
+#include "support/window_fields.h"
 
 #include <gtest/gtest.h>
 
@@ -210,22 +212,22 @@ TEST_F(SettingsTest, ValuesThatWouldLoseTextAreReadAsTheNearestThatKeepsIt) {
     struct Case {
         const char* Key;
         const char* Text;
-        std::int16_t OrbWindow::*Field;
+        window_fields::Field Field;
         std::int16_t Read;
     };
     const Case cases[] = {
-        {"MarginL", "-1", &OrbWindow::MarginL, 0},  {"MarginR", "-32768", &OrbWindow::MarginR, 0},
-        {"MarginT", "-50", &OrbWindow::MarginT, 0}, {"MarginB", "-2", &OrbWindow::MarginB, 0},
-        {"MarginL", "0", &OrbWindow::MarginL, 0},   {"MarginB", "75", &OrbWindow::MarginB, 75},
-        {"TabSize", "0", &OrbWindow::TabSize, 1},   {"TabSize", "-4", &OrbWindow::TabSize, 1},
-        {"TabSize", "1", &OrbWindow::TabSize, 1},   {"TabSize", "8", &OrbWindow::TabSize, 8},
+        {"MarginL", "-1", window_fields::MarginL, 0},  {"MarginR", "-32768", window_fields::MarginR, 0},
+        {"MarginT", "-50", window_fields::MarginT, 0}, {"MarginB", "-2", window_fields::MarginB, 0},
+        {"MarginL", "0", window_fields::MarginL, 0},   {"MarginB", "75", window_fields::MarginB, 75},
+        {"TabSize", "0", window_fields::TabSize, 1},   {"TabSize", "-4", window_fields::TabSize, 1},
+        {"TabSize", "1", window_fields::TabSize, 1},   {"TabSize", "8", window_fields::TabSize, 8},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(std::string(test.Key) + "=" + test.Text);
         std::filesystem::remove(ProfilePath());
         WriteKey(test.Key, test.Text);
         auto window = Start();
-        EXPECT_EQ((*window).*(test.Field), test.Read);
+        EXPECT_EQ(test.Field(*window), test.Read);
         EXPECT_FALSE(window->SettingsChanged);
     }
 }

@@ -5,6 +5,7 @@
 #include "dialogs/page_layout_dialog_ids.h"
 #include "support/gui_driver.h"
 #include "support/main_window_fixture.h"
+#include "support/window_fields.h"
 
 #include <cstring>
 #include <string>
@@ -100,24 +101,24 @@ TEST_F(PageLayoutDialogTest, TypedMarginsAndTabSizesAreTakenWhenOkIsClicked) {
     const struct {
         int edit;
         const char* typed;
-        std::int16_t OrbWindow::*field;
+        window_fields::Field field;
         std::int16_t stored;
     } cases[] = {
-        {MarginLEdit, "1.25", &OrbWindow::MarginL, 125}, {MarginREdit, ".5", &OrbWindow::MarginR, 50},
-        {MarginTEdit, "2", &OrbWindow::MarginT, 200},    {MarginBEdit, "0.125", &OrbWindow::MarginB, 12},
-        {MarginLEdit, "word", &OrbWindow::MarginL, 0},   {MarginLEdit, "", &OrbWindow::MarginL, 0},
-        {MarginLEdit, "1E1", &OrbWindow::MarginL, 1000}, {MarginLEdit, "9999", &OrbWindow::MarginL, 32767},
-        {TabSizeEdit, "$10", &OrbWindow::TabSize, 16},   {TabSizeEdit, "1", &OrbWindow::TabSize, 1},
-        {TabSizeEdit, "12", &OrbWindow::TabSize, 12},    {MarginBEdit, "-0", &OrbWindow::MarginB, 0},
+        {MarginLEdit, "1.25", window_fields::MarginL, 125}, {MarginREdit, ".5", window_fields::MarginR, 50},
+        {MarginTEdit, "2", window_fields::MarginT, 200},    {MarginBEdit, "0.125", window_fields::MarginB, 12},
+        {MarginLEdit, "word", window_fields::MarginL, 0},   {MarginLEdit, "", window_fields::MarginL, 0},
+        {MarginLEdit, "1E1", window_fields::MarginL, 1000}, {MarginLEdit, "9999", window_fields::MarginL, 32767},
+        {TabSizeEdit, "$10", window_fields::TabSize, 16},   {TabSizeEdit, "1", window_fields::TabSize, 1},
+        {TabSizeEdit, "12", window_fields::TabSize, 12},    {MarginBEdit, "-0", window_fields::MarginB, 0},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(std::to_string(test.edit) + " \"" + test.typed + "\"");
-        Window.get()->*test.field = 75;
+        test.field(*Window) = 75;
         OpenPageLayout([&](HWND dialog) {
             gui::ReplaceText(dialog, test.edit, test.typed);
             gui::ClickItem(dialog, OkButton);
         });
-        EXPECT_EQ(Window.get()->*test.field, test.stored);
+        EXPECT_EQ(test.field(*Window), test.stored);
     }
 }
 
@@ -261,22 +262,23 @@ TEST_F(PageLayoutDialogTest, AHeaderIsTakenAndShownNextTime) {
 TEST_F(PageLayoutDialogTest, ACheckBoxStoresItsStateAndTwoClicksGiveItBack) {
     const struct {
         int box;
-        std::int16_t OrbWindow::*flag;
-    } boxes[] = {{612, &OrbWindow::ShowRuler},   {613, &OrbWindow::ShowFName},   {614, &OrbWindow::ShowDTStamp},
-                 {615, &OrbWindow::ShowPageNum}, {619, &OrbWindow::ShowLineNum}, {620, &OrbWindow::UseCCB},
-                 {623, &OrbWindow::WrapLines}};
+        window_fields::Field flag;
+    } boxes[] = {{612, window_fields::ShowRuler},   {613, window_fields::ShowFName},
+                 {614, window_fields::ShowDTStamp}, {615, window_fields::ShowPageNum},
+                 {619, window_fields::ShowLineNum}, {620, window_fields::UseCCB},
+                 {623, window_fields::WrapLines}};
     for (const int clicks : {1, 2}) {
         for (const auto& test : boxes) {
             SCOPED_TRACE(std::to_string(test.box) + " clicked " + std::to_string(clicks));
-            const std::int16_t before = Window.get()->*test.flag;
+            const std::int16_t before = test.flag(*Window);
             OpenPageLayout([&](HWND dialog) {
                 for (int i = 0; i < clicks; ++i) {
                     gui::ClickItem(dialog, test.box);
                 }
                 gui::ClickItem(dialog, OkButton);
             });
-            EXPECT_EQ(Window.get()->*test.flag, clicks == 1 ? 1 - before : before);
-            Window.get()->*test.flag = before;
+            EXPECT_EQ(test.flag(*Window), clicks == 1 ? 1 - before : before);
+            test.flag(*Window) = before;
         }
     }
 }

@@ -2,11 +2,11 @@
 // format asks for them, and the footer, all read back from the TEST driver's log.
 #include "printing/listing_printer.h"
 
-#include "app/orb_window.h"
 #include "platform/gdi.h"
 #include "platform/kernel.h"
 #include "platform/testing.h"
 #include "printing/printer_test_fixture.h"
+#include "settings/listing_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ std::string TextOut(int x, int y, const std::string& text) {
     return "TEXTOUT " + std::to_string(x) + " " + std::to_string(y) + " \"" + text + "\"";
 }
 
-/// The main window supplies the page format; the job runs in a 40-unit font on a page of
+/// The fixture's page format is the one the printer is given; the job runs in a 40-unit font on a page of
 /// 1000 units with margins 30 (left), 100 (top) and 60 (bottom).
 class ListingPrinterTest : public PrinterTest {
 protected:
@@ -39,14 +39,7 @@ protected:
         PrinterTest::SetUp();
         plat::WriteProfileString(kSection, "VertRes", "1000");
         plat::WriteProfileString(kSection, "HorzRes", "30000");  // the whole ruler fits across
-        Main = std::make_unique<OrbWindow>();
-        AppMainWindow = Main.get();
         SetFormat(0, 0, 0, 0, 0, "", "");
-    }
-    void TearDown() override {
-        AppMainWindow = nullptr;
-        Main.reset();
-        PrinterTest::TearDown();
     }
 
     void SetFormat(int ruler, int fileName, int stamp, int pageNumber, int lineNumbers, const char* header,
@@ -59,7 +52,7 @@ protected:
         format.ShowLineNum = static_cast<std::int16_t>(lineNumbers);
         std::strcpy(format.Header, header);
         std::strcpy(format.Footer, footer);
-        Main->SetPageFormat(format);
+        Format = format;
     }
 
     void StartJob(ListingPrinter& printer) {
@@ -83,7 +76,7 @@ protected:
 
     std::vector<std::string> TextOuts() const { return JobLines({"TEXTOUT "}); }
 
-    std::unique_ptr<OrbWindow> Main;
+    PageFormat Format;
     plat::HFONT Font;
     plat::HFONT Previous;
 };
@@ -127,7 +120,14 @@ TEST_F(ListingPrinterTest, HeaderDrawsItsLinesInOrderAsTheFormatAsks) {
     };
     const std::string stamp = "01:00:00pm     03/07/1991";
     const Case cases[] = {
-        {"everything", 1, 1, 1, 1, 1, "Quarterly", 1,
+        {"everything",
+         1,
+         1,
+         1,
+         1,
+         1,
+         "Quarterly",
+         1,
          {"Quarterly", "/tmp/report.txt  " + stamp + "       page:  1", "     " + kRuler}},
         {"stamp without the file name", 0, 0, 1, 0, 0, "", 2, {"  " + stamp}},
         {"only the page number", 0, 0, 0, 1, 0, "", 7, {"       page:  7"}},
@@ -140,7 +140,7 @@ TEST_F(ListingPrinterTest, HeaderDrawsItsLinesInOrderAsTheFormatAsks) {
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         SetFormat(test.ruler, test.fileName, test.stamp, test.pageNumber, test.lineNumbers, test.header, "");
-        ListingPrinter printer;
+        ListingPrinter printer(Format);
         StartJob(printer);
         printer.PageNumber = test.page;
         printer.StartPage();
@@ -158,7 +158,7 @@ TEST_F(ListingPrinterTest, HeaderDrawsItsLinesInOrderAsTheFormatAsks) {
 
 TEST_F(ListingPrinterTest, RulerMarksStandOverTheColumnsOfNumberedText) {
     SetFormat(1, 0, 0, 0, 1, "", "");
-    ListingPrinter printer;
+    ListingPrinter printer(Format);
     StartJob(printer);
     printer.StartPage();
     printer.PrintLine("    1 abcdefghij");
@@ -175,7 +175,7 @@ TEST_F(ListingPrinterTest, RulerMarksStandOverTheColumnsOfNumberedText) {
 TEST_F(ListingPrinterTest, FooterSitsAtTheSameHeightOnEveryPageAndNeverBreaksIt) {
     // 1000 - (60 + 40 + 40): the footer line starts two line heights above the bottom margin.
     SetFormat(0, 0, 0, 1, 0, "", "Confidential");
-    ListingPrinter printer;
+    ListingPrinter printer(Format);
     StartJob(printer);
     printer.StartPage();
     for (int i = 0; i < 40; ++i) {
@@ -205,7 +205,7 @@ TEST_F(ListingPrinterTest, FooterSitsAtTheSameHeightOnEveryPageAndNeverBreaksIt)
 }
 
 TEST_F(ListingPrinterTest, PagesWithoutAnyDecorationStillGetEjected) {
-    ListingPrinter printer;
+    ListingPrinter printer(Format);
     StartJob(printer);
     printer.StartPage();
     EXPECT_EQ(printer.Y, 100);
@@ -221,7 +221,7 @@ TEST_F(ListingPrinterTest, PagesWithoutAnyDecorationStillGetEjected) {
 TEST_F(ListingPrinterTest, EveryPageHeaderReadsTheClockAfresh) {
     SetFormat(0, 0, 1, 0, 0, "", "");
     plat::ScopedClockOverride clock({1991, 3, 7, 4}, {23, 59, 58, 0});
-    ListingPrinter printer;
+    ListingPrinter printer(Format);
     StartJob(printer);
     printer.StartPage();
     printer.PrintLine("first page");

@@ -5,13 +5,13 @@
 
 #include "app/orb_window.h"
 #include "controls/bitmap_button.h"
-#include "dialogs/printer_font_list.h"
 #include "document/line_list.h"
 #include "platform/kernel.h"
 #include "platform/testing.h"
 #include "platform/user.h"
 #include "printing/change_printer_dialog_ids.h"
 #include "printing/print_control_dialog_ids.h"
+#include "printing/printer_font_list.h"
 #include "printing/printer_test_fixture.h"
 #include "support/gui_driver.h"
 

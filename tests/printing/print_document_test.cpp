@@ -3,7 +3,6 @@
 // the font and how the job ended.
 #include "app/orb_window.h"
 
-#include "dialogs/printer_font_list.h"
 #include "document/line_list.h"
 #include "framework/allocation.h"
 #include "framework/window.h"
@@ -12,7 +11,10 @@
 #include "platform/user.h"
 #include "printing/abort_dialog.h"
 #include "printing/printer_device.h"
+#include "printing/printer_font_list.h"
 #include "printing/printer_test_fixture.h"
+
+#include "support/window_fields.h"
 
 #include <gtest/gtest.h>
 
@@ -444,7 +446,7 @@ TEST_F(PrintDocumentTest, LongLinesAreCutAt15999BytesNeverInsideACharacter) {
 
 TEST_F(PrintDocumentTest, PageFormatFlagsCountAsOnAsEachIsRead) {
     // ShowLineNum and UseCCB are on only when 1; the header's four flags whenever not 0.
-    using Flag = std::int16_t OrbWindow::*;
+    using Flag = window_fields::Field;
     struct Case {
         const char* name;
         Flag flag;
@@ -460,13 +462,13 @@ TEST_F(PrintDocumentTest, PageFormatFlagsCountAsOnAsEachIsRead) {
         "....+....1....+....2....+....3....+....4....+....5";
     const std::vector<std::string> plain = {" 1x", kPage};
     const Case cases[] = {
-        {"ShowRuler", &OrbWindow::ShowRuler, {ruler, " 1x", kPage}, plain, false},
-        {"ShowFName", &OrbWindow::ShowFName, {"/tmp/listing.txt", " 1x", kPage}, plain, false},
-        {"ShowDTStamp", &OrbWindow::ShowDTStamp, {"  12:30:07pm     03/07/1991", " 1x", kPage}, plain, false},
-        {"ShowPageNum", &OrbWindow::ShowPageNum, {"       page:  1", " 1x", kPage}, plain, false},
-        {"ShowLineNum", &OrbWindow::ShowLineNum, {"    1 1x", kPage}, plain, true},
+        {"ShowRuler", window_fields::ShowRuler, {ruler, " 1x", kPage}, plain, false},
+        {"ShowFName", window_fields::ShowFName, {"/tmp/listing.txt", " 1x", kPage}, plain, false},
+        {"ShowDTStamp", window_fields::ShowDTStamp, {"  12:30:07pm     03/07/1991", " 1x", kPage}, plain, false},
+        {"ShowPageNum", window_fields::ShowPageNum, {"       page:  1", " 1x", kPage}, plain, false},
+        {"ShowLineNum", window_fields::ShowLineNum, {"    1 1x", kPage}, plain, true},
         // The byte "1" breaks the page before a page was drawn on: an empty first page.
-        {"UseCCB", &OrbWindow::UseCCB, {kPage, " x", kPage}, plain, true},
+        {"UseCCB", window_fields::UseCCB, {kPage, " x", kPage}, plain, true},
     };
     const plat::ScopedClockOverride clock({1991, 3, 7, 4}, {12, 30, 7, 0});
     plat::WriteProfileString(kSection, "HorzRes", "30000");  // room for the whole ruler
@@ -476,7 +478,7 @@ TEST_F(PrintDocumentTest, PageFormatFlagsCountAsOnAsEachIsRead) {
             SCOPED_TRACE(std::string(test.name) + " " + std::to_string(value));
             Main->ShowRuler = Main->ShowFName = Main->ShowDTStamp = Main->ShowPageNum = Main->ShowLineNum = 0;
             Main->UseCCB = 0;
-            (*Main).*test.flag = value;
+            test.flag(*Main) = value;
             const bool on = test.onlyOne ? value == 1 : value != 0;
             Print();
             EXPECT_EQ(Printed(), on ? test.printedWhenOn : test.printedWhenOff);

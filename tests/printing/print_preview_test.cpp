@@ -1,8 +1,8 @@
 // Print Preview as the user meets it: File, Print Preview... over the PDF printer, the window
 // paged and zoomed with its keys, buttons and the wheel, and its pages held against
 // pdftoppm's rendering of the very job printed to the PDF printer.
+#include "app/open_document.h"
 #include "document/line_list.h"
-#include "document/open_document.h"
 #include "framework/preview_window.h"
 #include "framework/preview_window_ids.h"
 #include "platform/gdi.h"

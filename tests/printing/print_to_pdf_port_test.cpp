@@ -2,11 +2,11 @@
 // dialog where the file goes; OK writes it there, Cancel ends the job without a word.
 #include "app/orb_window.h"
 
-#include "dialogs/printer_font_list.h"
 #include "document/line_list.h"
 #include "platform/kernel.h"
 #include "platform/testing.h"
 #include "platform/user.h"
+#include "printing/printer_font_list.h"
 #include "printing/printer_test_fixture.h"
 #include "support/tools.h"
 
@@ -46,11 +46,11 @@ protected:
         setenv("XDG_DOCUMENTS_DIR", documents_.c_str(), 1);
         plat::WriteProfileString("windows", "device", "PDF File,PDF,PDF:");
         plat::WriteProfileString("PDF File,PDF:", "OutputFolder", "");
-        plat::SetMessageBoxResponder([this](plat::HWND, const std::string& text, const std::string& caption,
-                                            plat::UINT) {
-            messages_.push_back(caption + ": " + text);
-            return plat::IDOK;
-        });
+        plat::SetMessageBoxResponder(
+            [this](plat::HWND, const std::string& text, const std::string& caption, plat::UINT) {
+                messages_.push_back(caption + ": " + text);
+                return plat::IDOK;
+            });
         main_ = std::make_unique<OrbWindow>();
         AppMainWindow = main_.get();
         ASSERT_TRUE(main_->Create());

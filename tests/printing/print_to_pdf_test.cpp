@@ -2,8 +2,8 @@
 // typed into the real Page Layout dialog, OK in the Print Control box; then where each line
 // landed on the sheet, read back with pdftotext -bbox. The places expected come from what the
 // driver reports (printable area and resolution), never from fixed numbers.
+#include "app/open_document.h"
 #include "dialogs/page_layout_dialog_ids.h"
-#include "document/open_document.h"
 #include "platform/gdi.h"
 #include "printing/print_control_dialog_ids.h"
 #include "support/gui_driver.h"
@@ -44,7 +44,8 @@ struct Sheet {
 Sheet ReadBoxes(const fs::path& pdf) {
     const std::string html = tools::RunTool("pdftotext", {"-bbox", pdf.string(), "-"}).Output;
     const std::regex page(R"re(<page width="([0-9.]+)" height="([0-9.]+)">)re");
-    const std::regex word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
+    const std::regex word(
+        R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
     Sheet sheet;
     int pageNumber = 0;
     for (const std::string& line : tools::SplitLines(html)) {
@@ -113,17 +114,18 @@ protected:
         ASSERT_TRUE(Window->Create());
         plat::ShowWindow(Window->Handle(), plat::SW_SHOWNORMAL);
         gui::ProcessEvents();
-        plat::SetMessageBoxResponder([this](plat::HWND, const std::string& text, const std::string& caption,
-                                            plat::UINT) {
-            Alerts.push_back(caption + ": " + text);
-            return plat::IDOK;
-        });
+        plat::SetMessageBoxResponder(
+            [this](plat::HWND, const std::string& text, const std::string& caption, plat::UINT) {
+                Alerts.push_back(caption + ": " + text);
+                return plat::IDOK;
+            });
         for (int i = 0; i < Window->FontList->Count(); ++i) {
             if (std::strcmp(Window->FontList->At(static_cast<std::int16_t>(i))->LogFont.lfFaceName, kFace) == 0) {
                 Window->SetFaceIndex(static_cast<std::int16_t>(i));
             }
         }
-        ASSERT_NE(Window->FaceIndex, NoFaceChosen) << kFace << " is not among the PDF printer's " << Window->FontList->Count() << " faces";
+        ASSERT_NE(Window->FaceIndex, NoFaceChosen)
+            << kFace << " is not among the PDF printer's " << Window->FontList->Count() << " faces";
         Window->FontSize = kPoints;
         Window->ShowRuler = Window->ShowFName = Window->ShowDTStamp = Window->ShowPageNum = 0;
         Window->ShowLineNum = 0;

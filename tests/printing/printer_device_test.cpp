@@ -8,6 +8,7 @@
 #include "platform/testing.h"
 #include "platform/user.h"
 #include "printing/abort_dialog.h"
+#include "printing/job_host.h"
 #include "printing/listing_printer.h"
 #include "printing/printer_test_fixture.h"
 #include "support/gui_driver.h"
@@ -31,7 +32,8 @@ using printer_fixture::PrinterTest;
 /// The Print Status box as the user sees it, or none when it is not on screen.
 plat::HWND VisiblePrintStatusBox() { return gui::ShownWindowTitled("Print Status"); }
 
-/// A printer fixture with the real main window, which parents the Print Status box.
+/// A printer fixture with the real main window, which hosts the jobs: it parents the Print
+/// Status box.
 class PrintJobTest : public PrinterTest {
 protected:
     void SetUp() override {
@@ -40,6 +42,7 @@ protected:
         ASSERT_TRUE(Main->Create());
         AppMainWindow = Main.get();
         plat::ShowWindow(Main->Handle(), plat::SW_SHOWNORMAL);
+        Host = WindowJobHost(Main.get());
         ClearLog();
     }
     void TearDown() override {
@@ -51,6 +54,7 @@ protected:
     bool MainEnabled() const { return plat::IsWindowEnabled(Main->Handle()) != plat::FALSE; }
 
     std::unique_ptr<OrbWindow> Main;
+    WindowJobHost Host{nullptr};
 };
 
 }  // namespace
@@ -130,6 +134,7 @@ TEST_F(PrintJobTest, FailedJobStartReportsOnceAndLeavesNoJob) {
         Messages.clear();
         {
             ListingPrinter printer;
+            printer.SetJobHost(&Host);
             EXPECT_FALSE(printer.BeginJob("ORB"));
             EXPECT_FALSE(printer.JobActive);
             EXPECT_FALSE(printer.DC);
@@ -157,6 +162,7 @@ TEST_F(PrintJobTest, FailedJobStartReportsOnceAndLeavesNoJob) {
 TEST_F(PrintJobTest, JobRunsWithThePrintStatusBoxAndTheMainWindowDisabled) {
     {
         ListingPrinter printer;
+        printer.SetJobHost(&Host);
         ASSERT_TRUE(printer.BeginJob("ORB"));
         EXPECT_TRUE(printer.JobActive);
         EXPECT_NE(VisiblePrintStatusBox(), plat::HWND());
@@ -205,6 +211,7 @@ TEST_F(PrintJobTest, UserCancelBetweenPagesEndsTheJobSilently) {
         ClearLog();
         {
             ListingPrinter printer;
+            printer.SetJobHost(&Host);
             ASSERT_TRUE(printer.BeginJob("ORB"));
             printer.EjectPage();
             ASSERT_GT(printer.EscapeStatus, 0);
@@ -261,6 +268,7 @@ TEST_F(PrintJobTest, JobThatFailsInTheDriverSaysSoOnceAfterItHasEnded) {
             });
         {
             ListingPrinter printer;
+            printer.SetJobHost(&Host);
             ASSERT_TRUE(printer.BeginJob("ORB"));
             printer.EjectPage();
             printer.EjectPage();
@@ -288,6 +296,7 @@ TEST_F(PrintJobTest, JobThatFailsInTheDriverSaysSoOnceAfterItHasEnded) {
 TEST_F(PrintJobTest, AbandonedJobIsDiscardedAndFreesTheMainWindow) {
     {
         ListingPrinter printer;
+        printer.SetJobHost(&Host);
         ASSERT_TRUE(printer.BeginJob("ORB"));
         printer.EjectPage();
     }

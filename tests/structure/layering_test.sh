@@ -1,15 +1,23 @@
 #!/usr/bin/env bash
-# layering_test.sh <src dir> [--tests <tests dir>] <folder=allowed,...>...: every source file
-# under <src dir> may include, of the program's headers, only its own folder's and those of the
-# folders its layer links (the words, made by the build from each layer's DEPENDS). Qt headers
-# and the platform's inner headers stay inside platform. Under <tests dir> only the platform's
-# own tests and the shared test driver include Qt or the platform's Qt glue.
+# layering_test.sh <src dir> [--tests <tests dir>] [--order "<layer> <layer>..."]
+#                  <folder=allowed,...>...: every source file under <src dir> may include, of the
+# program's headers, only its own folder's and those of the folders its layer links (the
+# words, made by the build from each layer's links). With --order (lowest layer first) a layer
+# may link only layers before it: nothing links a layer above it, and no two layers depend on
+# each other. Qt headers and the platform's inner headers stay inside platform. Under
+# <tests dir> only the platform's own tests and the shared test driver include Qt or the
+# platform's Qt glue.
 set -uo pipefail
 src=$1
 shift
 tests=
 if [[ ${1-} == --tests ]]; then
   tests=$2
+  shift 2
+fi
+order=
+if [[ ${1-} == --order ]]; then
+  order=${2//;/ }
   shift 2
 fi
 
@@ -23,6 +31,33 @@ fail() {
   echo "layering: $1" >&2
   failures=$((failures + 1))
 }
+
+if [[ -n $order ]]; then
+  declare -A rank=()
+  position=0
+  for layer in $order; do
+    rank[$layer]=$position
+    position=$((position + 1))
+  done
+  for rule in "$@"; do
+    folder=${rule%%=*}
+    if [[ -z ${rank[$folder]+set} ]]; then
+      fail "$folder: a layer of the build missing from the layer order"
+      continue
+    fi
+    IFS=, read -r -a links <<<"${rule#*=}"
+    for link in "${links[@]}"; do
+      if [[ -z $link ]]; then
+        continue
+      fi
+      if [[ -z ${rank[$link]+set} ]]; then
+        fail "$folder links $link, which is missing from the layer order"
+      elif ((rank[$link] >= rank[$folder])); then
+        fail "$folder links $link, a layer not below it (order: $order)"
+      fi
+    done
+  done
+fi
 
 qt_include='^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](Q[A-Za-z]|Qt[A-Za-z]*/|q[a-z0-9_]+\.h)'
 qt_glue_include='^[[:space:]]*#[[:space:]]*include[[:space:]]*"platform/qt_'

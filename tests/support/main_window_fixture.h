@@ -6,11 +6,11 @@
 #include "app/orb_window.h"
 
 #include "controls/bitmap_button.h"
-#include "dialogs/printer_font_list.h"
 #include "framework/window_object.h"
 #include "platform/kernel.h"
 #include "platform/testing.h"
 #include "platform/user.h"
+#include "printing/printer_font_list.h"
 #include "support/gui_driver.h"
 
 #include <gtest/gtest.h>

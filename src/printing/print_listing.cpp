@@ -1,18 +1,20 @@
-// The print job, the main window's response to WM_PRINTNOW: every line of the document with
-// its number, its carriage-control byte acted on and its tabs expanded, through a listing
-// printer that adds the page header and footer.
-#include "app/orb_window.h"
+// The print job: every line of the document with its number, its carriage-control byte acted
+// on and its tabs expanded, through a listing printer that adds the page header and footer.
+#include "printing/print_listing.h"
 
-#include "dialogs/printer_font_list.h"
+#include "document/document.h"
 #include "document/line_list.h"
 #include "framework/allocation.h"
 #include "framework/owned_handle.h"
 #include "platform/gdi.h"
 #include "platform/text.h"
 #include "platform/user.h"
+#include "printing/job_host.h"
 #include "printing/listing_printer.h"
 #include "printing/printer_device.h"
+#include "printing/printer_font_list.h"
 #include "printing/text_utilities.h"
+#include "settings/listing_settings.h"
 
 #include <cmath>
 #include <cstdint>
@@ -47,9 +49,10 @@ struct DeviceMargins {
 /// margins and, down the page, the header, one body line and the footer. Measured before the
 /// job starts, so a page that cannot hold them prints nothing. A printer that gives no
 /// information context is left to the job start to report.
-bool PageHoldsALine(OrbWindow& window, plat::HFONT font, const DeviceMargins& margins) {
-    ListingPrinter probe;
-    probe.SetHeaderFileName(window.FileName);
+bool PageHoldsALine(const Document& document, const PageFormat& format, plat::HFONT font,
+                    const DeviceMargins& margins) {
+    ListingPrinter probe(format);
+    probe.SetHeaderFileName(document.Path);
     if (!probe.OpenIC()) {
         return true;
     }
@@ -62,11 +65,8 @@ bool PageHoldsALine(OrbWindow& window, plat::HFONT font, const DeviceMargins& ma
     probe.CloseIC();
 
     const long neededAcross = long{margins.Left} + characterWidth + margins.Right;
-    PageFormat format;
-    window.GetPageFormat(format);
     // Header lines, the body line, then the footer line and the line kept free below it.
-    const long neededDown =
-        long{margins.Top} + (probe.HeaderLineCount(format) + 3L) * lineHeight + margins.Bottom;
+    const long neededDown = long{margins.Top} + (probe.HeaderLineCount(format) + 3L) * lineHeight + margins.Bottom;
     return neededAcross <= pageWidth && neededDown <= pageHeight;
 }
 
@@ -84,22 +84,23 @@ struct JobLayout {
     plat::LOGFONT Font;
 };
 
-JobLayout LayOutJob(const OrbWindow& window, const FontFace& face) {
+JobLayout LayOutJob(const ListingSettings& settings, const FontFace& face, const ListingTarget& target) {
     // The catalogue's resolutions, not the job's: the font and the margins were chosen there.
-    const int pixelsX = window.FontList->LogPixelsX();
-    const int pixelsY = window.FontList->LogPixelsY();
+    const int pixelsX = target.PixelsX;
+    const int pixelsY = target.PixelsY;
+    const PageMargins& margins = settings.Margins;
     JobLayout layout{{
-                         ToDeviceUnits(window.MarginL, pixelsX, 100.0),
-                         ToDeviceUnits(window.MarginR, pixelsX, 100.0),
-                         ToDeviceUnits(window.MarginT, pixelsY, 100.0),
-                         ToDeviceUnits(window.MarginB, pixelsY, 100.0),
+                         ToDeviceUnits(margins.MarginL, pixelsX, 100.0),
+                         ToDeviceUnits(margins.MarginR, pixelsX, 100.0),
+                         ToDeviceUnits(margins.MarginT, pixelsY, 100.0),
+                         ToDeviceUnits(margins.MarginB, pixelsY, 100.0),
                      },
                      face.LogFont};
     plat::LOGFONT& logFont = layout.Font;
-    logFont.lfHeight = ToDeviceUnits(window.FontSize, pixelsY, 72.0);
+    logFont.lfHeight = ToDeviceUnits(settings.Font.FontSize, pixelsY, 72.0);
     logFont.lfWidth = 0;
-    logFont.lfWeight = window.Bold == 1 ? 700 : 400;
-    logFont.lfItalic = window.Italic == 1 ? 1 : 0;
+    logFont.lfWeight = settings.Font.Bold == 1 ? 700 : 400;
+    logFont.lfItalic = settings.Font.Italic == 1 ? 1 : 0;
     logFont.lfQuality = plat::DRAFT_QUALITY;
     return layout;
 }
@@ -194,76 +195,74 @@ void ActOnControlByte(ListingPrinter& printer, char control) {
 
 }  // namespace
 
-void OrbWindow::PrintDocument(fw::Message& /*msg*/) { PrintListing(); }
+bool HasLines(const Document& document) { return document.Lines != nullptr && document.Lines->Count() > 0; }
 
-PrintOutcome OrbWindow::PrintListing(plat::PreviewPages* preview) {
-    if (Lines == nullptr || Lines->Count() == 0) {
-        Alert("You need to open a file - click the disk icon");
-        return PrintOutcome::NotRun;
-    }
-    // An index the catalogue no longer has counts as no face chosen.
-    const bool faceChosen = FaceIndex >= 0 && FaceIndex < FontList->Count();
-    FontFace* face = faceChosen ? FontList->At(FaceIndex) : nullptr;
-    if (face == nullptr) {
-        Alert("You need to select a font - click the font button");
-        return PrintOutcome::NotRun;
+ListingJobResult PrintListing(const Document& document, const ListingSettings& settings, const FontFace& face,
+                              JobHost& host, const ListingTarget& target) {
+    ListingJobResult result;
+    const auto refuse = [&result](const char* message) {
+        result.Message = message;
+        return result;
+    };
+    if (!HasLines(document)) {
+        return refuse(NoDocumentMessage);
     }
     const std::unique_ptr<char[]> line = fw::TryMake<char[]>(WorkBufferSize);
     const std::unique_ptr<char[]> expanded = fw::TryMake<char[]>(WorkBufferSize);
     const std::unique_ptr<char[]> pieces = fw::TryMake<char[]>(WorkBufferSize);
     if (!line || !expanded || !pieces) {
-        Alert("Not enough memory to print");
-        return PrintOutcome::NotRun;
+        return refuse("Not enough memory to print");
     }
 
-    const JobLayout layout = LayOutJob(*this, *face);
+    const JobLayout layout = LayOutJob(settings, face, target);
     const DeviceMargins& margins = layout.Margins;
     const plat::LOGFONT& logFont = layout.Font;
     // Deleted when the job is over, after it has been deselected.
     fw::OwnedFont font(plat::CreateFontIndirect(&logFont));
 
-    if (!PageHoldsALine(*this, font.Get(), margins)) {
-        Alert("The page is too small for the margins and font");
-        return PrintOutcome::NotRun;
+    const PageFormat& format = settings.Format;
+    if (!PageHoldsALine(document, format, font.Get(), margins)) {
+        return refuse("The page is too small for the margins and font");
     }
 
-    ListingPrinter printer;
+    ListingPrinter printer(format);
+    printer.SetJobHost(&host);
     // The printed file's name without its folders titles the document.
-    const char* slash = std::strrchr(FileName, '/');
-    printer.SetDocumentTitle(slash != nullptr ? slash + 1 : FileName);
-    if (preview != nullptr) {
-        printer.SendJobsTo(*preview);
+    const char* slash = std::strrchr(document.Path, '/');
+    printer.SetDocumentTitle(slash != nullptr ? slash + 1 : document.Path);
+    if (target.Preview != nullptr) {
+        printer.SendJobsTo(*target.Preview);
     }
     if (!printer.BeginJob("ORB")) {
-        return PrintOutcome::NotRun;
+        return result;
     }
-    // The face's template keeps the job's values after the job, but a refused job changes
-    // nothing, and neither does a preview.
-    if (preview == nullptr) {
-        face->LogFont = logFont;
-    }
+    // The face's template keeps the job's values after the job (the caller puts them there),
+    // but a refused job changes nothing, and neither does a preview.
+    result.Started = target.Preview == nullptr;
+    result.Font = logFont;
     printer.SetLeftMargin(margins.Left);
     printer.SetRightMargin(margins.Right);
     printer.SetTopMargin(margins.Top);
     printer.SetBottomMargin(margins.Bottom);
     const plat::HFONT previous = printer.SelectFont(font.Get());
-    printer.SetHeaderFileName(FileName);
+    printer.SetHeaderFileName(document.Path);
     printer.StartPage();
 
-    const bool numbered = ShowLineNum == 1;
-    const bool carriageControl = UseCCB == 1;
-    const std::int16_t tabSize = TabSize;
+    const bool numbered = format.ShowLineNum == 1;
+    const bool carriageControl = format.UseCCB == 1;
+    const std::int16_t tabSize = settings.TabSize;
     LineFitting fitting;
-    fitting.Wrap = WrapLines != 0;
+    fitting.Wrap = format.WrapLines != 0;
     fitting.TextColumn = numbered ? printer.TextWidth("    1 ", LineNumberLength + 1) : printer.TextWidth(" ", 1);
-    const int count = Lines->Count();
+    const LineList& lines = *document.Lines;
+    const int count = lines.Count();
     std::int16_t reportedPage = 0;
     for (int i = 0; i < count; ++i) {
         if (printer.PageNumber != reportedPage) {
             reportedPage = printer.PageNumber;
             ReportJobProgress(reportedPage, i, count);
         }
-        const LineItem* item = Lines->At(i);
+        const LineItem* item = lines.At(i);
         const char* text = item != nullptr ? item->TextOrEmpty() : "";
         const char control = carriageControl ? TakeControlByte(text) : '\0';
         ActOnControlByte(printer, control);
@@ -305,11 +304,36 @@ PrintOutcome OrbWindow::PrintListing(plat::PreviewPages* preview) {
     plat::EndProgress();
     if (printer.EscapeStatus > 0) {
         // The pages show what is cut; the count is told when the job is printed.
-        if (fitting.CutLines > 0 && preview == nullptr) {
-            Alert(fitting.CutLines == 1 ? std::string("1 line was cut at the right margin.")
-                                        : std::to_string(fitting.CutLines) + " lines were cut at the right margin.");
+        if (fitting.CutLines > 0 && target.Preview == nullptr) {
+            result.Message = fitting.CutLines == 1
+                                 ? std::string("1 line was cut at the right margin.")
+                                 : std::to_string(fitting.CutLines) + " lines were cut at the right margin.";
         }
-        return PrintOutcome::Printed;
+        result.Outcome = PrintOutcome::Printed;
+        return result;
     }
-    return AbortFlag ? PrintOutcome::Cancelled : PrintOutcome::Failed;
+    result.Outcome = AbortFlag ? PrintOutcome::Cancelled : PrintOutcome::Failed;
+    return result;
+}
+
+ListingJobResult PrintInChosenFace(const Document& document, const ListingSettings& settings, PrinterFontList& fonts,
+                                   JobHost& host, plat::PreviewPages* preview) {
+    ListingJobResult refused;
+    if (!HasLines(document)) {
+        refused.Message = NoDocumentMessage;
+        return refused;
+    }
+    // An index the catalogue no longer has counts as no face chosen.
+    const std::int16_t index = settings.Font.FaceIndex;
+    FontFace* face = index >= 0 && index < fonts.Count() ? fonts.At(index) : nullptr;
+    if (face == nullptr) {
+        refused.Message = NoFontMessage;
+        return refused;
+    }
+    ListingJobResult result =
+        PrintListing(document, settings, *face, host, {fonts.LogPixelsX(), fonts.LogPixelsY(), preview});
+    if (result.Started) {
+        face->LogFont = result.Font;
+    }
+    return result;
 }

@@ -1,13 +1,16 @@
-#include "dialogs/printer_font_list.h"
+#include "printing/printer_font_list.h"
 
 #include "framework/allocation.h"
 #include "platform/gdi.h"
 #include "platform/kernel.h"
+#include "platform/text.h"
 #include "platform/user.h"
+#include "printing/listing_printer.h"
 
 #include <cassert>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -155,4 +158,33 @@ bool FaceOffersSize(const FontFace& face, int points, long pixelsPerInch) {
     face.Sizes->ForEach(
         [&](const SizeItem& item) { offered = offered || HeightToPoints(item.CharHeight, pixelsPerInch) == points; });
     return offered;
+}
+
+int IndexOfFace(PrinterFontList& fonts, const char* faceName) {
+    int found = -1;
+    for (int i = 0; i < fonts.Count(); ++i) {
+        if (plat::EqualsIgnoringAsciiCase(fonts.At(static_cast<std::int16_t>(i))->LogFont.lfFaceName, faceName)) {
+            found = i;
+        }
+    }
+    return found;
+}
+
+int FindSavedFace(PrinterFontList& fonts, const std::string& savedName) {
+    const int found = IndexOfFace(fonts, savedName.c_str());
+    // Older settings saved faces as "Family [Foundry]"; the catalogue names the family.
+    const std::size_t foundry = savedName.find(" [");
+    if (found >= 0 || foundry == std::string::npos || foundry == 0 || savedName.back() != ']') {
+        return found;
+    }
+    return IndexOfFace(fonts, savedName.substr(0, foundry).c_str());
+}
+
+void BuildFromCurrentPrinter(PrinterFontList& fonts) {
+    ListingPrinter printer;
+    const plat::HDC ic = printer.OpenIC();
+    if (ic) {
+        fonts.Build(ic);
+        printer.CloseIC();
+    }
 }

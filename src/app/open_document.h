@@ -1,21 +1,11 @@
 #pragma once
 // The Open command's read of a chosen file into the main window's document and view pane.
 // OrbWindow::OpenDocument runs the file dialog and then this; a file named at start
-// (orb FILE, orbprint) goes through OpenNamedDocument; the load benchmark calls it directly.
+// (orb FILE) goes through OpenNamedDocument; the load benchmark calls it directly.
 
-#include <cstddef>
+#include "document/document.h"
 
 class OrbWindow;
-
-/// The longest line, in bytes, that a load keeps whole; a longer one is cut there.
-inline constexpr std::size_t LongestLoadedLine = 9998;
-
-/// How much of its file a load took in.
-enum class LoadOutcome {
-    Whole,    ///< every line of the file is in the document
-    Partial,  ///< lines were cut, dropped or not read (the user was told)
-    NotRead,  ///< nothing could be read (the user was told)
-};
 
 /// Reads the file that window.FileName names into window.Lines and the view pane, under a
 /// progress window, and updates the info panels. Tells the user, in message boxes, about a

@@ -1,7 +1,7 @@
 // The Open command as a user meets it: click File Open, type a path into the real file dialog
 // and press Return, then look at the document, the view pane, the progress window and any
 // message that came up.
-#include "document/open_document.h"
+#include "app/open_document.h"
 #include "app/orb_window.h"
 #include "controls/bitmap_button.h"
 #include "controls/panel_3d.h"

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 /// One character height of a face, in device units of the context the catalogue was built from.
 class SizeItem {
@@ -84,3 +85,15 @@ private:
     std::int16_t PixelsX = 0;
     std::int16_t PixelsY = 0;
 };
+
+/// The face of that name in fonts (letter case aside), -1 when none. When several faces
+/// match, the last one wins.
+int IndexOfFace(PrinterFontList& fonts, const char* faceName);
+
+/// The face a saved name stands for: that name, or for settings saved as "Family [Foundry]"
+/// the family alone; -1 when neither is in fonts.
+int FindSavedFace(PrinterFontList& fonts, const std::string& savedName);
+
+/// Rebuilds fonts from an information context of the current printer; a printer that gives
+/// none leaves it as it was.
+void BuildFromCurrentPrinter(PrinterFontList& fonts);

@@ -1,5 +1,5 @@
 // The printer font catalogue built from the fonts a TEST printer reports.
-#include "dialogs/printer_font_list.h"
+#include "printing/printer_font_list.h"
 
 #include "platform/gdi.h"
 #include "platform/kernel.h"
@@ -62,8 +62,8 @@ TEST(FaceNameOrder, ComparesWithAsciiLettersFolded) {
         {"courier", "Courier New", -1},  // a prefix sorts first
         {"Zeta", "_Under", -1},          // 'Z' < '_' once 'z' is folded, unlike raw bytes
         {"alpha", "Beta", -1},
-        {"\xe9t\xe9", "\xc9T\xc9", 1},   // only a-z fold: 0xE9 stays above 0xC9
-        {"A\x80", "A\x7f", 1},           // bytes compare unsigned
+        {"\xe9t\xe9", "\xc9T\xc9", 1},  // only a-z fold: 0xE9 stays above 0xC9
+        {"A\x80", "A\x7f", 1},          // bytes compare unsigned
         {"", "", 0},
     };
     for (const Case& test : cases) {

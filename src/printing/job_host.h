@@ -1,0 +1,37 @@
+#pragma once
+// What a print job needs of the program around it: the window its Print Status box and
+// messages belong to, kept disabled while the job runs so that no second job can start.
+
+#include "platform/types.h"
+
+namespace fw {
+class WindowObject;
+}  // namespace fw
+
+class JobHost {
+public:
+    virtual ~JobHost() = default;
+
+    /// The owner of the job's boxes; null for a run without windows, whose Print Status box
+    /// then stands alone.
+    virtual fw::WindowObject* Owner() = 0;
+    /// Disables the owner for the job; true when this disabled it (it was enabled).
+    virtual bool DisableOwner() = 0;
+    /// Enables the owner again after a job that disabled it.
+    virtual void RestoreOwner() = 0;
+};
+
+/// The host of a job that window runs; a null window hosts a run without windows.
+class WindowJobHost : public JobHost {
+public:
+    explicit WindowJobHost(fw::WindowObject* window) : Window(window) {}
+
+    fw::WindowObject* Owner() override { return Window; }
+    bool DisableOwner() override;
+    void RestoreOwner() override;
+
+private:
+    plat::HWND Handle() const;
+
+    fw::WindowObject* Window;
+};
