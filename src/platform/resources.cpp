@@ -1,5 +1,7 @@
 #include "platform/resources.h"
 
+#include <cstdint>
+
 #include <QDir>
 #include <QFile>
 #include <QString>
@@ -21,6 +23,17 @@ std::optional<std::string> ResourceBytes(std::string_view kind, std::string_view
         return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     }
     return std::nullopt;
+}
+
+std::string ResourceKey(const char* name) {
+    const auto value = reinterpret_cast<std::uintptr_t>(name);
+    if (value > 0xFFFF) {
+        return name;
+    }
+    // Appended, not "#" + ...: GCC 12 at -O3 warns falsely about the insert that makes.
+    std::string key = "#";
+    key += std::to_string(value);
+    return key;
 }
 
 }  // namespace plat::detail

@@ -12,4 +12,8 @@ namespace plat::detail {
 /// or nothing when the program has no such resource. Names compare without regard to case.
 std::optional<std::string> ResourceBytes(std::string_view kind, std::string_view name);
 
+/// The key a resource is found by: its name, or "#<number>" for a name that is a number made
+/// into a pointer (an integer resource).
+std::string ResourceKey(const char* name);
+
 }  // namespace plat::detail

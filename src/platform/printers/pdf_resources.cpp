@@ -62,7 +62,9 @@ std::string PdfResources::Pattern(const QImage& tile, const QString& key, QPoint
     // The cell is the image in device units, its first row at the top.
     const int object = file_.Reserve();
     file_.WriteStream(object, dictionary, w + " 0 0 -" + h + " 0 " + h + " cm /" + image + " Do\n");
-    std::string name = "P" + std::to_string(patternNames_.size() + 1);
+    // Appended, not "P" + ...: GCC 12 at -O3 warns falsely about the insert that makes.
+    std::string name = "P";
+    name += std::to_string(patternNames_.size() + 1);
     patterns_ += "/" + name + " " + std::to_string(object) + " 0 R ";
     return patternNames_.emplace(fullKey, std::move(name)).first->second;
 }
@@ -76,7 +78,8 @@ std::string PdfResources::Alpha(AlphaOf kind, int alpha) {
     std::string body = kind == AlphaOf::Fill ? "<</Type /ExtGState /ca " : "<</Type /ExtGState /CA ";
     AppendNumber(body, alpha / 255.0, 3);
     file_.WriteObject(object, body + ">>");
-    std::string name = (kind == AlphaOf::Fill ? "f" : "s") + std::to_string(alpha);
+    std::string name = kind == AlphaOf::Fill ? "f" : "s";
+    name += std::to_string(alpha);
     states_ += "/" + name + " " + std::to_string(object) + " 0 R ";
     return stateNames_.emplace(key, std::move(name)).first->second;
 }

@@ -39,7 +39,7 @@ std::optional<DialogTemplate> LoadTemplate(const char* name) {
     if (name == nullptr) {
         return std::nullopt;
     }
-    const std::string key = IS_INTRESOURCE(name) ? "#" + std::to_string(reinterpret_cast<std::uintptr_t>(name)) : name;
+    const std::string key = detail::ResourceKey(name);
     const std::optional<std::string> bytes = ResourceBytes("dialogs", key);
     if (!bytes) {
         return std::nullopt;

@@ -352,7 +352,7 @@ HMENU LoadMenu(HINSTANCE /*instance*/, const char* name) {
     if (name == nullptr) {
         return HMENU();
     }
-    const std::string key = IS_INTRESOURCE(name) ? "#" + std::to_string(reinterpret_cast<std::uintptr_t>(name)) : name;
+    const std::string key = detail::ResourceKey(name);
     const std::optional<std::string> bytes = detail::ResourceBytes("menus", key);
     if (!bytes) {
         return HMENU();

@@ -3,6 +3,7 @@
 #include "platform/user.h"
 
 #include "platform/qt_gdi.h"
+#include "platform/resources.h"
 #include "platform/text_codec.h"
 #include "platform/user/dialogs.h"
 #include "platform/user/hosts.h"
@@ -220,9 +221,7 @@ ATOM RegisterClass(const WNDCLASS* wc) {
     windowClass.cursor = wc->hCursor;
     windowClass.background = wc->hbrBackground;
     if (wc->lpszMenuName != nullptr) {
-        windowClass.menuName = IS_INTRESOURCE(wc->lpszMenuName)
-                                   ? "#" + std::to_string(reinterpret_cast<std::uintptr_t>(wc->lpszMenuName))
-                                   : std::string(wc->lpszMenuName);
+        windowClass.menuName = detail::ResourceKey(wc->lpszMenuName);
     }
     detail::FindClass("");  // the standard classes come first
     const detail::WindowClass* added = detail::AddClass(std::move(windowClass));
