@@ -13,16 +13,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export ORB_WINDIR=$work/windir
 mkdir -p "$ORB_WINDIR" "$work/out"
-cat >"$ORB_WINDIR/WIN.INI" <<EOF2
-[windows]
-device=PDF File,PDF,PDF:
-SyncPrinters=0
-[devices]
-PDF File=PDF,PDF:
-[PDF File,PDF:]
-PaperSize=Letter
-OutputFolder=$work/out
-EOF2
+use_pdf_printer Letter "$work/out"
 cat >"$ORB_WINDIR/ORB.INI" <<EOF2
 [ORB]
 ShowRuler=1

@@ -13,16 +13,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export ORB_WINDIR=$work/windir
 mkdir -p "$ORB_WINDIR" "$work/out"
-cat >"$ORB_WINDIR/WIN.INI" <<EOF
-[windows]
-device=PDF File,PDF,PDF:
-SyncPrinters=0
-[devices]
-PDF File=PDF,PDF:
-[PDF File,PDF:]
-PaperSize=Letter
-OutputFolder=$work/out
-EOF
+use_pdf_printer Letter "$work/out"
 cat >"$ORB_WINDIR/ORB.INI" <<EOF
 [ORB]
 FaceName=DejaVu Sans Mono
