@@ -34,9 +34,9 @@
 
 namespace {
 
-constexpr int kLines = 16380;
-constexpr int kPagesTurned = 10;
-constexpr const char* kFace = "DejaVu Sans Mono";
+constexpr int Lines = 16380;
+constexpr int PagesTurned = 10;
+constexpr const char* Face = "DejaVu Sans Mono";
 
 using Clock = std::chrono::steady_clock;
 
@@ -77,13 +77,13 @@ int PreviewOnce(int argc, char** argv, const char* path) {
         std::snprintf(window->FileName, sizeof window->FileName, "%s", path);
         LoadDocument(*window);
         for (int i = 0; i < window->FontList->Count(); ++i) {
-            if (std::strcmp(window->FontList->At(static_cast<std::int16_t>(i))->LogFont.lfFaceName, kFace) == 0) {
+            if (std::strcmp(window->FontList->At(static_cast<std::int16_t>(i))->LogFont.lfFaceName, Face) == 0) {
                 window->SetFaceIndex(static_cast<std::int16_t>(i));
             }
         }
         window->FontSize = 10;
         if (window->FaceIndex == NoFaceChosen) {
-            std::fprintf(stderr, "%s is not among the PDF printer's faces\n", kFace);
+            std::fprintf(stderr, "%s is not among the PDF printer's faces\n", Face);
             return 4;
         }
         double firstMs = 0, nextMs = 0, endMs = 0;
@@ -94,11 +94,11 @@ int PreviewOnce(int argc, char** argv, const char* path) {
             plat::UpdateWindow(preview);
             firstMs = MsSince(start);
             const Clock::time_point turning = Clock::now();
-            for (int i = 0; i < kPagesTurned; ++i) {
+            for (int i = 0; i < PagesTurned; ++i) {
                 plat::SendMessage(preview, plat::WM_KEYDOWN, plat::VK_NEXT, 1);
                 plat::UpdateWindow(preview);
             }
-            nextMs = MsSince(turning) / kPagesTurned;
+            nextMs = MsSince(turning) / PagesTurned;
             const Clock::time_point ending = Clock::now();
             plat::SendMessage(preview, plat::WM_KEYDOWN, plat::VK_END, 1);
             plat::UpdateWindow(preview);
@@ -167,7 +167,7 @@ int RunAll(const std::string& self, int runs) {
     const std::string file = dir + "/lines16k.txt";
     {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        for (int i = 0; i < kLines; ++i) {
+        for (int i = 0; i < Lines; ++i) {
             out << i + 1 << "\tThe quick brown fox jumps over the lazy dog; "
                 << std::string(static_cast<std::size_t>(i % 40), 'x') << "\r\n";
         }
@@ -189,7 +189,7 @@ int RunAll(const std::string& self, int runs) {
         added.push_back(after - before);
         peak.push_back(after);
     }
-    std::printf("Print Preview of %d lines (%d pages, A4, DejaVu Sans Mono 10 pt), median of %d runs\n", kLines, pages,
+    std::printf("Print Preview of %d lines (%d pages, A4, DejaVu Sans Mono 10 pt), median of %d runs\n", Lines, pages,
                 runs);
     std::printf("%14s %10s %10s %12s %10s\n", "first page ms", "PgDn ms", "End ms", "preview +KB", "peak KB");
     std::printf("%14.1f %10.1f %10.1f %12ld %10ld\n", Median(first), Median(next), Median(end), Median(added),

@@ -8,7 +8,7 @@ namespace plat::detail {
 namespace {
 
 // Upper halves of the two code pages, as Unicode code points.
-constexpr std::array<char16_t, 128> kCodePage437 = {
+constexpr std::array<char16_t, 128> CodePage437 = {
     0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8,
     0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2,
     0x00FB, 0x00F9, 0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1,
@@ -23,7 +23,7 @@ constexpr std::array<char16_t, 128> kCodePage437 = {
     0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0};
 
 // 0x80-0x9F differ from Latin-1; undefined slots map to themselves.
-constexpr std::array<char16_t, 32> kCodePage1252Low = {
+constexpr std::array<char16_t, 32> CodePage1252Low = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
@@ -41,9 +41,9 @@ QString DecodeText(std::string_view bytes, BYTE charSet) {
         if (b < 0x80) {
             out.append(QChar(static_cast<char16_t>(b)));
         } else if (charSet == OEM_CHARSET) {
-            out.append(QChar(kCodePage437[b - 0x80]));
+            out.append(QChar(CodePage437[b - 0x80]));
         } else if (b < 0xA0) {
-            out.append(QChar(kCodePage1252Low[b - 0x80]));
+            out.append(QChar(CodePage1252Low[b - 0x80]));
         } else {
             out.append(QChar(static_cast<char16_t>(b)));
         }

@@ -22,11 +22,11 @@ using namespace FontSelectIds;
 using plat::HWND;
 
 /// Two faces: a raster one (sorted first) and a scalable one, at 300 dpi.
-constexpr const char* kFonts = "Mono:1:50,33,25;Scalable:0:40";
-constexpr std::int16_t kRaster = 0;
-constexpr std::int16_t kScalable = 1;
+constexpr const char* Fonts = "Mono:1:50,33,25;Scalable:0:40";
+constexpr std::int16_t Raster = 0;
+constexpr std::int16_t ScalableFace = 1;
 
-const std::vector<std::string> kScalableSizes{"  6", "  8", " 10", " 12", " 14", " 16", " 18"};
+const std::vector<std::string> ScalableSizes{"  6", "  8", " 10", " 12", " 14", " 16", " 18"};
 
 std::vector<std::string> Entries(HWND dialog, int list) {
     std::vector<std::string> entries;
@@ -62,7 +62,7 @@ void ClickRow(HWND dialog, int list, int row, bool twice = false) {
 class FontSelectDialogTest : public MainWindowFixture {
 protected:
     void SetUp() override {
-        StartMainWindow(kFonts, 300);
+        StartMainWindow(Fonts, 300);
         ASSERT_EQ(Window->FontList->Count(), 2);
     }
 
@@ -113,9 +113,9 @@ TEST_F(FontSelectDialogTest, PickingAFaceListsItsSizesAndKeepsTheSize) {
         std::vector<std::string> sizes;
     } cases[] = {
         // 25, 33 and 50 pixels at 300 dpi: 6, 7.92 and 12 points.
-        {"raster", kRaster, false, {"  6", "  8", " 12"}},
-        {"scalable", kScalable, false, kScalableSizes},
-        {"double click", kScalable, true, kScalableSizes},
+        {"raster", Raster, false, {"  6", "  8", " 12"}},
+        {"scalable", ScalableFace, false, ScalableSizes},
+        {"double click", ScalableFace, true, ScalableSizes},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
@@ -145,13 +145,13 @@ TEST_F(FontSelectDialogTest, PickingAFaceListsItsSizesAndKeepsTheSize) {
 }
 
 TEST_F(FontSelectDialogTest, PickingASizeSetsItAndKeepsTheFace) {
-    Window->FaceIndex = kScalable;
+    Window->FaceIndex = ScalableFace;
     Window->FontSize = 10;
     OpenFontDialog([&](HWND dialog) {
         ClickRow(dialog, SizeList, 5);  // " 16"
         EXPECT_TRUE(gui::SaveScreenshot(dialog, "orb_font_dialog.png"));
         EXPECT_EQ(Window->FontSize, 16);
-        EXPECT_EQ(Window->FaceIndex, kScalable);
+        EXPECT_EQ(Window->FaceIndex, ScalableFace);
         ClickRow(dialog, SizeList, 0, true);  // a double click picks and stays open
         EXPECT_EQ(Window->FontSize, 6);
         EXPECT_TRUE(plat::IsWindowVisible(dialog));
@@ -159,7 +159,7 @@ TEST_F(FontSelectDialogTest, PickingASizeSetsItAndKeepsTheFace) {
     });
     // Cancel undoes nothing.
     EXPECT_EQ(Window->FontSize, 6);
-    EXPECT_EQ(Window->FaceIndex, kScalable);
+    EXPECT_EQ(Window->FaceIndex, ScalableFace);
 }
 
 TEST_F(FontSelectDialogTest, TheChosenSizeIsPreselectedWhenTheFaceOffersIt) {
@@ -167,7 +167,7 @@ TEST_F(FontSelectDialogTest, TheChosenSizeIsPreselectedWhenTheFaceOffersIt) {
         std::int16_t face;
         std::int16_t size;
         plat::LRESULT selected;  // row in the size list
-    } cases[] = {{kScalable, 8, 1}, {kScalable, 20, plat::LB_ERR}, {kRaster, 12, 2}, {kRaster, 10, plat::LB_ERR}};
+    } cases[] = {{ScalableFace, 8, 1}, {ScalableFace, 20, plat::LB_ERR}, {Raster, 12, 2}, {Raster, 10, plat::LB_ERR}};
     for (const auto& test : cases) {
         SCOPED_TRACE(std::to_string(test.face) + " at " + std::to_string(test.size));
         Window->FaceIndex = test.face;
@@ -247,16 +247,16 @@ TEST_F(FontSelectDialogTest, AnEmptyCatalogueIsLoadedBeforeTheDialogOpens) {
 }
 
 TEST_F(FontSelectDialogTest, ARasterFaceAtAnUnknownResolutionListsNoSizes) {
-    StartMainWindow(kFonts, 0);
+    StartMainWindow(Fonts, 0);
     ASSERT_EQ(Window->FontList->LogPixelsY(), 0);
     std::vector<std::string> sizes{"untouched"};
     OpenFontDialog([&](HWND dialog) {
-        ClickRow(dialog, FaceList, kRaster);
+        ClickRow(dialog, FaceList, Raster);
         sizes = Entries(dialog, SizeList);
         gui::ClickItem(dialog, plat::IDOK);
     });
     EXPECT_TRUE(sizes.empty());
-    EXPECT_EQ(Window->FaceIndex, kRaster);
+    EXPECT_EQ(Window->FaceIndex, Raster);
 }
 
 TEST_F(FontSelectDialogTest, FaceAndSizeCanBeChosenWithKeysAlone) {
@@ -301,10 +301,10 @@ TEST_F(FontSelectDialogTest, FaceAndSizeCanBeChosenWithKeysAlone) {
     plat::SetModalObserver({});
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(focusOrder, (std::vector<std::string>{"701", "2", "702"}));
-    EXPECT_EQ(faceAfterHome, kRaster);
+    EXPECT_EQ(faceAfterHome, Raster);
     EXPECT_EQ(rasterSizes, (std::vector<std::string>{"  6", "  8", " 12"}));
     EXPECT_EQ(sizeAfterHome, 6);
-    EXPECT_EQ(Window->FaceIndex, kScalable);
+    EXPECT_EQ(Window->FaceIndex, ScalableFace);
     EXPECT_EQ(Window->FontSize, 8);
     EXPECT_TRUE(Alerts.empty());
     EXPECT_TRUE(Window->SettingsChanged);

@@ -51,7 +51,7 @@ protected:
 
     int OpenPageLayout(const std::function<void(HWND)>& drive) { return ClickToolbar(Window->PageSetupButton, drive); }
 
-    static constexpr Flags kFlags{1, 0, 1, 0, 1, 0};
+    static constexpr Flags FlagBoxes{1, 0, 1, 0, 1, 0};
 };
 
 }  // namespace
@@ -77,7 +77,7 @@ TEST_F(PageLayoutDialogTest, OkUntouchedWritesTheSameValuesHeaderAndFooterInclud
     EXPECT_EQ(Window->MarginT, 10);
     EXPECT_EQ(Window->MarginR, 250);
     EXPECT_EQ(Window->MarginB, 50);
-    EXPECT_EQ(FlagsOf(*Window), kFlags);
+    EXPECT_EQ(FlagsOf(*Window), FlagBoxes);
     EXPECT_EQ(Window->TabSize, 4);
     EXPECT_STREQ(Window->Header, "old header");
     EXPECT_STREQ(Window->Footer, "old footer");
@@ -231,7 +231,7 @@ TEST_F(PageLayoutDialogTest, CancelWritesNothing) {
     });
     EXPECT_EQ(Window->MarginL, 75);
     EXPECT_STREQ(Window->Header, "old header");
-    EXPECT_EQ(FlagsOf(*Window), kFlags);
+    EXPECT_EQ(FlagsOf(*Window), FlagBoxes);
     EXPECT_TRUE(Window->SettingsChanged);  // the command sets it whatever the dialog returned
 }
 

@@ -18,7 +18,7 @@ namespace {
 
 using namespace ChangePrinterIds;
 
-constexpr const char* kCurrent = "Current,TEST,LPT9:";
+constexpr const char* CurrentEntry = "Current,TEST,LPT9:";
 
 std::string DeviceEntry() {
     char entry[8192] = {};
@@ -45,7 +45,7 @@ using gui::ClickButton;
 class ChangePrinterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        plat::WriteProfileString("windows", "device", kCurrent);
+        plat::WriteProfileString("windows", "device", CurrentEntry);
         plat::WriteProfileString("devices", "Zed", "TEST,COM1:");
         plat::WriteProfileString("devices", "Alpha", "PDF,PDF:");
         plat::WriteProfileString("devices", "Test Printer", "TEST,LPT1:,LPT2:");
@@ -66,12 +66,12 @@ TEST_F(ChangePrinterTest, ListsThePrintersInFileOrderAndWritesTheChoice) {
     const Case cases[] = {
         {"second entry", 1, "OK", "Alpha,PDF,PDF:"},
         {"two ports", 2, "OK", "Test Printer,TEST,LPT1:,LPT2:"},
-        {"nothing selected", -1, "OK", kCurrent},
-        {"cancelled", 0, "Cancel", kCurrent},
+        {"nothing selected", -1, "OK", CurrentEntry},
+        {"cancelled", 0, "Cancel", CurrentEntry},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
-        plat::WriteProfileString("windows", "device", kCurrent);
+        plat::WriteProfileString("windows", "device", CurrentEntry);
         std::vector<std::string> listed;
         int shown = 0;
         plat::SetModalObserver([&](plat::HWND dialog) {
@@ -109,7 +109,7 @@ TEST_F(ChangePrinterTest, AnEmptyDevicesSectionListsNothingAndWritesNothing) {
     ListingPrinter printer;
     printer.SelectPrinter(nullptr);
     EXPECT_TRUE(listed.empty());
-    EXPECT_EQ(DeviceEntry(), kCurrent);
+    EXPECT_EQ(DeviceEntry(), CurrentEntry);
 }
 
 TEST_F(ChangePrinterTest, EveryPrinterIsListedAndALongPortPathIsChosenWhole) {

@@ -17,10 +17,10 @@
 
 namespace {
 
-using printer_fixture::kSection;
+using printer_fixture::Section;
 using printer_fixture::PrinterTest;
 
-const std::string kRuler =
+const std::string Ruler =
     " |...+....1....+....2....+....3....+....4....+....5"
     "....+....6....+....7....+....8....+....9....+....0"
     "....+....1....+....2....+....3....+....4....+....5"
@@ -37,8 +37,8 @@ class ListingPrinterTest : public PrinterTest {
 protected:
     void SetUp() override {
         PrinterTest::SetUp();
-        plat::WriteProfileString(kSection, "VertRes", "1000");
-        plat::WriteProfileString(kSection, "HorzRes", "30000");  // the whole ruler fits across
+        plat::WriteProfileString(Section, "VertRes", "1000");
+        plat::WriteProfileString(Section, "HorzRes", "30000");  // the whole ruler fits across
         SetFormat(0, 0, 0, 0, 0, "", "");
     }
 
@@ -128,12 +128,12 @@ TEST_F(ListingPrinterTest, HeaderDrawsItsLinesInOrderAsTheFormatAsks) {
          1,
          "Quarterly",
          1,
-         {"Quarterly", "/tmp/report.txt  " + stamp + "       page:  1", "     " + kRuler}},
+         {"Quarterly", "/tmp/report.txt  " + stamp + "       page:  1", "     " + Ruler}},
         {"stamp without the file name", 0, 0, 1, 0, 0, "", 2, {"  " + stamp}},
         {"only the page number", 0, 0, 0, 1, 0, "", 7, {"       page:  7"}},
         {"a four-digit page number", 0, 0, 0, 1, 0, "", 1234, {"       page:1234"}},
         {"file name and page number", 0, 1, 0, 1, 0, "", 12, {"/tmp/report.txt       page: 12"}},
-        {"ruler with ShowLineNum 2 has no indent", 1, 0, 0, 0, 2, "", 1, {kRuler}},
+        {"ruler with ShowLineNum 2 has no indent", 1, 0, 0, 0, 2, "", 1, {Ruler}},
         {"nothing at all", 0, 0, 0, 0, 1, "", 1, {}},
     };
     const plat::ScopedClockOverride clock({1991, 3, 7, 4}, {13, 0, 0, 0});

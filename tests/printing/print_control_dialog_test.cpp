@@ -41,13 +41,13 @@ bool ShowsFocusMark(plat::HWND button) {
         return false;
     }
     const plat::COLORREF ink = gui::ButtonTextColour(button);
-    constexpr int kInset = 4;
+    constexpr int Inset = 4;
     int alternations = 0;
-    const int last = shot.Width - kInset - 2;
-    for (int x = kInset; x < last; ++x) {
-        alternations += (shot.At(x, kInset) == ink) != (shot.At(x + 1, kInset) == ink) ? 1 : 0;
+    const int last = shot.Width - Inset - 2;
+    for (int x = Inset; x < last; ++x) {
+        alternations += (shot.At(x, Inset) == ink) != (shot.At(x + 1, Inset) == ink) ? 1 : 0;
     }
-    return last - kInset > 10 && alternations >= last - kInset - 1;
+    return last - Inset > 10 && alternations >= last - Inset - 1;
 }
 
 std::string ItemText(plat::HWND dialog, int id) {
@@ -169,7 +169,7 @@ TEST_F(PrintControlTest, SetupResetsTheFontChoiceOnlyWhenItsDialogWasConfirmed) 
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
-        plat::WriteProfileString(printer_fixture::kSection, "SetupAnswer", test.answer);
+        plat::WriteProfileString(printer_fixture::Section, "SetupAnswer", test.answer);
         SetDeviceEntry(test.entry);
         Main->ResetFontChoice();
         Main->LoadPrinterFonts();
@@ -199,16 +199,16 @@ TEST_F(PrintControlTest, SetupResetsTheFontChoiceOnlyWhenItsDialogWasConfirmed) 
         }
         EXPECT_TRUE(JobLines({"CREATEDC "}).empty());
     }
-    plat::WriteProfileString(printer_fixture::kSection, "SetupAnswer", nullptr);
+    plat::WriteProfileString(printer_fixture::Section, "SetupAnswer", nullptr);
 }
 
 TEST_F(PrintControlTest, PrintAfterACancelledSetupPrintsWithTheChosenFont) {
-    plat::WriteProfileString(printer_fixture::kSection, "SetupAnswer", "Cancel");
+    plat::WriteProfileString(printer_fixture::Section, "SetupAnswer", "Cancel");
     ClickPrint([&](plat::HWND dialog) {
         ClickButton(dialog, "Setup");
         ClickButton(dialog, "OK");
     });
-    plat::WriteProfileString(printer_fixture::kSection, "SetupAnswer", nullptr);
+    plat::WriteProfileString(printer_fixture::Section, "SetupAnswer", nullptr);
     EXPECT_TRUE(Messages.empty());
     // 12 points at the TEST printer's 300 dots per inch.
     const std::vector<std::string> selected = JobLines({"SELECTFONT "});

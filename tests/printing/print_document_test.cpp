@@ -26,10 +26,10 @@
 namespace {
 
 using printer_fixture::Contains;
-using printer_fixture::kSection;
+using printer_fixture::Section;
 using printer_fixture::PrinterTest;
 
-constexpr const char* kPage = "--page--";
+constexpr const char* Page = "--page--";
 
 /// A created main window over the TEST printer (300 dpi, Courier), a face chosen at 12
 /// points (50 units), every decoration off and margins 0, on a page of 500 units.
@@ -37,7 +37,7 @@ class PrintDocumentTest : public PrinterTest {
 protected:
     void SetUp() override {
         PrinterTest::SetUp();
-        plat::WriteProfileString(kSection, "VertRes", "500");
+        plat::WriteProfileString(Section, "VertRes", "500");
         Main = std::make_unique<OrbWindow>();
         AppMainWindow = Main.get();
         ASSERT_TRUE(Main->Create());
@@ -68,12 +68,12 @@ protected:
         Main->Send(WM_PRINTNOW, 0, 0);
     }
 
-    /// The texts drawn, with kPage for every page eject.
+    /// The texts drawn, with Page for every page eject.
     std::vector<std::string> Printed() const {
         std::vector<std::string> printed;
         for (const std::string& line : JobLines({"TEXTOUT ", "ESCAPE NEWFRAME"})) {
             if (line.rfind("ESCAPE", 0) == 0) {
-                printed.push_back(kPage);
+                printed.push_back(Page);
             } else {
                 const std::size_t open = line.find('"');
                 printed.push_back(line.substr(open + 1, line.size() - open - 2));
@@ -122,10 +122,10 @@ TEST_F(PrintDocumentTest, EachLineGetsItsNumberFieldAndItsTabsExpanded) {
     };
     const Case cases[] = {
         // The form feed ends the page; the line's number goes with its text on the next.
-        {1, {"    1 first", "    2 ", "    3 ab  c", kPage, "    4 x", kPage}},
-        {0, {" first", " ", " ab  c", kPage, " x", kPage}},
+        {1, {"    1 first", "    2 ", "    3 ab  c", Page, "    4 x", Page}},
+        {0, {" first", " ", " ab  c", Page, " x", Page}},
         // Anything but 1 counts as off.
-        {2, {" first", " ", " ab  c", kPage, " x", kPage}},
+        {2, {" first", " ", " ab  c", Page, " x", Page}},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.showLineNum);
@@ -149,26 +149,26 @@ TEST_F(PrintDocumentTest, CarriageControlBytesActBeforeTheirLineAndAreNotPrinted
         std::vector<std::string> printed;
     };
     const Case cases[] = {
-        {"1 breaks the page", 1, {"aone", "1two"}, {"H", " one", "F", kPage, "H", " two", "F", kPage}},
-        {"1 on the first line", 1, {"1top"}, {"H", "F", kPage, "H", " top", "F", kPage}},
-        {"0 adds a blank line", 1, {"0x"}, {"H", " ", " x", "F", kPage}},
-        {"- adds two", 1, {"-x"}, {"H", " ", " ", " x", "F", kPage}},
-        {"space and + do nothing", 1, {" x", "+y", "z"}, {"H", " x", " y", " ", "F", kPage}},
-        {"an empty line stays empty", 1, {nullptr}, {"H", " ", "F", kPage}},
-        {"off prints the byte", 0, {"1two"}, {"H", " 1two", "F", kPage}},
+        {"1 breaks the page", 1, {"aone", "1two"}, {"H", " one", "F", Page, "H", " two", "F", Page}},
+        {"1 on the first line", 1, {"1top"}, {"H", "F", Page, "H", " top", "F", Page}},
+        {"0 adds a blank line", 1, {"0x"}, {"H", " ", " x", "F", Page}},
+        {"- adds two", 1, {"-x"}, {"H", " ", " ", " x", "F", Page}},
+        {"space and + do nothing", 1, {" x", "+y", "z"}, {"H", " x", " y", " ", "F", Page}},
+        {"an empty line stays empty", 1, {nullptr}, {"H", " ", "F", Page}},
+        {"off prints the byte", 0, {"1two"}, {"H", " 1two", "F", Page}},
         // Tabs count from the text after the byte: "\tx" is a whole tab width, then x.
-        {"tabs are expanded after the byte goes", 1, {"a\tx"}, {"H", "     x", "F", kPage}},
+        {"tabs are expanded after the byte goes", 1, {"a\tx"}, {"H", "     x", "F", Page}},
         // The first character of a UTF-8 line goes whole and is no control byte.
         {"a UTF-8 first character goes whole",
          1,
          {"\xc3\xa9"
           "clair"},
-         {"H", " clair", "F", kPage}},
-        {"a UTF-8 line starting with 1 breaks", 1, {"1\xc3\xa9"}, {"H", "F", kPage, "H", " \xc3\xa9", "F", kPage}},
+         {"H", " clair", "F", Page}},
+        {"a UTF-8 line starting with 1 breaks", 1, {"1\xc3\xa9"}, {"H", "F", Page, "H", " \xc3\xa9", "F", Page}},
         // Other text keeps the byte rule: one byte goes (the log holds the code page 1252
         // reading of the rest, in UTF-8).
-        {"other text loses one byte", 1, {"\xc3\xa9\xff"}, {"H", " \xc2\xa9\xc3\xbf", "F", kPage}},
-        {"2 counts as off", 2, {"0x"}, {"H", " 0x", "F", kPage}},
+        {"other text loses one byte", 1, {"\xc3\xa9\xff"}, {"H", " \xc2\xa9\xc3\xbf", "F", Page}},
+        {"2 counts as off", 2, {"0x"}, {"H", " 0x", "F", Page}},
     };
     std::strcpy(Main->Header, "H");
     std::strcpy(Main->Footer, "F");
@@ -192,14 +192,14 @@ TEST_F(PrintDocumentTest, FormFeedsBreakThePageWhereTheyStand) {
     const std::string ruler =
         " |...+....1....+....2....+....3....+....4....+....5....+....6....+....7....+....8....+....9....+....";
     const Case cases[] = {
-        {"the rest goes on on the next page", 0, 0, {"a\fb"}, {"H", " a", "F", kPage, "H", "b", "F", kPage}},
-        {"a feed at the end of a line", 0, 0, {"a\f", "b"}, {"H", " a", "F", kPage, "H", " b", "F", kPage}},
+        {"the rest goes on on the next page", 0, 0, {"a\fb"}, {"H", " a", "F", Page, "H", "b", "F", Page}},
+        {"a feed at the end of a line", 0, 0, {"a\f", "b"}, {"H", " a", "F", Page, "H", " b", "F", Page}},
         // Nothing below the header yet: no empty page.
-        {"a feed on a fresh page", 0, 0, {"\fa"}, {"H", " a", "F", kPage}},
-        {"a second feed in a row adds none", 0, 0, {"a\f\fb"}, {"H", " a", "F", kPage, "H", "b", "F", kPage}},
+        {"a feed on a fresh page", 0, 0, {"\fa"}, {"H", " a", "F", Page}},
+        {"a second feed in a row adds none", 0, 0, {"a\f\fb"}, {"H", " a", "F", Page, "H", "b", "F", Page}},
         // The control byte is taken first; the feed then acts as in any line.
-        {"carriage control first", 1, 0, {"0a\fb"}, {"H", " ", " a", "F", kPage, "H", "b", "F", kPage}},
-        {"ruler on every page", 0, 1, {"a\fb"}, {"H", ruler, " a", "F", kPage, "H", ruler, "b", "F", kPage}},
+        {"carriage control first", 1, 0, {"0a\fb"}, {"H", " ", " a", "F", Page, "H", "b", "F", Page}},
+        {"ruler on every page", 0, 1, {"a\fb"}, {"H", ruler, " a", "F", Page, "H", ruler, "b", "F", Page}},
     };
     std::strcpy(Main->Header, "H");
     std::strcpy(Main->Footer, "F");
@@ -285,7 +285,7 @@ TEST_F(PrintDocumentTest, WrappedPiecesCountForThePageFullTest) {
     const std::vector<std::string> printed = Printed();
     const std::vector<std::string> expected = {
         " x", " x",  " x", " x", " x", " x", " " + std::string(99, 'a'), std::string(99, 'a'),
-        "F",  kPage, "aa", "F",  kPage};
+        "F",  Page, "aa", "F",  Page};
     EXPECT_EQ(printed, expected);
 }
 
@@ -305,7 +305,7 @@ TEST_F(PrintDocumentTest, PageBreaksWhenTheNextLineWouldReachTheFooter) {
     std::strcpy(Main->Footer, "F");
     for (const Case& test : cases) {
         SCOPED_TRACE(std::string(test.vertRes) + " " + std::to_string(test.lines));
-        plat::WriteProfileString(kSection, "VertRes", test.vertRes);
+        plat::WriteProfileString(Section, "VertRes", test.vertRes);
         Load(std::vector<const char*>(static_cast<std::size_t>(test.lines), "line"));
         Print();
         EXPECT_EQ(Count("ESCAPE NEWFRAME -> 1"), test.pages);
@@ -328,11 +328,11 @@ TEST_F(PrintDocumentTest, MarginsAndFontSizeUseTheCataloguesResolutions) {
         // Halves round away from zero.
         {"150", "150", 1, 3, 3, 2, 5, 6},
     };
-    plat::WriteProfileString(kSection, "VertRes", "3150");
+    plat::WriteProfileString(Section, "VertRes", "3150");
     for (const Case& test : cases) {
         SCOPED_TRACE(std::string(test.pixelsX) + "x" + test.pixelsY);
-        plat::WriteProfileString(kSection, "LogPixelsX", test.pixelsX);
-        plat::WriteProfileString(kSection, "LogPixelsY", test.pixelsY);
+        plat::WriteProfileString(Section, "LogPixelsX", test.pixelsX);
+        plat::WriteProfileString(Section, "LogPixelsY", test.pixelsY);
         Main->ResetFontChoice();
         Main->LoadPrinterFonts();
         Main->SetFaceIndex(0);
@@ -383,12 +383,12 @@ TEST_F(PrintDocumentTest, RefusesAPageThatCannotHoldHeaderLineAndFooter) {
     Load({"a", "b"});
     for (const Case& test : cases) {
         SCOPED_TRACE(test.vertRes);
-        plat::WriteProfileString(kSection, "VertRes", test.vertRes);
+        plat::WriteProfileString(Section, "VertRes", test.vertRes);
         Print();
         if (test.prints) {
             EXPECT_TRUE(Messages.empty());
             // One body line per page; the last one fills its page, so a third page follows.
-            EXPECT_EQ(Printed(), (std::vector<std::string>{"H", " a", kPage, "H", " b", kPage, "H", kPage}));
+            EXPECT_EQ(Printed(), (std::vector<std::string>{"H", " a", Page, "H", " b", Page, "H", Page}));
         } else {
             ASSERT_EQ(Messages.size(), 1u);
             EXPECT_EQ(Messages[0].Text, "The page is too small for the margins and font");
@@ -437,7 +437,7 @@ TEST_F(PrintDocumentTest, LongLinesAreCutAt15999BytesNeverInsideACharacter) {
         // are the line as the buffers keep it.
         std::string joined;
         for (const std::string& piece : Printed()) {
-            joined += piece == kPage ? "" : piece;
+            joined += piece == Page ? "" : piece;
         }
         EXPECT_EQ(joined.size(), test.printed.size());
         EXPECT_EQ(joined, test.printed);
@@ -460,18 +460,18 @@ TEST_F(PrintDocumentTest, PageFormatFlagsCountAsOnAsEachIsRead) {
         "....+....1....+....2....+....3....+....4....+....5"
         "....+....6....+....7....+....8....+....9....+....0"
         "....+....1....+....2....+....3....+....4....+....5";
-    const std::vector<std::string> plain = {" 1x", kPage};
+    const std::vector<std::string> plain = {" 1x", Page};
     const Case cases[] = {
-        {"ShowRuler", window_fields::ShowRuler, {ruler, " 1x", kPage}, plain, false},
-        {"ShowFName", window_fields::ShowFName, {"/tmp/listing.txt", " 1x", kPage}, plain, false},
-        {"ShowDTStamp", window_fields::ShowDTStamp, {"  12:30:07pm     03/07/1991", " 1x", kPage}, plain, false},
-        {"ShowPageNum", window_fields::ShowPageNum, {"       page:  1", " 1x", kPage}, plain, false},
-        {"ShowLineNum", window_fields::ShowLineNum, {"    1 1x", kPage}, plain, true},
+        {"ShowRuler", window_fields::ShowRuler, {ruler, " 1x", Page}, plain, false},
+        {"ShowFName", window_fields::ShowFName, {"/tmp/listing.txt", " 1x", Page}, plain, false},
+        {"ShowDTStamp", window_fields::ShowDTStamp, {"  12:30:07pm     03/07/1991", " 1x", Page}, plain, false},
+        {"ShowPageNum", window_fields::ShowPageNum, {"       page:  1", " 1x", Page}, plain, false},
+        {"ShowLineNum", window_fields::ShowLineNum, {"    1 1x", Page}, plain, true},
         // The byte "1" breaks the page before a page was drawn on: an empty first page.
-        {"UseCCB", window_fields::UseCCB, {kPage, " x", kPage}, plain, true},
+        {"UseCCB", window_fields::UseCCB, {Page, " x", Page}, plain, true},
     };
     const plat::ScopedClockOverride clock({1991, 3, 7, 4}, {12, 30, 7, 0});
-    plat::WriteProfileString(kSection, "HorzRes", "30000");  // room for the whole ruler
+    plat::WriteProfileString(Section, "HorzRes", "30000");  // room for the whole ruler
     Load({"1x"});
     for (const Case& test : cases) {
         for (const std::int16_t value : {std::int16_t{0}, std::int16_t{1}, std::int16_t{2}, std::int16_t{-1}}) {
@@ -498,7 +498,7 @@ TEST_F(PrintDocumentTest, RefusesAPageWithoutRoomForACharacterAcross) {
         {"room for exactly one character", 790, 0, true},     {"one unit short of a character", 791, 0, false},
         {"both margins leave one character", 400, 390, true}, {"both margins leave less", 400, 391, false},
     };
-    plat::WriteProfileString(kSection, "HorzRes", "2400");
+    plat::WriteProfileString(Section, "HorzRes", "2400");
     Load({"a"});
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
@@ -536,8 +536,8 @@ TEST_F(PrintDocumentTest, ARefusedJobLeavesTheFacesTemplateAsItWas) {
     Main->FontSize = 20;
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
-        plat::WriteProfileString(kSection, "Fail", test.fail);
-        plat::WriteProfileString(kSection, "VertRes", test.vertRes);
+        plat::WriteProfileString(Section, "Fail", test.fail);
+        plat::WriteProfileString(Section, "VertRes", test.vertRes);
         const plat::LOGFONT before = Main->FontList->At(0)->LogFont;
         Print();
         ASSERT_EQ(Messages.size(), 1u);
@@ -550,8 +550,8 @@ TEST_F(PrintDocumentTest, ARefusedJobLeavesTheFacesTemplateAsItWas) {
         EXPECT_NE(before.lfHeight, 83);  // what the job would have stored
     }
     // A job that starts keeps its values in the template.
-    plat::WriteProfileString(kSection, "Fail", "");
-    plat::WriteProfileString(kSection, "VertRes", "3150");
+    plat::WriteProfileString(Section, "Fail", "");
+    plat::WriteProfileString(Section, "VertRes", "3150");
     Print();
     EXPECT_TRUE(Messages.empty());
     EXPECT_EQ(Main->FontList->At(0)->LogFont.lfHeight, 83);
@@ -604,7 +604,7 @@ TEST_F(PrintDocumentTest, TheJobTellsHowItEnded) {
     ASSERT_TRUE(presser.Create());
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
-        plat::WriteProfileString(kSection, "Fail", test.failingEscape);
+        plat::WriteProfileString(Section, "Fail", test.failingEscape);
         // Three pages, so a cancel at the first eject leaves work undone.
         Load(test.document ? std::vector<const char*>(20, "line") : std::vector<const char*>{});
         if (test.cancel) {
@@ -614,5 +614,5 @@ TEST_F(PrintDocumentTest, TheJobTellsHowItEnded) {
         EXPECT_EQ(Main->PrintListing(), test.outcome);
         EXPECT_EQ(Count("ESCAPE ENDDOC -> 1"), test.outcome == PrintOutcome::Printed ? 1 : 0);
     }
-    plat::WriteProfileString(kSection, "Fail", nullptr);
+    plat::WriteProfileString(Section, "Fail", nullptr);
 }

@@ -27,9 +27,9 @@ namespace {
 namespace fs = std::filesystem;
 using plat::HWND;
 
-constexpr const char* kDevice = "PDF File";
-constexpr const char* kFace = "DejaVu Sans Mono";
-constexpr const char* kMenuItem = "Print Pre&view...";
+constexpr const char* Device = "PDF File";
+constexpr const char* Face = "DejaVu Sans Mono";
+constexpr const char* MenuItem = "Print Pre&view...";
 
 /// An image read back from a binary PPM (what pdftoppm writes without options).
 struct Picture {
@@ -135,16 +135,16 @@ protected:
         Folder = folder;
         Pdf = Folder / "listing.pdf";
         const std::string port = Pdf.string();
-        const std::string section = std::string(kDevice) + "," + port;
+        const std::string section = std::string(Device) + "," + port;
         plat::WriteProfileString(section.c_str(), "PaperSize", "A4");
         plat::WriteProfileString(section.c_str(), "Orientation", "Portrait");
-        StartMainWindowOn(kDevice, ("PDF," + port).c_str());
+        StartMainWindowOn(Device, ("PDF," + port).c_str());
         for (int i = 0; i < Window->FontList->Count(); ++i) {
-            if (std::strcmp(Window->FontList->At(static_cast<std::int16_t>(i))->LogFont.lfFaceName, kFace) == 0) {
+            if (std::strcmp(Window->FontList->At(static_cast<std::int16_t>(i))->LogFont.lfFaceName, Face) == 0) {
                 Window->SetFaceIndex(static_cast<std::int16_t>(i));
             }
         }
-        ASSERT_NE(Window->FaceIndex, NoFaceChosen) << kFace << " is not among the PDF printer's faces";
+        ASSERT_NE(Window->FaceIndex, NoFaceChosen) << Face << " is not among the PDF printer's faces";
         Window->FontSize = 10;
         Window->MarginL = Window->MarginR = Window->MarginT = Window->MarginB = 50;
         std::strcpy(Window->Header, "Quarterly report");
@@ -185,7 +185,7 @@ protected:
                 plat::EndDialog(window, plat::IDCANCEL);
             }
         });
-        EXPECT_TRUE(gui::ChooseMenu(Window->Handle(), kMenuItem));
+        EXPECT_TRUE(gui::ChooseMenu(Window->Handle(), MenuItem));
         plat::SetModalObserver({});
         return shown;
     }
@@ -232,7 +232,7 @@ TEST_F(PrintPreviewTest, TheMenuItemStandsAfterPrintInTheFileMenu) {
     EXPECT_EQ(items[0], "&Open...");
     EXPECT_EQ(items[1], "&Print...");
     ASSERT_GE(items.size(), 3U);
-    EXPECT_EQ(items[2], kMenuItem);
+    EXPECT_EQ(items[2], MenuItem);
 }
 
 TEST_F(PrintPreviewTest, WithoutADocumentOrAFontItSaysWhatPrintSays) {

@@ -23,11 +23,11 @@ namespace {
 namespace fs = std::filesystem;
 using plat::HWND;
 
-constexpr const char* kDevice = "PDF File";
-constexpr const char* kFace = "DejaVu Sans Mono";
-constexpr int kPoints = 10;
+constexpr const char* Device = "PDF File";
+constexpr const char* Face = "DejaVu Sans Mono";
+constexpr int Points = 10;
 /// pdftotext's boxes are in points, with fractions; glyph boxes stand a little inside a cell.
-constexpr double kTolerance = 1.5;
+constexpr double Tolerance = 1.5;
 
 struct Word {
     int page;
@@ -71,15 +71,15 @@ struct DriverPage {
 
 DriverPage AskDriver(const std::string& port) {
     DriverPage page;
-    const plat::HDC ic = plat::CreateIC("PDF", kDevice, port.c_str(), nullptr);
+    const plat::HDC ic = plat::CreateIC("PDF", Device, port.c_str(), nullptr);
     EXPECT_TRUE(ic);
     page.horzRes = plat::GetDeviceCaps(ic, plat::HORZRES);
     page.vertRes = plat::GetDeviceCaps(ic, plat::VERTRES);
     page.pixelsX = plat::GetDeviceCaps(ic, plat::LOGPIXELSX);
     page.pixelsY = plat::GetDeviceCaps(ic, plat::LOGPIXELSY);
     plat::LOGFONT logFont;
-    logFont.lfHeight = static_cast<std::int16_t>(std::lround(kPoints * page.pixelsY / 72.0));
-    std::strcpy(logFont.lfFaceName, kFace);
+    logFont.lfHeight = static_cast<std::int16_t>(std::lround(Points * page.pixelsY / 72.0));
+    std::strcpy(logFont.lfFaceName, Face);
     const plat::HFONT font = plat::CreateFontIndirect(&logFont);
     const plat::HFONT previous = plat::SelectObject(ic, font);
     plat::TEXTMETRIC metrics;
@@ -102,11 +102,11 @@ protected:
         Folder = folder;
         Pdf = Folder / "listing.pdf";
         Port = Pdf.string();
-        const std::string section = std::string(kDevice) + "," + Port;
+        const std::string section = std::string(Device) + "," + Port;
         plat::WriteProfileString(section.c_str(), "PaperSize", "A4");
         plat::WriteProfileString(section.c_str(), "Orientation", "Portrait");
-        plat::WriteProfileString("windows", "device", (std::string(kDevice) + ",PDF," + Port).c_str());
-        plat::WriteProfileString("devices", kDevice, ("PDF," + Port).c_str());
+        plat::WriteProfileString("windows", "device", (std::string(Device) + ",PDF," + Port).c_str());
+        plat::WriteProfileString("devices", Device, ("PDF," + Port).c_str());
         std::filesystem::remove(plat::WindowsDirectoryPath() + "/ORB.INI");
 
         Window = std::make_unique<OrbWindow>();
@@ -120,13 +120,13 @@ protected:
                 return plat::IDOK;
             });
         for (int i = 0; i < Window->FontList->Count(); ++i) {
-            if (std::strcmp(Window->FontList->At(static_cast<std::int16_t>(i))->LogFont.lfFaceName, kFace) == 0) {
+            if (std::strcmp(Window->FontList->At(static_cast<std::int16_t>(i))->LogFont.lfFaceName, Face) == 0) {
                 Window->SetFaceIndex(static_cast<std::int16_t>(i));
             }
         }
         ASSERT_NE(Window->FaceIndex, NoFaceChosen)
-            << kFace << " is not among the PDF printer's " << Window->FontList->Count() << " faces";
-        Window->FontSize = kPoints;
+            << Face << " is not among the PDF printer's " << Window->FontList->Count() << " faces";
+        Window->FontSize = Points;
         Window->ShowRuler = Window->ShowFName = Window->ShowDTStamp = Window->ShowPageNum = 0;
         Window->ShowLineNum = 0;
     }
@@ -220,10 +220,10 @@ TEST_F(PrintToPdfTest, HeaderBodyAndFooterStandWhereMarginsAndDriverPutThem) {
         SCOPED_TRACE(want.text);
         const Word* word = Find(sheet, want.text, 1);
         ASSERT_NE(word, nullptr);
-        EXPECT_NEAR(word->xMin, want.x, kTolerance);
+        EXPECT_NEAR(word->xMin, want.x, Tolerance);
         // The glyphs' box lies within the line's cell.
-        EXPECT_GE(word->yMin, want.top - kTolerance);
-        EXPECT_LE(word->yMax, want.top + line + kTolerance);
+        EXPECT_GE(word->yMin, want.top - Tolerance);
+        EXPECT_LE(word->yMax, want.top + line + Tolerance);
         EXPECT_GT(word->yMax - word->yMin, line / 2) << "the font is the size chosen";
     }
 }
@@ -242,7 +242,7 @@ TEST_F(PrintToPdfTest, MarginsOfZeroPutTheFirstLineAtThePrintableAreasCorner) {
     const double originY = (sheet.height - driver.vertRes * toPointsY) / 2;
     const Word* word = Find(sheet, "first", 1);
     ASSERT_NE(word, nullptr);
-    EXPECT_NEAR(word->xMin, originX + driver.charWidth * toPointsX, kTolerance);
-    EXPECT_GE(word->yMin, originY - kTolerance);
-    EXPECT_LE(word->yMax, originY + driver.lineHeight * toPointsY + kTolerance);
+    EXPECT_NEAR(word->xMin, originX + driver.charWidth * toPointsX, Tolerance);
+    EXPECT_GE(word->yMin, originY - Tolerance);
+    EXPECT_LE(word->yMax, originY + driver.lineHeight * toPointsY + Tolerance);
 }

@@ -25,8 +25,8 @@
 namespace {
 
 using printer_fixture::Contains;
-using printer_fixture::kPort;
-using printer_fixture::kSection;
+using printer_fixture::TestPort;
+using printer_fixture::Section;
 using printer_fixture::PrinterTest;
 
 /// The Print Status box as the user sees it, or none when it is not on screen.
@@ -129,7 +129,7 @@ TEST_F(PrintJobTest, FailedJobStartReportsOnceAndLeavesNoJob) {
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         SetDeviceEntry(test.entry);
-        plat::WriteProfileString(kSection, "Fail", test.fail);
+        plat::WriteProfileString(Section, "Fail", test.fail);
         ClearLog();
         Messages.clear();
         {
@@ -255,7 +255,7 @@ TEST_F(PrintJobTest, JobThatFailsInTheDriverSaysSoOnceAfterItHasEnded) {
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.fail);
-        plat::WriteProfileString(kSection, "Fail", test.fail);
+        plat::WriteProfileString(Section, "Fail", test.fail);
         ClearLog();
         Messages.clear();
         bool endedWhenShown = false;
@@ -290,7 +290,7 @@ TEST_F(PrintJobTest, JobThatFailsInTheDriverSaysSoOnceAfterItHasEnded) {
                   std::string(test.fail) == "NEWFRAME" ? 1 : 0)
             << "a dead job sends no further escape";
     }
-    plat::WriteProfileString(kSection, "Fail", nullptr);
+    plat::WriteProfileString(Section, "Fail", nullptr);
 }
 
 TEST_F(PrintJobTest, AbandonedJobIsDiscardedAndFreesTheMainWindow) {
@@ -311,8 +311,8 @@ TEST_F(PrintJobTest, AbandonedJobIsDiscardedAndFreesTheMainWindow) {
 }
 
 TEST_F(PrinterTest, InformationContextClearsTheAbortFlagAndReadsTheFont) {
-    plat::WriteProfileString(kSection, "VertRes", "1584");
-    plat::WriteProfileString(kSection, "ExternalLeading", "3");
+    plat::WriteProfileString(Section, "VertRes", "1584");
+    plat::WriteProfileString(Section, "ExternalLeading", "3");
     AbortFlag = true;
     ListingPrinter printer;
     EXPECT_FALSE(AbortFlag);
@@ -394,14 +394,14 @@ void PrintTo(const SetupCase& test, std::ostream* out) { *out << test.name; }
 // as a test of its own.
 class DriverSetupTest : public PrinterTest, public ::testing::WithParamInterface<SetupCase> {};
 
-const std::string kLongDriver(70, 'T');
+const std::string LongDriver(70, 'T');
 
-const SetupCase kSetupCases[] = {
+const SetupCase SetupCases[] = {
     {"BothExported", "TEST", nullptr, "EXTDEVICEMODE Test Printer LPT1: 5", false},
     {"OldEntryPointOnly", "TEST", "DeviceMode", "DEVICEMODE Test Printer LPT1:", false},
     {"Neither", "TEST", "", nullptr, false},
     {"UnknownDriver", "NOSUCH", nullptr, nullptr, true},
-    {"NameTooLongForADriver", kLongDriver.c_str(), nullptr, nullptr, true},
+    {"NameTooLongForADriver", LongDriver.c_str(), nullptr, nullptr, true},
 };
 
 }  // namespace
@@ -409,7 +409,7 @@ const SetupCase kSetupCases[] = {
 TEST_P(DriverSetupTest, CallsTheEntryPointTheDriverExports) {
     const SetupCase& test = GetParam();
     SetDeviceEntry(("Test Printer," + std::string(test.driver) + ",LPT1:").c_str());
-    plat::WriteProfileString(kSection, "Exports", test.exports);
+    plat::WriteProfileString(Section, "Exports", test.exports);
     ListingPrinter printer;
     printer.ReadDeviceEntry();
     printer.SetupDriver(plat::HWND());
@@ -430,5 +430,5 @@ TEST_P(DriverSetupTest, CallsTheEntryPointTheDriverExports) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Drivers, DriverSetupTest, ::testing::ValuesIn(kSetupCases),
+INSTANTIATE_TEST_SUITE_P(Drivers, DriverSetupTest, ::testing::ValuesIn(SetupCases),
                          [](const ::testing::TestParamInfo<SetupCase>& test) { return std::string(test.param.name); });

@@ -11,18 +11,18 @@
 
 namespace {
 
-constexpr const char* kDevice = "Font Printer";
-constexpr const char* kPort = "LPT1:";
-constexpr const char* kSection = "Font Printer,LPT1:";
+constexpr const char* Device = "Font Printer";
+constexpr const char* TestPort = "LPT1:";
+constexpr const char* Section = "Font Printer,LPT1:";
 
 /// An information context of a TEST printer that reports fonts, closed at the end.
 class TestPrinterIC {
 public:
     explicit TestPrinterIC(const char* fonts) {
-        plat::WriteProfileString(kSection, "Fonts", fonts);
-        plat::WriteProfileString(kSection, "LogPixelsX", "240");
-        plat::WriteProfileString(kSection, "LogPixelsY", "144");
-        Context = plat::CreateIC("TEST", kDevice, kPort, nullptr);
+        plat::WriteProfileString(Section, "Fonts", fonts);
+        plat::WriteProfileString(Section, "LogPixelsX", "240");
+        plat::WriteProfileString(Section, "LogPixelsY", "144");
+        Context = plat::CreateIC("TEST", Device, TestPort, nullptr);
     }
     ~TestPrinterIC() {
         if (Context) {

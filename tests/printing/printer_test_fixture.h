@@ -17,9 +17,9 @@
 
 namespace printer_fixture {
 
-inline constexpr const char* kDevice = "Test Printer";
-inline constexpr const char* kPort = "LPT1:";
-inline constexpr const char* kSection = "Test Printer,LPT1:";
+inline constexpr const char* Device = "Test Printer";
+inline constexpr const char* TestPort = "LPT1:";
+inline constexpr const char* Section = "Test Printer,LPT1:";
 
 struct ShownMessage {
     plat::HWND Owner;
@@ -36,7 +36,7 @@ class PrinterTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Log = std::filesystem::path(plat::WindowsDirectoryPath()) / "job.log";
-        ASSERT_TRUE(plat::WriteProfileString(kSection, "Log", Log.c_str()));
+        ASSERT_TRUE(plat::WriteProfileString(Section, "Log", Log.c_str()));
         SetDeviceEntry("Test Printer,TEST,LPT1:");
         plat::SetMessageBoxResponder(
             [this](plat::HWND owner, const std::string& text, const std::string& caption, plat::UINT type) {

@@ -15,7 +15,7 @@
 
 namespace {
 
-using printer_fixture::kSection;
+using printer_fixture::Section;
 using printer_fixture::PrinterTest;
 
 /// A text printer whose header and footer each draw one line, so the page break shows.
@@ -39,7 +39,7 @@ protected:
     /// Starts a job on a page of pageHeight units in a 40-unit font.
     template <class Printer>
     void StartJob(Printer& printer, int pageHeight) {
-        plat::WriteProfileString(kSection, "VertRes", std::to_string(pageHeight).c_str());
+        plat::WriteProfileString(Section, "VertRes", std::to_string(pageHeight).c_str());
         ASSERT_TRUE(printer.BeginJob("ORB"));
         plat::LOGFONT font;
         font.lfHeight = 40;

@@ -12,7 +12,7 @@
 namespace orb_test {
 namespace {
 
-constexpr int kStartPatienceMs = 20000;
+constexpr int StartPatienceMs = 20000;
 
 /// Reads what Xvfb writes to its -displayfd: the display number and a newline.
 std::string ReadDisplayNumber(int fd) {
@@ -20,7 +20,7 @@ std::string ReadDisplayNumber(int fd) {
     char c = 0;
     while (true) {
         pollfd wait{fd, POLLIN, 0};
-        if (poll(&wait, 1, kStartPatienceMs) <= 0) {
+        if (poll(&wait, 1, StartPatienceMs) <= 0) {
             return {};
         }
         const ssize_t got = read(fd, &c, 1);

@@ -19,14 +19,14 @@
 
 namespace {
 
-constexpr const char* kOnXvfb = "--on-xvfb";
+constexpr const char* OnXvfb = "--on-xvfb";
 
 /// Removes --on-xvfb from the arguments; true when it was there.
 bool TakeXvfbFlag(int& argc, char** argv) {
     bool found = false;
     int kept = 0;
     for (int i = 0; i < argc; ++i) {
-        if (std::strcmp(argv[i], kOnXvfb) == 0) {
+        if (std::strcmp(argv[i], OnXvfb) == 0) {
             found = true;
         } else {
             argv[kept++] = argv[i];

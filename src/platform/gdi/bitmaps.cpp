@@ -14,8 +14,8 @@ namespace {
 using detail::BitmapData;
 using detail::ObjectTable;
 
-constexpr int kMaxSide = 16384;
-constexpr int kIconSide = 32;
+constexpr int MaxSide = 16384;
+constexpr int IconSide = 32;
 
 /// The colour depth a BMP file declares (the image itself is widened for drawing).
 int DeclaredBitsPerPixel(const std::string& bytes) {
@@ -57,7 +57,7 @@ HBITMAP LoadBitmap(HINSTANCE /*instance*/, const char* name) {
 }
 
 HBITMAP CreateCompatibleBitmap(HDC reference, int width, int height) {
-    if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) {
+    if (width < 1 || height < 1 || width > MaxSide || height > MaxSide) {
         return HBITMAP();
     }
     // Always in colour: a memory context's 1x1 starting bitmap would otherwise make
@@ -118,8 +118,8 @@ HICON IconFromImage(const QImage& image) {
         return HICON();
     }
     QImage icon = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (icon.width() != kIconSide || icon.height() != kIconSide) {
-        icon = icon.scaled(kIconSide, kIconSide, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (icon.width() != IconSide || icon.height() != IconSide) {
+        icon = icon.scaled(IconSide, IconSide, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
     return ObjectTable::Instance().AddIcon(std::move(icon));
 }

@@ -185,7 +185,7 @@ const LOGFONT& LogFontIn(const DeviceContext& context) {
 }
 
 QBrush QtBrushOf(HBRUSH brush) {
-    if (brush.value > 0 && brush.value < kStockBase) {
+    if (brush.value > 0 && brush.value < StockBase) {
         return QBrush(ColorOf(SystemColor(brush.value - 1)));
     }
     const BrushData* data = ObjectTable::Instance().FindAs<BrushData>(brush);

@@ -22,7 +22,7 @@ namespace plat {
 namespace detail {
 namespace {
 
-constexpr int kDefaultCellAt96 = 16;
+constexpr int DefaultCellAt96 = 16;
 
 std::string_view FaceOf(const LOGFONT& font) {
     return std::string_view(font.lfFaceName, strnlen(font.lfFaceName, sizeof font.lfFaceName));
@@ -94,16 +94,16 @@ Proportions MeasuredProportions(const QString& family, const LOGFONT& font) {
     LOGFONT plain = font;
     plain.lfUnderline = 0;
     plain.lfStrikeOut = 0;
-    const QFont reference = BaseFont(family, plain, kReferencePixels);
+    const QFont reference = BaseFont(family, plain, ReferencePixels);
     const QFontMetricsF metrics(reference);
     static const QString letters =
-        QString::fromLatin1(kAverageWidthLetters.data(), static_cast<qsizetype>(kAverageWidthLetters.size()));
+        QString::fromLatin1(AverageWidthLetters.data(), static_cast<qsizetype>(AverageWidthLetters.size()));
     Proportions p;
-    p.ascent = metrics.ascent() / kReferencePixels;
-    p.descent = metrics.descent() / kReferencePixels;
-    p.leading = std::max(0.0, metrics.leading()) / kReferencePixels;
-    p.averageWidth = metrics.horizontalAdvance(letters) / static_cast<double>(letters.size()) / kReferencePixels;
-    p.maxWidth = metrics.maxWidth() / kReferencePixels;
+    p.ascent = metrics.ascent() / ReferencePixels;
+    p.descent = metrics.descent() / ReferencePixels;
+    p.leading = std::max(0.0, metrics.leading()) / ReferencePixels;
+    p.averageWidth = metrics.horizontalAdvance(letters) / static_cast<double>(letters.size()) / ReferencePixels;
+    p.maxWidth = metrics.maxWidth() / ReferencePixels;
     p.fixedPitch = QFontInfo(reference).fixedPitch();
     return p;
 }
@@ -135,7 +135,7 @@ Size SizeOf(const LOGFONT& font, const Proportions& p, int logPixelsY) {
         size.cell = size.emPixels * cellPerEm;
         return size;
     }
-    size.cell = font.lfHeight > 0 ? font.lfHeight : std::round(kDefaultCellAt96 * std::max(logPixelsY, 1) / 96.0);
+    size.cell = font.lfHeight > 0 ? font.lfHeight : std::round(DefaultCellAt96 * std::max(logPixelsY, 1) / 96.0);
     size.emPixels = std::max(1, static_cast<int>(std::lround(size.cell / cellPerEm)));
     return size;
 }
@@ -293,9 +293,9 @@ void Device::EnumerateFonts(const char* face, const FontReport& report) {
     if (family == nullptr || !fits(*family)) {
         return;
     }
-    static constexpr std::array<int, 10> kPoints = {8, 9, 10, 11, 12, 14, 16, 18, 20, 24};
+    static constexpr std::array<int, 10> Points = {8, 9, 10, 11, 12, 14, 16, 18, 20, 24};
     for (const FamilyStyle style : family->Styles) {
-        for (const int points : kPoints) {
+        for (const int points : Points) {
             if (report(describe(*family, points, style), nullptr, 0) == 0) {
                 return;
             }

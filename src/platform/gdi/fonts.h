@@ -25,10 +25,10 @@ struct Proportions {
 
 /// The em size in pixels at which proportions are measured: large enough that rounding to
 /// the pixel costs little.
-inline constexpr int kReferencePixels = 256;
+inline constexpr int ReferencePixels = 256;
 
 /// The letters whose mean advance is a face's average character width.
-inline constexpr std::string_view kAverageWidthLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+inline constexpr std::string_view AverageWidthLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
 /// What Qt's engine measures of the face a family, weight and slant realise as: measured
 /// once per run, when a font of that face is first realised or its metrics asked for.

@@ -9,7 +9,7 @@
 namespace plat::detail {
 namespace {
 
-constexpr int kStockCount = SYSTEM_FIXED_FONT + 1;
+constexpr int StockCount = SYSTEM_FIXED_FONT + 1;
 
 LOGFONT StockFont(const char* face, int cellHeight, BYTE pitchAndFamily, BYTE charSet) {
     LOGFONT font;
@@ -26,8 +26,8 @@ std::unique_ptr<GdiObject> MakeStock(int index) {
         return std::make_unique<GdiObject>(BrushData{BrushData::Kind::Solid, color, {}});
     };
     auto font = [](LOGFONT logFont) { return std::make_unique<GdiObject>(FontData{logFont}); };
-    constexpr BYTE kFixed = FIXED_PITCH | FF_MODERN;
-    constexpr BYTE kVariable = VARIABLE_PITCH | FF_SWISS;
+    constexpr BYTE Fixed = FIXED_PITCH | FF_MODERN;
+    constexpr BYTE Variable = VARIABLE_PITCH | FF_SWISS;
     switch (index) {
     case WHITE_BRUSH: return solid(RGB(255, 255, 255));
     case LTGRAY_BRUSH: return solid(RGB(192, 192, 192));
@@ -39,13 +39,13 @@ std::unique_ptr<GdiObject> MakeStock(int index) {
     case BLACK_PEN: return std::make_unique<GdiObject>(PenData{PS_SOLID, 1, RGB(0, 0, 0)});
     case NULL_PEN: return std::make_unique<GdiObject>(PenData{PS_NULL, 1, 0});
     // The OEM font is the view pane's: monospaced, code page 437 for non-UTF-8 bytes.
-    case OEM_FIXED_FONT: return font(StockFont("DejaVu Sans Mono", 14, kFixed, OEM_CHARSET));
-    case ANSI_FIXED_FONT: return font(StockFont("DejaVu Sans Mono", 14, kFixed, ANSI_CHARSET));
-    case ANSI_VAR_FONT: return font(StockFont("DejaVu Sans", 14, kVariable, ANSI_CHARSET));
+    case OEM_FIXED_FONT: return font(StockFont("DejaVu Sans Mono", 14, Fixed, OEM_CHARSET));
+    case ANSI_FIXED_FONT: return font(StockFont("DejaVu Sans Mono", 14, Fixed, ANSI_CHARSET));
+    case ANSI_VAR_FONT: return font(StockFont("DejaVu Sans", 14, Variable, ANSI_CHARSET));
     // The system font sets the dialog base units: a 16-pixel cell, 8 pixels average width.
-    case SYSTEM_FONT: return font(StockFont("DejaVu Sans", 16, kVariable, ANSI_CHARSET));
-    case DEVICE_DEFAULT_FONT: return font(StockFont("DejaVu Sans", 16, kVariable, ANSI_CHARSET));
-    case SYSTEM_FIXED_FONT: return font(StockFont("DejaVu Sans Mono", 16, kFixed, ANSI_CHARSET));
+    case SYSTEM_FONT: return font(StockFont("DejaVu Sans", 16, Variable, ANSI_CHARSET));
+    case DEVICE_DEFAULT_FONT: return font(StockFont("DejaVu Sans", 16, Variable, ANSI_CHARSET));
+    case SYSTEM_FIXED_FONT: return font(StockFont("DejaVu Sans Mono", 16, Fixed, ANSI_CHARSET));
     default: return nullptr;
     }
 }
@@ -58,8 +58,8 @@ ObjectTable& ObjectTable::Instance() {
 }
 
 ObjectTable::ObjectTable() {
-    stock_.reserve(kStockCount);
-    for (int i = 0; i < kStockCount; ++i) {
+    stock_.reserve(StockCount);
+    for (int i = 0; i < StockCount; ++i) {
         stock_.push_back(MakeStock(i));
     }
 }
@@ -67,43 +67,43 @@ ObjectTable::ObjectTable() {
 HGDIOBJ ObjectTable::Add(GdiObject object) {
     auto free = std::find(created_.begin(), created_.end(), nullptr);
     if (free == created_.end()) {
-        if (created_.size() >= std::size_t{0xFFFF} - kFirstCreated) {
+        if (created_.size() >= std::size_t{0xFFFF} - FirstCreated) {
             return HGDIOBJ();
         }
         created_.push_back(nullptr);
         free = created_.end() - 1;
     }
     *free = std::make_unique<GdiObject>(std::move(object));
-    return HGDIOBJ(static_cast<std::uint16_t>(kFirstCreated + (free - created_.begin())));
+    return HGDIOBJ(static_cast<std::uint16_t>(FirstCreated + (free - created_.begin())));
 }
 
 void ObjectTable::Remove(HGDIOBJ handle) {
-    if (handle.value >= kFirstCreated && handle.value - kFirstCreated < static_cast<int>(created_.size())) {
-        created_[handle.value - kFirstCreated].reset();
+    if (handle.value >= FirstCreated && handle.value - FirstCreated < static_cast<int>(created_.size())) {
+        created_[handle.value - FirstCreated].reset();
     }
 }
 
 GdiObject* ObjectTable::Find(HGDIOBJ handle) {
-    if (handle.value >= kFirstCreated) {
-        const std::size_t i = handle.value - kFirstCreated;
+    if (handle.value >= FirstCreated) {
+        const std::size_t i = handle.value - FirstCreated;
         return i < created_.size() ? created_[i].get() : nullptr;
     }
-    if (handle.value >= kStockBase) {
-        const std::size_t i = handle.value - kStockBase;
+    if (handle.value >= StockBase) {
+        const std::size_t i = handle.value - StockBase;
         return i < stock_.size() ? stock_[i].get() : nullptr;
     }
     return nullptr;
 }
 
 bool ObjectTable::IsStock(HGDIOBJ handle) const {
-    return handle.value >= kStockBase && handle.value < kFirstCreated;
+    return handle.value >= StockBase && handle.value < FirstCreated;
 }
 
 HGDIOBJ ObjectTable::Stock(int index) {
-    if (index < 0 || index >= kStockCount || !stock_[static_cast<std::size_t>(index)]) {
+    if (index < 0 || index >= StockCount || !stock_[static_cast<std::size_t>(index)]) {
         return HGDIOBJ();
     }
-    return HGDIOBJ(static_cast<std::uint16_t>(kStockBase + index));
+    return HGDIOBJ(static_cast<std::uint16_t>(StockBase + index));
 }
 
 HICON ObjectTable::AddIcon(QImage image) {
@@ -122,17 +122,17 @@ const QImage* ObjectTable::FindIcon(HICON icon) const {
 }
 
 COLORREF SystemColor(int index) {
-    static constexpr std::array<COLORREF, 21> kColors = {
+    static constexpr std::array<COLORREF, 21> Colors = {
         RGB(192, 192, 192), RGB(0, 128, 128),   RGB(0, 0, 128),     RGB(255, 255, 255),
         RGB(255, 255, 255), RGB(255, 255, 255), RGB(0, 0, 0),       RGB(0, 0, 0),
         RGB(0, 0, 0),       RGB(255, 255, 255), RGB(192, 192, 192), RGB(192, 192, 192),
         RGB(192, 192, 192), RGB(0, 0, 128),     RGB(255, 255, 255), RGB(192, 192, 192),
         RGB(128, 128, 128), RGB(128, 128, 128), RGB(0, 0, 0),       RGB(0, 0, 0),
         RGB(255, 255, 255)};
-    if (index < 0 || index >= static_cast<int>(kColors.size())) {
+    if (index < 0 || index >= static_cast<int>(Colors.size())) {
         return 0;
     }
-    return kColors[static_cast<std::size_t>(index)];
+    return Colors[static_cast<std::size_t>(index)];
 }
 
 }  // namespace plat::detail

@@ -39,9 +39,9 @@ struct BitmapData {
 using GdiObject = std::variant<PenData, BrushData, FontData, BitmapData>;
 
 /// Handle values: system colour brushes are 1..0xFF (index + 1), stock objects
-/// kStockBase + index, created objects from kFirstCreated up.
-inline constexpr std::uint16_t kStockBase = 0x0100;
-inline constexpr std::uint16_t kFirstCreated = 0x0200;
+/// StockBase + index, created objects from FirstCreated up.
+inline constexpr std::uint16_t StockBase = 0x0100;
+inline constexpr std::uint16_t FirstCreated = 0x0200;
 
 class ObjectTable {
 public:

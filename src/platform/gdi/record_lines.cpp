@@ -39,7 +39,7 @@ std::string PenText(const PenData& pen) {
 }
 
 std::string BrushText(HBRUSH brush) {
-    if (brush.value > 0 && brush.value < kStockBase) {
+    if (brush.value > 0 && brush.value < StockBase) {
         return "SYSCOLOR " + std::to_string(brush.value - 1);
     }
     const BrushData* data = ObjectTable::Instance().FindAs<BrushData>(brush);

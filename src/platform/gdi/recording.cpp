@@ -5,7 +5,7 @@
 namespace plat {
 namespace {
 
-constexpr int kMaxSide = 16384;
+constexpr int MaxSide = 16384;
 
 class RecordingDevice final : public detail::ImageDevice {
 public:
@@ -48,7 +48,7 @@ RecordingDevice* RecorderOf(HDC dc) { return dynamic_cast<RecordingDevice*>(deta
 }  // namespace
 
 HDC CreateRecordingDC(int width, int height) {
-    if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) {
+    if (width < 1 || height < 1 || width > MaxSide || height > MaxSide) {
         return HDC();
     }
     return detail::CreateDeviceContext(std::make_unique<RecordingDevice>(width, height));

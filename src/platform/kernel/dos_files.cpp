@@ -160,7 +160,7 @@ int DosCloseFile(HFILE file) {
 
 namespace {
 
-constexpr detail::LeftoverNames kInputCopies{"orb-input-", ".locked", ""};
+constexpr detail::LeftoverNames InputCopies{"orb-input-", ".locked", ""};
 constexpr int CarriageReturn = 13;
 constexpr int LineFeed = 10;
 constexpr int EndOfFileMark = 26;
@@ -219,9 +219,9 @@ FillResult TemporaryFile::FillFrom(int descriptor, const FillBound& bound) {
     held_->Path.clear();
     FillResult result;
     const std::string folder = Folder();
-    detail::SweepLeftovers(folder, kInputCopies, std::chrono::minutes(1));
-    const std::string prefix = std::string(kInputCopies.Prefix) + std::to_string(::getpid()) + "-";
-    if (const int error = held_->File.Create(folder, prefix, kInputCopies.LockedSuffix); error != 0) {
+    detail::SweepLeftovers(folder, InputCopies, std::chrono::minutes(1));
+    const std::string prefix = std::string(InputCopies.Prefix) + std::to_string(::getpid()) + "-";
+    if (const int error = held_->File.Create(folder, prefix, InputCopies.LockedSuffix); error != 0) {
         result.WriteError = error;
         return result;
     }

@@ -69,7 +69,7 @@ bool Named(std::string_view name, std::string_view prefix, std::string_view suff
 
 /// Six letters or digits, different in every call.
 std::string RandomPart() {
-    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static constexpr char Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     unsigned char bytes[6] = {};
     if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
         static unsigned counter = 0;
@@ -80,12 +80,12 @@ std::string RandomPart() {
     }
     std::string part;
     for (const unsigned char byte : bytes) {
-        part += kAlphabet[byte % (sizeof kAlphabet - 1)];
+        part += Alphabet[byte % (sizeof Alphabet - 1)];
     }
     return part;
 }
 
-constexpr int kNameAttempts = 100;
+constexpr int NameAttempts = 100;
 
 std::string CandidateName(const std::string& prefix, const std::string& suffix) {
     std::string name = prefix;
@@ -105,7 +105,7 @@ int CreateLocked(const std::string& folder, const std::string& prefix, const std
             return -error;
         }
         const std::string self = "/proc/self/fd/" + std::to_string(unnamed);
-        for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        for (int attempt = 0; attempt < NameAttempts; ++attempt) {
             const std::string candidate = CandidateName(prefix, suffix);
             if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
                 path = candidate;
@@ -118,7 +118,7 @@ int CreateLocked(const std::string& folder, const std::string& prefix, const std
         ::close(unnamed);
     }
     int error = EEXIST;
-    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    for (int attempt = 0; attempt < NameAttempts; ++attempt) {
         const std::string candidate = CandidateName(prefix, suffix);
         const int fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0) {

@@ -396,13 +396,13 @@ int ErrorOr(int fallback) { return errno != 0 ? errno : fallback; }
 /// than a minute belongs to no save still running, since a save takes milliseconds.
 void SweepStaleTemporaries(const std::string& dir, const std::string& fileName) {
     const std::string prefix = "." + fileName + ".";
-    constexpr std::size_t kRandomPart = 6;
+    constexpr std::size_t RandomPart = 6;
     const auto now = std::filesystem::file_time_type::clock::now();
     std::error_code error;
     for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(dir, error)) {
         const std::string name = entry.path().filename().string();
         std::error_code unreadable;
-        if (name.size() == prefix.size() + kRandomPart && name.compare(0, prefix.size(), prefix) == 0 &&
+        if (name.size() == prefix.size() + RandomPart && name.compare(0, prefix.size(), prefix) == 0 &&
             entry.is_regular_file(unreadable) && !entry.is_symlink(unreadable) &&
             now - entry.last_write_time(unreadable) > std::chrono::minutes(1) && !unreadable) {
             std::filesystem::remove(entry.path(), unreadable);

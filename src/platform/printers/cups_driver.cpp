@@ -17,8 +17,8 @@ namespace plat::detail {
 
 namespace {
 
-constexpr int kSpoolerStartMs = 10000;
-constexpr int kSpoolerRunMs = 60000;
+constexpr int SpoolerStartMs = 10000;
+constexpr int SpoolerRunMs = 60000;
 
 std::string Text(const char* text) { return text != nullptr ? std::string(text) : std::string(); }
 
@@ -166,14 +166,14 @@ bool CupsDevice::DeliverJob(PdfJobFile& file) {
     QProcess spooler;
     spooler.setStandardOutputFile(QProcess::nullDevice());
     spooler.start(QStringLiteral("lp"), arguments);
-    if (!spooler.waitForStarted(kSpoolerStartMs)) {
+    if (!spooler.waitForStarted(SpoolerStartMs)) {
         SetFailure(QStringLiteral("lp: ") + spooler.errorString());
         return false;
     }
-    if (!spooler.waitForFinished(kSpoolerRunMs)) {
+    if (!spooler.waitForFinished(SpoolerRunMs)) {
         spooler.kill();
         spooler.waitForFinished();
-        SetFailure(QStringLiteral("lp did not finish within %1 seconds").arg(kSpoolerRunMs / 1000));
+        SetFailure(QStringLiteral("lp did not finish within %1 seconds").arg(SpoolerRunMs / 1000));
         return false;
     }
     if (spooler.exitStatus() == QProcess::NormalExit && spooler.exitCode() == 0) {
@@ -190,7 +190,7 @@ bool CupsDevice::DeliverJob(PdfJobFile& file) {
 }
 
 void RegisterCupsDriver() {
-    RegisterModule("CUPS", {{kCreateDeviceExport, reinterpret_cast<FARPROC>(&CreateCupsDevice)},
+    RegisterModule("CUPS", {{CreateDeviceExport, reinterpret_cast<FARPROC>(&CreateCupsDevice)},
                             {"ExtDeviceMode", reinterpret_cast<FARPROC>(&CupsExtDeviceMode)},
                             {"DeviceMode", reinterpret_cast<FARPROC>(&CupsDeviceMode)}});
 }

@@ -28,24 +28,24 @@ namespace plat::detail {
 
 namespace {
 
-constexpr int kMaxFreshNames = 10000;
+constexpr int MaxFreshNames = 10000;
 
 /// Like a laser printer, the driver cannot draw the outer quarter inch of the sheet.
-constexpr double kUnprintablePoints = 72.0 / 4;
+constexpr double UnprintablePoints = 72.0 / 4;
 
 struct PaperEntry {
     QPageSize::PageSizeId Id;
     const char* Name;
     std::int16_t DevMode;
 };
-constexpr PaperEntry kPapers[] = {
+constexpr PaperEntry Papers[] = {
     {QPageSize::A4, "A4", DMPAPER_A4},          {QPageSize::Letter, "Letter", DMPAPER_LETTER},
     {QPageSize::Legal, "Legal", DMPAPER_LEGAL}, {QPageSize::A3, "A3", DMPAPER_A3},
     {QPageSize::A5, "A5", DMPAPER_A5},
 };
 
 const PaperEntry* PaperEntryOf(QPageSize::PageSizeId paper) {
-    for (const PaperEntry& entry : kPapers) {
+    for (const PaperEntry& entry : Papers) {
         if (entry.Id == paper) {
             return &entry;
         }
@@ -54,7 +54,7 @@ const PaperEntry* PaperEntryOf(QPageSize::PageSizeId paper) {
 }
 
 std::optional<QPageSize::PageSizeId> PaperNamed(std::string_view name) {
-    for (const PaperEntry& entry : kPapers) {
+    for (const PaperEntry& entry : Papers) {
         if (EqualsIgnoringAsciiCase(name, entry.Name)) {
             return entry.Id;
         }
@@ -68,7 +68,7 @@ std::int16_t DevModePaper(QPageSize::PageSizeId paper) {
 }
 
 std::optional<QPageSize::PageSizeId> PaperOfDevMode(std::int16_t paper) {
-    for (const PaperEntry& entry : kPapers) {
+    for (const PaperEntry& entry : Papers) {
         if (entry.DevMode == paper) {
             return entry.Id;
         }
@@ -244,7 +244,7 @@ const char* PaperName(QPageSize::PageSizeId paper) {
 
 std::vector<QPageSize::PageSizeId> PdfPapers() {
     std::vector<QPageSize::PageSizeId> papers;
-    for (const PaperEntry& entry : kPapers) {
+    for (const PaperEntry& entry : Papers) {
         papers.push_back(entry.Id);
     }
     return papers;
@@ -307,12 +307,12 @@ PdfDevice::PdfDevice(ContextUse use, PdfTarget target, const PdfSettings& settin
       target_(std::move(target)),
       // The page is the whole sheet; drawing starts at the printable area's top left corner.
       layout_(QPageSize(settings.Paper), settings.Orientation,
-              QMarginsF(kUnprintablePoints, kUnprintablePoints, kUnprintablePoints, kUnprintablePoints),
+              QMarginsF(UnprintablePoints, UnprintablePoints, UnprintablePoints, UnprintablePoints),
               QPageLayout::Point) {}
 
 int PdfDevice::Caps(int index) const {
-    const QRect printable = layout_.paintRectPixels(kPdfUnitsPerInch);
-    return PrinterCaps(index, printable.width(), printable.height(), kPdfUnitsPerInch, kPdfUnitsPerInch);
+    const QRect printable = layout_.paintRectPixels(PdfUnitsPerInch);
+    return PrinterCaps(index, printable.width(), printable.height(), PdfUnitsPerInch, PdfUnitsPerInch);
 }
 
 QString PdfProposalFolder(const PdfTarget& target) {
@@ -329,7 +329,7 @@ QString PdfProposalFolder(const PdfTarget& target) {
 
 QString FreshPdfName(const QString& folder, const QString& stem) {
     QString first = folder + QLatin1Char('/') + stem + QStringLiteral(".pdf");
-    for (int attempt = 1; attempt <= kMaxFreshNames; ++attempt) {
+    for (int attempt = 1; attempt <= MaxFreshNames; ++attempt) {
         QString candidate = NumberedName(first, attempt);
         if (!QFileInfo::exists(candidate)) {
             return candidate;
@@ -352,7 +352,7 @@ PdfDevice::JobStart PdfDevice::OpenJob(const QString& title) {
         replace = chosen->Replace;
     }
     // The job grows in a hidden file beside its final name and takes that name only when whole.
-    if (!OpenJobFile(QFileInfo(destination).absolutePath(), layout_, kPdfUnitsPerInch, title)) {
+    if (!OpenJobFile(QFileInfo(destination).absolutePath(), layout_, PdfUnitsPerInch, title)) {
         return JobStart::Failed;
     }
     destination_ = destination;
@@ -410,7 +410,7 @@ bool PdfDevice::DeliverJob(PdfJobFile& file) {
         return false;
     }
     // link() never replaces an existing file, so a name taken meanwhile is simply skipped.
-    for (int attempt = 1; attempt <= kMaxFreshNames; ++attempt) {
+    for (int attempt = 1; attempt <= MaxFreshNames; ++attempt) {
         const QString candidate = NumberedName(destination_, attempt);
         const QByteArray path = LocalPath(candidate);
         if (link(temporary.constData(), path.constData()) == 0) {
@@ -442,7 +442,7 @@ void SetPdfWrittenObserver(PdfWrittenObserver observer) { detail::WrittenObserve
 namespace plat::detail {
 
 void RegisterPdfDriver() {
-    RegisterModule("PDF", {{kCreateDeviceExport, reinterpret_cast<FARPROC>(&CreatePdfDevice)},
+    RegisterModule("PDF", {{CreateDeviceExport, reinterpret_cast<FARPROC>(&CreatePdfDevice)},
                            {"ExtDeviceMode", reinterpret_cast<FARPROC>(&PdfExtDeviceMode)},
                            {"DeviceMode", reinterpret_cast<FARPROC>(&PdfDeviceMode)}});
 }

@@ -18,7 +18,7 @@ namespace plat::detail {
 
 class PrinterSection;
 
-inline constexpr int kPdfUnitsPerInch = 600;
+inline constexpr int PdfUnitsPerInch = 600;
 
 struct PdfSettings {
     QPageSize::PageSizeId Paper = QPageSize::A4;
@@ -61,7 +61,7 @@ public:
     PdfDevice(ContextUse use, PdfTarget target, const PdfSettings& settings);
 
     int Caps(int index) const override;
-    std::optional<JobPage> PreviewPage() const override { return JobPage{layout_, kPdfUnitsPerInch}; }
+    std::optional<JobPage> PreviewPage() const override { return JobPage{layout_, PdfUnitsPerInch}; }
 
     /// The file the last finished job was written to.
     const QString& OutputPath() const { return outputPath_; }

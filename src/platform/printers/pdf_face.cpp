@@ -118,9 +118,9 @@ PdfFace::PdfFace(std::unique_ptr<Data> data) : data_(std::move(data)) {}
 PdfFace::~PdfFace() = default;
 
 unsigned PdfFace::GlyphOf(char32_t code) {
-    if (code < Data::kDirectCodes) {
+    if (code < Data::DirectCodes) {
         int& glyph = data_->direct[code];
-        if (glyph == Data::kUnknownGlyph) {
+        if (glyph == Data::UnknownGlyph) {
             glyph = static_cast<int>(FT_Get_Char_Index(data_->face.get(), code));
         }
         return static_cast<unsigned>(glyph);
@@ -226,14 +226,14 @@ const PdfCharacter* PdfFace::Draw(char32_t code, Missing missing) {
         out.advance = Advance(glyph);
         out.box = Box(glyph);
     };
-    if (code < Data::kDirectDrawn && d.drawnKnown[code]) {
+    if (code < Data::DirectDrawn && d.drawnKnown[code]) {
         if (d.drawn[code].glyph != 0 || missing == Missing::Skip) {
             return d.drawn[code].glyph != 0 ? &d.drawn[code] : nullptr;
         }
     }
     const unsigned glyph = GlyphOf(code);
     if (glyph == 0) {
-        if (code < Data::kDirectDrawn) {
+        if (code < Data::DirectDrawn) {
             d.drawnKnown[code] = true;
         }
         if (missing == Missing::Skip) {
@@ -242,7 +242,7 @@ const PdfCharacter* PdfFace::Draw(char32_t code, Missing missing) {
         return &DrawBox(std::u32string_view(&code, 1));
     }
     PdfCharacter* out = nullptr;
-    if (code < Data::kDirectDrawn) {
+    if (code < Data::DirectDrawn) {
         d.drawnKnown[code] = true;
         out = &d.drawn[code];
     } else {

@@ -20,10 +20,10 @@ namespace plat::detail {
 
 struct PdfFaceState {
     // Characters looked up without a map: the scripts a listing is written in.
-    static constexpr char32_t kDirectCodes = 0x3000;
+    static constexpr char32_t DirectCodes = 0x3000;
     // Characters whose drawing is kept by number: Latin, Greek, Cyrillic and the scripts beside them.
-    static constexpr char32_t kDirectDrawn = 0x800;
-    static constexpr int kUnknownGlyph = -1;
+    static constexpr char32_t DirectDrawn = 0x800;
+    static constexpr int UnknownGlyph = -1;
 
     struct FaceReleaser {
         void operator()(FT_Face released) const { FT_Done_Face(released); }
@@ -65,11 +65,11 @@ struct PdfFaceState {
     bool sfnt = false;
     bool cidKeyed = false;
     double unitsPerEm = 1000;
-    std::vector<int> direct = std::vector<int>(kDirectCodes, kUnknownGlyph);
+    std::vector<int> direct = std::vector<int>(DirectCodes, UnknownGlyph);
     std::unordered_map<char32_t, unsigned> other;
     // Characters drawn so far: the listing's scripts by number, the rest by map.
-    std::vector<PdfCharacter> drawn = std::vector<PdfCharacter>(kDirectDrawn);
-    std::vector<bool> drawnKnown = std::vector<bool>(kDirectDrawn);
+    std::vector<PdfCharacter> drawn = std::vector<PdfCharacter>(DirectDrawn);
+    std::vector<bool> drawnKnown = std::vector<bool>(DirectDrawn);
     std::unordered_map<char32_t, PdfCharacter> drawnOther;
     std::vector<Glyph> glyphs;
     std::unordered_map<unsigned, std::u32string> texts;  // glyphs that read back as several characters

@@ -13,9 +13,9 @@
 namespace plat::detail {
 namespace {
 
-constexpr std::size_t kChunk = std::size_t{64} * 1024;
+constexpr std::size_t Chunk = std::size_t{64} * 1024;
 // Fast enough to stay a small part of a job, close to the best size on listing text.
-constexpr int kDeflateLevel = 6;
+constexpr int DeflateLevel = 6;
 
 }  // namespace
 
@@ -23,7 +23,7 @@ std::string Deflate(std::string_view data) {
     uLongf size = compressBound(static_cast<uLong>(data.size()));
     std::string out(size, '\0');
     if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
-                  static_cast<uLong>(data.size()), kDeflateLevel) != Z_OK) {
+                  static_cast<uLong>(data.size()), DeflateLevel) != Z_OK) {
         return {};
     }
     out.resize(size);
@@ -82,7 +82,7 @@ public:
     }
 
     /// How many streams may wait: enough to keep the thread busy, few enough to hold little.
-    static constexpr std::size_t kWaiting = 4;
+    static constexpr std::size_t Waiting = 4;
 
 private:
     void Run() {
@@ -118,7 +118,7 @@ private:
 PdfFileWriter::~PdfFileWriter() = default;
 
 PdfFileWriter::PdfFileWriter(int file) : file_(file), offsets_(1, 0) {
-    pending_.reserve(2 * kChunk);
+    pending_.reserve(2 * Chunk);
     // The binary comment tells transfer programs the file is not text.
     // 1.6: OpenType font programs (a face with PostScript outlines goes in as one).
     Append("%PDF-1.6\n%\xe2\xe3\xcf\xd3\n");
@@ -150,7 +150,7 @@ void PdfFileWriter::WriteStreamSoon(int number, std::string dictionary, std::str
     if (!compressor_) {
         compressor_ = std::make_unique<Compressor>();
     }
-    WriteFinished(Compressor::kWaiting - 1);
+    WriteFinished(Compressor::Waiting - 1);
     compressor_->Add(Compressor::Stream{number, std::move(dictionary), std::move(data), {}, false});
 }
 
@@ -207,17 +207,17 @@ bool PdfFileWriter::Finish(int catalog, int info) {
 void PdfFileWriter::Append(std::string_view bytes) {
     written_ += bytes.size();
     // Two FNV-1a lanes started apart; the second also takes each byte's place in the file.
-    constexpr std::uint64_t kPrime = 1099511628211u;
+    constexpr std::uint64_t Prime = 1099511628211u;
     for (const char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
-        digest_[0] = (digest_[0] ^ byte) * kPrime;
-        digest_[1] = (digest_[1] ^ byte ^ (digest_[0] >> 56)) * kPrime;
+        digest_[0] = (digest_[0] ^ byte) * Prime;
+        digest_[1] = (digest_[1] ^ byte ^ (digest_[0] >> 56)) * Prime;
     }
     if (error_ != 0 || refused_) {
         return;
     }
     pending_.append(bytes);
-    if (pending_.size() >= kChunk) {
+    if (pending_.size() >= Chunk) {
         Drain();
     }
 }

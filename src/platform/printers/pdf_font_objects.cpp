@@ -25,9 +25,9 @@ using HbFacePtr = std::unique_ptr<hb_face_t, Releaser<hb_face_t, hb_face_destroy
 using HbSubsetInputPtr = std::unique_ptr<hb_subset_input_t, Releaser<hb_subset_input_t, hb_subset_input_destroy>>;
 
 void AppendHex(std::string& out, unsigned value, int digits) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
+    static constexpr char Digits[] = "0123456789ABCDEF";
     for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) {
-        out += kDigits[(value >> shift) & 0xF];
+        out += Digits[(value >> shift) & 0xF];
     }
 }
 

@@ -652,8 +652,8 @@ private:
     /// descender or an underscore does, does not make that line's white count.
     void MarkPainted(const QRectF& bounds) {
         if (!bounds.isEmpty()) {
-            constexpr double kMargin = 0.05;
-            painted_.Add(bounds.adjusted(-kMargin, -kMargin, kMargin, kMargin));
+            constexpr double Margin = 0.05;
+            painted_.Add(bounds.adjusted(-Margin, -Margin, Margin, Margin));
         }
     }
 

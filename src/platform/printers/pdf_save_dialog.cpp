@@ -17,7 +17,7 @@ std::optional<PdfChoice> AskWherePdfGoes(const QString& proposal) {
     }
     const QFileInfo proposed(proposal);
     QFileDialog dialog(QApplication::activeWindow(), QStringLiteral("Save PDF As"), proposed.absolutePath());
-    dialog.setObjectName(kPdfSaveDialogName);
+    dialog.setObjectName(PdfSaveDialogName);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);

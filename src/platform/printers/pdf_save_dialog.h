@@ -8,7 +8,7 @@
 namespace plat::detail {
 
 /// Object name of the dialog, for tests that drive it.
-inline constexpr const char* kPdfSaveDialogName = "PdfSaveDialog";
+inline constexpr const char* PdfSaveDialogName = "PdfSaveDialog";
 
 /// The user's answer: an absolute path ending in ".pdf", and whether it names an existing
 /// file the user agreed to replace.

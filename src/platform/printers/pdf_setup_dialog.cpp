@@ -16,20 +16,20 @@ namespace plat::detail {
 
 PdfSetupDialog::PdfSetupDialog(const QString& device, const PdfSettings& settings, QWidget* parent)
     : QDialog(parent) {
-    setObjectName(kName);
+    setObjectName(Name);
     setWindowTitle(tr("%1 Setup").arg(device));
 
     paper_ = new QComboBox(this);
-    paper_->setObjectName(kPaperName);
+    paper_->setObjectName(PaperNames);
     for (QPageSize::PageSizeId paper : PdfPapers()) {
         paper_->addItem(QString::fromLatin1(PaperName(paper)), static_cast<int>(paper));
     }
     paper_->setCurrentIndex(paper_->findData(static_cast<int>(settings.Paper)));
 
     auto* portrait = new QRadioButton(tr("&Portrait"), this);
-    portrait->setObjectName(kPortraitName);
+    portrait->setObjectName(PortraitName);
     auto* landscape = new QRadioButton(tr("&Landscape"), this);
-    landscape->setObjectName(kLandscapeName);
+    landscape->setObjectName(LandscapeName);
     orientation_ = new QButtonGroup(this);
     orientation_->addButton(portrait, QPageLayout::Portrait);
     orientation_->addButton(landscape, QPageLayout::Landscape);
@@ -39,9 +39,9 @@ PdfSetupDialog::PdfSetupDialog(const QString& device, const PdfSettings& setting
     orientationRow->addWidget(landscape);
 
     folder_ = new QLineEdit(settings.OutputFolder, this);
-    folder_->setObjectName(kFolderName);
+    folder_->setObjectName(FolderName);
     auto* browse = new QPushButton(tr("&Browse..."), this);
-    browse->setObjectName(kBrowseName);
+    browse->setObjectName(BrowseName);
     browse->setAutoDefault(false);
     connect(browse, &QPushButton::clicked, this, &PdfSetupDialog::Browse);
     auto* folderRow = new QHBoxLayout;
@@ -56,7 +56,7 @@ PdfSetupDialog::PdfSetupDialog(const QString& device, const PdfSettings& setting
     // A row of a layout gets no buddy from the form: without one the label would show its
     // "&" and Alt+F would go nowhere.
     auto* folderLabel = new QLabel(tr("Output &folder:"), this);
-    folderLabel->setObjectName(kFolderLabelName);
+    folderLabel->setObjectName(FolderLabelName);
     folderLabel->setBuddy(folder_);
     form->addRow(folderLabel, folderRow);
 
@@ -66,7 +66,7 @@ PdfSetupDialog::PdfSetupDialog(const QString& device, const PdfSettings& setting
                                 "when you confirm it. Text starts a quarter inch inside the paper's edges, "
                                 "as on a laser printer, and the margins count from there."),
                              this);
-    where->setObjectName(kWhereName);
+    where->setObjectName(WhereName);
     where->setWordWrap(true);
     // Wide enough that the wrapped lines settle the dialog's size before it shows.
     where->setMinimumWidth(where->fontMetrics().averageCharWidth() * 60);

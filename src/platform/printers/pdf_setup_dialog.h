@@ -15,14 +15,14 @@ namespace plat::detail {
 class PdfSetupDialog final : public QDialog {
 public:
     /// Object names of the dialog and its controls, for tests that drive it.
-    static constexpr const char* kName = "PdfSetupDialog";
-    static constexpr const char* kPaperName = "PaperSize";
-    static constexpr const char* kPortraitName = "Portrait";
-    static constexpr const char* kLandscapeName = "Landscape";
-    static constexpr const char* kFolderName = "OutputFolder";
-    static constexpr const char* kFolderLabelName = "OutputFolderLabel";
-    static constexpr const char* kBrowseName = "Browse";
-    static constexpr const char* kWhereName = "WhereThePdfGoes";
+    static constexpr const char* Name = "PdfSetupDialog";
+    static constexpr const char* PaperNames = "PaperSize";
+    static constexpr const char* PortraitName = "Portrait";
+    static constexpr const char* LandscapeName = "Landscape";
+    static constexpr const char* FolderName = "OutputFolder";
+    static constexpr const char* FolderLabelName = "OutputFolderLabel";
+    static constexpr const char* BrowseName = "Browse";
+    static constexpr const char* WhereName = "WhereThePdfGoes";
 
     PdfSetupDialog(const QString& device, const PdfSettings& settings, QWidget* parent = nullptr);
 

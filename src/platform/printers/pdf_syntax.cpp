@@ -13,15 +13,15 @@ namespace plat::detail {
 
 void AppendNumber(std::string& out, double value, int decimals) {
     // A caller that hands over what no page can hold has gone wrong; the file stays readable.
-    assert(std::isfinite(value) && std::abs(value) <= kLargestNumber && "a number no PDF reader takes");
+    assert(std::isfinite(value) && std::abs(value) <= LargestNumber && "a number no PDF reader takes");
     if (!std::isfinite(value)) {
-        value = std::isnan(value) ? 0.0 : std::copysign(kLargestNumber, value);
+        value = std::isnan(value) ? 0.0 : std::copysign(LargestNumber, value);
     }
-    value = std::clamp(value, -kLargestNumber, kLargestNumber);
-    static constexpr double kScales[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+    value = std::clamp(value, -LargestNumber, LargestNumber);
+    static constexpr double Scales[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
     // The places written are the places scaled: more than six would misplace the point.
     decimals = std::clamp(decimals, 0, 6);
-    const double scale = kScales[decimals];
+    const double scale = Scales[decimals];
     long long scaled = std::llround(value * scale);
     if (scaled < 0) {
         out += '-';
@@ -85,11 +85,11 @@ void AppendPath(std::string& out, const QPainterPath& path) {
 
 std::string TextString(const QString& text) {
     std::string out = "<FEFF";
-    static constexpr char kDigits[] = "0123456789ABCDEF";
+    static constexpr char Digits[] = "0123456789ABCDEF";
     for (const QChar c : text) {
         const char16_t code = c.unicode();
         for (int shift = 12; shift >= 0; shift -= 4) {
-            out += kDigits[(code >> shift) & 0xF];
+            out += Digits[(code >> shift) & 0xF];
         }
     }
     return out + ">";

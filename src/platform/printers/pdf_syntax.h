@@ -13,10 +13,10 @@ namespace plat::detail {
 
 /// The largest magnitude a number is written with: far beyond any page, within what readers
 /// take as an integer.
-inline constexpr double kLargestNumber = 1e9;
+inline constexpr double LargestNumber = 1e9;
 
 /// Appends a number with at most the given decimals (0 to 6), trailing zeros left out. A
-/// number that is not finite or is larger than kLargestNumber is a caller's fault (asserted);
+/// number that is not finite or is larger than LargestNumber is a caller's fault (asserted);
 /// without asserts it is written as the nearest number allowed (NaN as 0).
 void AppendNumber(std::string& out, double value, int decimals = 2);
 /// Appends each number followed by a space.

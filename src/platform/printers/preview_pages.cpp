@@ -62,14 +62,14 @@ public:
         }
         kept_.push_back({page, rendered});
         // The page shown, the one before and the one after stay ready.
-        if (kept_.size() > kKept) {
+        if (kept_.size() > Kept) {
             kept_.pop_front();
         }
         return rendered;
     }
 
 private:
-    static constexpr std::size_t kKept = 3;
+    static constexpr std::size_t Kept = 3;
 
     std::unique_ptr<Poppler::Page> Page(int page) const {
         return document_ && page >= 0 && page < count_ ? document_->page(page) : nullptr;

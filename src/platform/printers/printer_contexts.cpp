@@ -24,7 +24,7 @@ HDC CreatePrinterContext(const char* driver, const char* device, const char* por
     }
     detail::LoadedModule held(module);
     const auto create =
-        reinterpret_cast<detail::CreatePrinterDeviceProc>(GetProcAddress(module, detail::kCreateDeviceExport));
+        reinterpret_cast<detail::CreatePrinterDeviceProc>(GetProcAddress(module, detail::CreateDeviceExport));
     if (create == nullptr) {
         return HDC();
     }

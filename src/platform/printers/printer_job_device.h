@@ -46,7 +46,7 @@ struct PrinterRequest {
 
 /// The private export through which CreateDC and CreateIC get a driver's device; null when
 /// the driver cannot serve that printer.
-inline constexpr const char* kCreateDeviceExport = "CreatePrinterDevice";
+inline constexpr const char* CreateDeviceExport = "CreatePrinterDevice";
 class PrinterJobDevice;
 using CreatePrinterDeviceProc = std::unique_ptr<PrinterJobDevice> (*)(const PrinterRequest& request);
 

@@ -19,15 +19,15 @@ namespace plat {
 
 namespace {
 
-constexpr const char* kPdfPrinter = "PDF File";
-constexpr const char* kPdfEntry = "PDF,PDF:";
-constexpr const char* kCupsEntry = "CUPS,CUPS:";
-constexpr int kKeyListSize = 65536;
-constexpr int kValueSize = 1024;
+constexpr const char* PdfPrinter = "PDF File";
+constexpr const char* PdfEntry = "PDF,PDF:";
+constexpr const char* CupsEntry = "CUPS,CUPS:";
+constexpr int KeyListSize = 65536;
+constexpr int ValueSize = 1024;
 
 std::vector<std::string> DeviceKeys() {
     // A list cut short counts size - 2: the buffer grows until every name fits.
-    std::vector<char> buffer(kKeyListSize);
+    std::vector<char> buffer(KeyListSize);
     while (GetProfileString("devices", nullptr, "", buffer.data(), static_cast<int>(buffer.size())) ==
                static_cast<int>(buffer.size()) - 2 &&
            buffer.size() < (std::size_t{1} << 30)) {
@@ -41,8 +41,8 @@ std::vector<std::string> DeviceKeys() {
 }
 
 bool IsCupsEntry(const std::string& key) {
-    char value[kValueSize] = {};
-    GetProfileString("devices", key.c_str(), "", value, kValueSize);
+    char value[ValueSize] = {};
+    GetProfileString("devices", key.c_str(), "", value, ValueSize);
     std::string_view driver(value);
     driver = driver.substr(0, driver.find(','));
     while (!driver.empty() && driver.back() == ' ') {
@@ -126,7 +126,7 @@ bool SyncCupsPrinters(ProfileChanges changes) {
         written = PutEntry(changes, "devices", key.c_str(), nullptr) && written;
     }
     for (const std::string& queue : added) {
-        written = PutEntry(changes, "devices", queue.c_str(), kCupsEntry) && written;
+        written = PutEntry(changes, "devices", queue.c_str(), CupsEntry) && written;
     }
     return (batch ? batch->Commit() == 0 : true) && written;
 }
@@ -145,13 +145,13 @@ BOOL PreparePrinterProfile(ProfileChanges changes, PrinterProfileProblem* proble
         return FALSE;
     }
     if (folderError != 0 || !std::filesystem::exists(folder + "/WIN.INI", error)) {
-        const std::string device = std::string(kPdfPrinter) + "," + kPdfEntry;
+        const std::string device = std::string(PdfPrinter) + "," + PdfEntry;
         int madeError = folderError;
         if (madeError == 0) {
             // Both entries in one replace: a WIN.INI with a device but no [devices] never exists.
             ProfileWriteBatch batch("WIN.INI");
             if (!PutEntry(changes, "windows", "device", device.c_str()) ||
-                !PutEntry(changes, "devices", kPdfPrinter, kPdfEntry)) {
+                !PutEntry(changes, "devices", PdfPrinter, PdfEntry)) {
                 return FALSE;
             }
             madeError = batch.Commit();
@@ -162,7 +162,7 @@ BOOL PreparePrinterProfile(ProfileChanges changes, PrinterProfileProblem* proble
                 HoldPrivateProfile("WIN.INI");
             }
             PutEntry(changes, "windows", "device", device.c_str());
-            PutEntry(changes, "devices", kPdfPrinter, kPdfEntry);
+            PutEntry(changes, "devices", PdfPrinter, PdfEntry);
             if (problem != nullptr) {
                 *problem = {folder, std::strerror(madeError)};
             }

@@ -9,7 +9,7 @@ namespace plat::detail {
 namespace {
 
 // Long enough for a TEST driver's font list; longer values are cut by the kernel.
-constexpr int kValueSize = 8192;
+constexpr int ValueSize = 8192;
 
 }  // namespace
 
@@ -17,11 +17,11 @@ PrinterSection::PrinterSection(std::string_view device, std::string_view port, c
     : name_(std::string(device) + "," + std::string(port)), profile_(profile != nullptr ? profile : "") {}
 
 std::string PrinterSection::String(const char* key, const char* fallback) const {
-    std::vector<char> buffer(kValueSize);
+    std::vector<char> buffer(ValueSize);
     const int length =
         profile_.empty()
-            ? GetProfileString(name_.c_str(), key, fallback, buffer.data(), kValueSize)
-            : GetPrivateProfileString(name_.c_str(), key, fallback, buffer.data(), kValueSize, profile_.c_str());
+            ? GetProfileString(name_.c_str(), key, fallback, buffer.data(), ValueSize)
+            : GetPrivateProfileString(name_.c_str(), key, fallback, buffer.data(), ValueSize, profile_.c_str());
     return std::string(buffer.data(), length > 0 ? static_cast<std::size_t>(length) : 0);
 }
 

@@ -52,7 +52,7 @@ public:
 
     bool IsPdfSaveDialog() const override {
         return qobject_cast<QFileDialog*>(&dialog_) != nullptr && FileNameEdit() != nullptr &&
-               dialog_.objectName() == QLatin1String(detail::kPdfSaveDialogName);
+               dialog_.objectName() == QLatin1String(detail::PdfSaveDialogName);
     }
 
     std::string ProposedPath() const override {

@@ -17,8 +17,8 @@ namespace plat::detail {
 
 namespace {
 
-constexpr const char* kDefaultFonts = "Courier:2:50,42,33,25";
-constexpr const char* kAllExports = "ExtDeviceMode,DeviceMode";
+constexpr const char* DefaultFonts = "Courier:2:50,42,33,25";
+constexpr const char* AllExports = "ExtDeviceMode,DeviceMode";
 
 std::string_view Trimmed(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
@@ -103,16 +103,16 @@ std::string CurrentTestPrinterExports() {
     GetProfileString("windows", "device", "", entry, sizeof entry);
     const std::vector<std::string_view> fields = Split(entry, ',');
     if (fields.size() < 3) {
-        return kAllExports;
+        return AllExports;
     }
     std::string_view driver = fields[1];
     if (driver.size() > 4 && EqualsIgnoringAsciiCase(driver.substr(driver.size() - 4), ".DRV")) {
         driver.remove_suffix(4);
     }
     if (!EqualsIgnoringAsciiCase(driver, "TEST")) {
-        return kAllExports;
+        return AllExports;
     }
-    return PrinterSection(fields[0], fields[2]).String("Exports", kAllExports);
+    return PrinterSection(fields[0], fields[2]).String("Exports", AllExports);
 }
 
 }  // namespace
@@ -163,7 +163,7 @@ TestDevice::TestDevice(const PrinterRequest& request) : PrinterJobDevice(request
     horzRes_ = section.Int("HorzRes", 2400);
     vertRes_ = section.Int("VertRes", 3150);
     externalLeading_ = section.Int("ExternalLeading", 0);
-    fonts_ = ParseTestFonts(section.String("Fonts", kDefaultFonts));
+    fonts_ = ParseTestFonts(section.String("Fonts", DefaultFonts));
     fail_ = section.String("Fail");
     logPath_ = section.String("Log");
     Record((request.Use == ContextUse::Job ? "CREATEDC " : "CREATEIC ") + request.Driver + " " + request.Device + " " +
@@ -246,7 +246,7 @@ TEXTMETRIC TestDevice::Metrics(const LOGFONT& font) const {
 void RegisterTestDriver() {
     const std::string exports = CurrentTestPrinterExports();
     std::vector<ModuleExport> entries;
-    entries.push_back({kCreateDeviceExport, reinterpret_cast<FARPROC>(&CreateTestDevice)});
+    entries.push_back({CreateDeviceExport, reinterpret_cast<FARPROC>(&CreateTestDevice)});
     if (ListsExport(exports, "ExtDeviceMode")) {
         entries.push_back({"ExtDeviceMode", reinterpret_cast<FARPROC>(&TestExtDeviceMode)});
     }

@@ -18,7 +18,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 /// Short work shows no progress at all.
-constexpr auto kQuietTime = std::chrono::seconds(1);
+constexpr auto QuietTime = std::chrono::seconds(1);
 
 struct BatchOutput {
     std::string ProgramName;
@@ -98,7 +98,7 @@ void ReportProgress(const char* text) {
         output.WorkStarted = now;
     }
     // A pipe or a log file gets no progress lines, only a terminal.
-    if (now - *output.WorkStarted < detail::kQuietTime || isatty(STDERR_FILENO) == 0) {
+    if (now - *output.WorkStarted < detail::QuietTime || isatty(STDERR_FILENO) == 0) {
         return;
     }
     std::fprintf(stderr, "\r%s: %s\033[K", output.ProgramName.c_str(), text);

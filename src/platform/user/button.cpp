@@ -172,7 +172,7 @@ protected:
             picture_.fill(palette().color(QPalette::Button));
         }
         QPainter painter(&picture_);
-        const HDC dc = CreatePainterContext(&painter, kScreenLogPixels);
+        const HDC dc = CreatePainterContext(&painter, ScreenLogPixels);
         if (dc) {
             // A new picture is drawn whole first; the pending request still follows.
             if (fresh && action != ODA_DRAWENTIRE) {
@@ -231,8 +231,8 @@ private:
 }  // namespace
 
 QRect FocusMarkRect(const QSize& button) {
-    constexpr int kInset = 4;
-    return {kInset, kInset, std::max(0, button.width() - 2 * kInset - 1), std::max(0, button.height() - 2 * kInset - 1)};
+    constexpr int Inset = 4;
+    return {Inset, Inset, std::max(0, button.width() - 2 * Inset - 1), std::max(0, button.height() - 2 * Inset - 1)};
 }
 
 namespace {

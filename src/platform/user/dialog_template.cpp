@@ -14,7 +14,7 @@ struct StyleName {
     DWORD value;
 };
 
-constexpr std::array kStyles{
+constexpr std::array StyleNames{
     StyleName{"WS_OVERLAPPED", WS_OVERLAPPED}, StyleName{"WS_POPUP", WS_POPUP},
     StyleName{"WS_CHILD", WS_CHILD}, StyleName{"WS_MINIMIZE", WS_MINIMIZE},
     StyleName{"WS_VISIBLE", WS_VISIBLE}, StyleName{"WS_DISABLED", WS_DISABLED},
@@ -215,7 +215,7 @@ private:
 }  // namespace
 
 std::optional<DWORD> StyleNamed(std::string_view name) {
-    for (const StyleName& style : kStyles) {
+    for (const StyleName& style : StyleNames) {
         if (style.name == name) {
             return style.value;
         }

@@ -28,7 +28,7 @@
 namespace plat::detail {
 namespace {
 
-constexpr const char* kDialogClassName = "PlatformDialog";
+constexpr const char* DialogClassName = "PlatformDialog";
 
 ModalObserver& TheModalObserver() {
     static ModalObserver observer;
@@ -77,7 +77,7 @@ HFONT CreateDialogSystemFont() {
 HFONT CreateDialogFont(const DialogFont& font) {
     LOGFONT logFont;
     // A negative height asks for the character height, as point sizes mean.
-    logFont.lfHeight = static_cast<std::int16_t>(-std::lround(font.points * kScreenLogPixels / 72.0));
+    logFont.lfHeight = static_cast<std::int16_t>(-std::lround(font.points * ScreenLogPixels / 72.0));
     logFont.lfWeight = FW_NORMAL;
     logFont.lfCharSet = ANSI_CHARSET;
     CopyText(font.face, logFont.lfFaceName, LF_FACESIZE);
@@ -212,7 +212,7 @@ DialogState::~DialogState() {
 
 WindowClass DialogClass() {
     WindowClass windowClass;
-    windowClass.name = kDialogClassName;
+    windowClass.name = DialogClassName;
     windowClass.proc = &DialogWindowProc;
     windowClass.cursor = LoadCursor(HINSTANCE(), IDC_ARROW);
     return windowClass;
@@ -330,7 +330,7 @@ HWND BuildDialog(const DialogTemplate& dialog, HWND parent, DLGPROC proc, LPARAM
     const int height = toY(dialog.height) + nonClient.caption + 2 * nonClient.border;
     const HFONT font = state->font;
     const HWND hwnd =
-        CreateWindow(kDialogClassName, dialog.caption.c_str(), style, origin.x() + toX(dialog.x),
+        CreateWindow(DialogClassName, dialog.caption.c_str(), style, origin.x() + toX(dialog.x),
                      origin.y() + toY(dialog.y), width, height, owner, HMENU(), GetProgramInstance(), &state);
     WindowRecord* window = FindWindow(hwnd);
     if (window == nullptr) {

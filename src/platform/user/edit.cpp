@@ -23,7 +23,7 @@
 namespace plat::detail {
 namespace {
 
-constexpr int kDefaultLimit = 30000;
+constexpr int DefaultLimit = 30000;
 
 /// The edit's caret and selection as the classic messages see them.
 struct Selection {
@@ -35,7 +35,7 @@ class SingleLineEdit : public Hosted<QLineEdit> {
 public:
     SingleLineEdit(HWND hwnd, DWORD style, QWidget* parent) : Hosted<QLineEdit>(parent), hwnd_(hwnd) {
         autoScroll_ = (style & ES_AUTOHSCROLL) != 0;
-        setMaxLength(kDefaultLimit);
+        setMaxLength(DefaultLimit);
         connect(this, &QLineEdit::textEdited, this, [this] { TakeEdit(); });
     }
 
@@ -73,8 +73,8 @@ private:
         QStyleOptionFrame option;
         initStyleOption(&option);
         const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &option, this) - textMargins();
-        constexpr int kInnerMargin = 2;  // QLineEdit keeps this much free on each side
-        return fontMetrics().horizontalAdvance(text) <= contents.width() - 2 * kInnerMargin - 1;
+        constexpr int InnerMargin = 2;  // QLineEdit keeps this much free on each side
+        return fontMetrics().horizontalAdvance(text) <= contents.width() - 2 * InnerMargin - 1;
     }
 
     void TakeEdit() {
@@ -182,7 +182,7 @@ protected:
 private:
     HWND hwnd_;
     bool programmatic_ = false;
-    int limit_ = kDefaultLimit;
+    int limit_ = DefaultLimit;
     std::vector<int> stops_;
 };
 
@@ -293,7 +293,7 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETFOCUS: NotifyParent(hwnd, EN_SETFOCUS); return 0;
     case WM_KILLFOCUS: NotifyParent(hwnd, EN_KILLFOCUS); return 0;
     case EM_LIMITTEXT: {
-        const int limit = wParam == 0 ? kDefaultLimit : static_cast<int>(std::min<WPARAM>(wParam, kDefaultLimit));
+        const int limit = wParam == 0 ? DefaultLimit : static_cast<int>(std::min<WPARAM>(wParam, DefaultLimit));
         if (multiLine) {
             multi->SetLimit(limit);
         } else if (line != nullptr) {

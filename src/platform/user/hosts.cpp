@@ -23,13 +23,13 @@ NonClient NonClientOf(DWORD style) {
     NonClient nonClient;
     const bool captioned = (style & WS_CAPTION) == WS_CAPTION;
     if ((style & WS_THICKFRAME) != 0) {
-        nonClient.border = kThickFrame;
+        nonClient.border = ThickFrame;
     } else if ((style & DS_MODALFRAME) != 0 || (style & WS_CAPTION) == WS_DLGFRAME) {
-        nonClient.border = kDialogFrame;
+        nonClient.border = DialogFrame;
     } else if ((style & WS_BORDER) != 0) {
-        nonClient.border = kThinBorder;
+        nonClient.border = ThinBorder;
     }
-    nonClient.caption = captioned ? kCaptionHeight : 0;
+    nonClient.caption = captioned ? CaptionHeight : 0;
     nonClient.drawnByWindowManager = captioned;
     return nonClient;
 }

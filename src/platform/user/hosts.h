@@ -11,11 +11,11 @@ class QMenuBar;
 
 namespace plat::detail {
 
-inline constexpr int kScreenLogPixels = 96;
-inline constexpr int kCaptionHeight = 20;
-inline constexpr int kThickFrame = 4;
-inline constexpr int kDialogFrame = 4;
-inline constexpr int kThinBorder = 1;
+inline constexpr int ScreenLogPixels = 96;
+inline constexpr int CaptionHeight = 20;
+inline constexpr int ThickFrame = 4;
+inline constexpr int DialogFrame = 4;
+inline constexpr int ThinBorder = 1;
 
 /// The non-client area of a top-level window: the frame on each side and the caption.
 /// Captioned windows get theirs from the window manager; the platform draws the others.

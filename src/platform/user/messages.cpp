@@ -21,7 +21,7 @@
 namespace plat::detail {
 namespace {
 
-const QEvent::Type kWakeEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+const QEvent::Type WakeEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
 struct Queue {
     std::deque<MSG> messages;
@@ -42,7 +42,7 @@ public:
 
 protected:
     bool event(QEvent* e) override {
-        if (e->type() != kWakeEvent) {
+        if (e->type() != WakeEvent) {
             return QObject::event(e);
         }
         Queue& queue = TheQueue();
@@ -58,7 +58,7 @@ protected:
 
 void Wake() {
     // Qt owns posted events.
-    QCoreApplication::postEvent(PumpObject(), std::make_unique<QEvent>(kWakeEvent).release());
+    QCoreApplication::postEvent(PumpObject(), std::make_unique<QEvent>(WakeEvent).release());
 }
 
 bool Matches(const MSG& msg, HWND hwnd, UINT filterMin, UINT filterMax) {

@@ -250,7 +250,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
     window->eraseRequested = false;
     step->painter.setClipRegion(step->region);
     window->paintBegun = true;
-    const HDC dc = detail::CreatePainterContext(&step->painter, detail::kScreenLogPixels);
+    const HDC dc = detail::CreatePainterContext(&step->painter, detail::ScreenLogPixels);
     const QRect bounds = step->region.boundingRect();
     window->paint = std::move(step);
     ps->hdc = dc;

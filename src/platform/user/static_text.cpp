@@ -26,7 +26,7 @@ protected:
             return;
         }
         QPainter painter(this);
-        const HDC dc = CreatePainterContext(&painter, kScreenLogPixels);
+        const HDC dc = CreatePainterContext(&painter, ScreenLogPixels);
         if (!dc) {
             return;
         }

@@ -30,19 +30,19 @@
 namespace plat::detail {
 namespace {
 
-constexpr WORD kIdArrow = 32512;
-constexpr WORD kIdIBeam = 32513;
-constexpr WORD kIdWait = 32514;
-constexpr WORD kIdApplication = 32512;
+constexpr WORD IdArrow = 32512;
+constexpr WORD IdIBeam = 32513;
+constexpr WORD IdWait = 32514;
+constexpr WORD IdApplication = 32512;
 
-const HCURSOR kArrowCursor(1);
-const HCURSOR kIBeamCursor(2);
-const HCURSOR kWaitCursor(3);
+const HCURSOR ArrowCursor(1);
+const HCURSOR IBeamCursor(2);
+const HCURSOR WaitCursor(3);
 
 struct SystemState {
     std::map<std::pair<std::uint16_t, UINT>, QPointer<QTimer>> timers;
     UINT nextThreadTimer = 1;
-    HCURSOR cursor = kArrowCursor;
+    HCURSOR cursor = ArrowCursor;
     bool overrideSet = false;
     std::map<std::string, HICON> icons;  // by lower-case name; icons live for the whole run
 };
@@ -81,10 +81,10 @@ QImage ApplicationIconImage() {
 }  // namespace
 
 QCursor QtCursorOf(HCURSOR cursor) {
-    if (cursor == kWaitCursor) {
+    if (cursor == WaitCursor) {
         return QCursor(Qt::WaitCursor);
     }
-    if (cursor == kIBeamCursor) {
+    if (cursor == IBeamCursor) {
         return QCursor(Qt::IBeamCursor);
     }
     return QCursor(Qt::ArrowCursor);
@@ -155,9 +155,9 @@ HCURSOR LoadCursor(HINSTANCE /*instance*/, const char* name) {
         return HCURSOR();  // the program has no cursor resources
     }
     switch (static_cast<WORD>(reinterpret_cast<std::uintptr_t>(name))) {
-    case detail::kIdArrow: return detail::kArrowCursor;
-    case detail::kIdIBeam: return detail::kIBeamCursor;
-    case detail::kIdWait: return detail::kWaitCursor;
+    case detail::IdArrow: return detail::ArrowCursor;
+    case detail::IdIBeam: return detail::IBeamCursor;
+    case detail::IdWait: return detail::WaitCursor;
     default: return HCURSOR();
     }
 }
@@ -167,7 +167,7 @@ HCURSOR SetCursor(HCURSOR cursor) {
     const HCURSOR previous = state.cursor;
     state.cursor = cursor;
     // The arrow is what windows show anyway; other shapes stay until the next SetCursor.
-    if (!cursor || cursor == detail::kArrowCursor) {
+    if (!cursor || cursor == detail::ArrowCursor) {
         if (state.overrideSet) {
             QGuiApplication::restoreOverrideCursor();
             state.overrideSet = false;
@@ -189,7 +189,7 @@ HICON LoadIcon(HINSTANCE /*instance*/, const char* name) {
     }
     std::string key;
     if (IS_INTRESOURCE(name)) {
-        if (static_cast<WORD>(reinterpret_cast<std::uintptr_t>(name)) != detail::kIdApplication) {
+        if (static_cast<WORD>(reinterpret_cast<std::uintptr_t>(name)) != detail::IdApplication) {
             return HICON();
         }
         key = "#application";
@@ -226,14 +226,14 @@ int GetSystemMetrics(int index) {
         const QRect area = screen != nullptr ? screen->geometry() : QRect(0, 0, 640, 480);
         return index == SM_CXSCREEN ? area.width() : area.height();
     }
-    case SM_CYCAPTION: return detail::kCaptionHeight;
+    case SM_CYCAPTION: return detail::CaptionHeight;
     case SM_CYMENU: return detail::MenuBarHeight();
     case SM_CXBORDER:
-    case SM_CYBORDER: return detail::kThinBorder;
+    case SM_CYBORDER: return detail::ThinBorder;
     case SM_CXDLGFRAME:
-    case SM_CYDLGFRAME: return detail::kDialogFrame;
+    case SM_CYDLGFRAME: return detail::DialogFrame;
     case SM_CXFRAME:
-    case SM_CYFRAME: return detail::kThickFrame;
+    case SM_CYFRAME: return detail::ThickFrame;
     case SM_CXICON:
     case SM_CYICON: return 32;
     default: return 0;
@@ -241,27 +241,27 @@ int GetSystemMetrics(int index) {
 }
 
 UINT WinExec(const char* commandLine, int /*show*/) {
-    constexpr UINT kStarted = 33;
-    constexpr UINT kNotFound = 2;
+    constexpr UINT Started = 33;
+    constexpr UINT NotFound = 2;
     if (commandLine == nullptr) {
-        return kNotFound;
+        return NotFound;
     }
     // Arguments are split on blanks and handed over as a list: no shell ever sees them.
     QStringList words = QString::fromUtf8(commandLine).split(QRegularExpression(QStringLiteral("[ \\t]+")), Qt::SkipEmptyParts);
     if (words.isEmpty()) {
-        return kNotFound;
+        return NotFound;
     }
     QString program = words.takeFirst();
     if (program.compare(QStringLiteral("Control"), Qt::CaseInsensitive) == 0 && words.isEmpty()) {
         const QString tool = QStandardPaths::findExecutable(QStringLiteral("system-config-printer"));
         if (!tool.isEmpty()) {
-            return QProcess::startDetached(tool, {}) ? kStarted : kNotFound;
+            return QProcess::startDetached(tool, {}) ? Started : NotFound;
         }
         const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
         if (opener.isEmpty()) {
-            return kNotFound;
+            return NotFound;
         }
-        return QProcess::startDetached(opener, {QStringLiteral("http://localhost:631/")}) ? kStarted : kNotFound;
+        return QProcess::startDetached(opener, {QStringLiteral("http://localhost:631/")}) ? Started : NotFound;
     }
     QString path;
     if (program.contains(QLatin1Char('/'))) {
@@ -271,9 +271,9 @@ UINT WinExec(const char* commandLine, int /*show*/) {
         path = QStandardPaths::findExecutable(program);
     }
     if (path.isEmpty()) {
-        return kNotFound;
+        return NotFound;
     }
-    return QProcess::startDetached(path, words) ? kStarted : kNotFound;
+    return QProcess::startDetached(path, words) ? Started : NotFound;
 }
 
 }  // namespace plat

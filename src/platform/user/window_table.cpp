@@ -39,7 +39,7 @@ void EnsureStandardClasses() {
     AddClass(DialogClass());
 }
 
-constexpr const char* kHandleProperty = "orbWindowHandle";
+constexpr const char* HandleProperty = "orbWindowHandle";
 
 }  // namespace
 
@@ -125,7 +125,7 @@ HWND HandleOfWidget(const QWidget* widget) {
     if (widget == nullptr) {
         return HWND();
     }
-    const QVariant value = widget->property(kHandleProperty);
+    const QVariant value = widget->property(HandleProperty);
     return value.isValid() ? HWND(static_cast<std::uint16_t>(value.toUInt())) : HWND();
 }
 
@@ -139,7 +139,7 @@ HWND WindowAt(const QWidget* widget) {
 }
 
 void TagWidget(QWidget* widget, HWND hwnd) {
-    widget->setProperty(kHandleProperty, QVariant::fromValue(static_cast<unsigned>(hwnd.value)));
+    widget->setProperty(HandleProperty, QVariant::fromValue(static_cast<unsigned>(hwnd.value)));
 }
 
 DispatchScope::DispatchScope() { ++TheTable().dispatchDepth; }

@@ -31,10 +31,10 @@ using detail::FrameOf;
 using detail::FrameWidget;
 using detail::WindowRecord;
 
-constexpr int kDefaultX = 40;
-constexpr int kDefaultY = 40;
-constexpr int kDefaultWidth = 400;
-constexpr int kDefaultHeight = 300;
+constexpr int DefaultX = 40;
+constexpr int DefaultY = 40;
+constexpr int DefaultWidth = 400;
+constexpr int DefaultHeight = 300;
 
 Qt::WindowFlags TopLevelFlags(DWORD style, bool owned) {
     Qt::WindowFlags flags = owned ? Qt::Dialog : Qt::Window;
@@ -106,7 +106,7 @@ void BuildChild(WindowRecord& window, WindowRecord& parent, const QRect& geometr
 /// progress window draws while the program keeps the loop busy), so wait until the
 /// display has exposed it; posted messages stay queued meanwhile.
 void WaitForExposure(QWidget* frame) {
-    constexpr int kPatienceMs = 500;
+    constexpr int PatienceMs = 500;
     QWindow* window = frame->windowHandle();
     if (window == nullptr) {
         return;
@@ -117,7 +117,7 @@ void WaitForExposure(QWidget* frame) {
     // Timers still run while we wait, and one may close the window.
     const QPointer<QWidget> alive(frame);
     const QPointer<QWindow> handle(window);
-    while (alive && handle && !handle->isExposed() && alive->isVisible() && waited.elapsed() < kPatienceMs) {
+    while (alive && handle && !handle->isExposed() && alive->isVisible() && waited.elapsed() < PatienceMs) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
     }
 }
@@ -158,12 +158,12 @@ private:
 };
 
 void WatchExposure(HWND hwnd, FrameWidget& frame) {
-    constexpr const char* kWatched = "orbExposureWatched";
+    constexpr const char* Watched = "orbExposureWatched";
     QWindow* surface = frame.windowHandle();
-    if (surface == nullptr || surface->property(kWatched).toBool()) {
+    if (surface == nullptr || surface->property(Watched).toBool()) {
         return;
     }
-    surface->setProperty(kWatched, true);
+    surface->setProperty(Watched, true);
     surface->installEventFilter(new ExposureWatch(hwnd, &frame));  // goes with the frame
 }
 
@@ -261,12 +261,12 @@ HWND CreateWindow(const char* className, const char* title, DWORD style, int x, 
             window.menu = LoadMenu(windowClass->instance, windowClass->menuName->c_str());
         }
         if (x == CW_USEDEFAULT) {
-            x = kDefaultX;
-            y = kDefaultY;
+            x = DefaultX;
+            y = DefaultY;
         }
         if (width == CW_USEDEFAULT) {
-            width = kDefaultWidth;
-            height = kDefaultHeight;
+            width = DefaultWidth;
+            height = DefaultHeight;
         }
         BuildTopLevel(window, QRect(x, y, width, height));
     }

@@ -15,11 +15,11 @@ namespace {
 using namespace plat;
 using orb_test::Canvas;
 
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kGrey = RGB(192, 192, 192);
-constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr COLORREF kGreen = RGB(0, 160, 0);
+constexpr COLORREF Black = RGB(0, 0, 0);
+constexpr COLORREF White = RGB(255, 255, 255);
+constexpr COLORREF Grey = RGB(192, 192, 192);
+constexpr COLORREF Red = RGB(255, 0, 0);
+constexpr COLORREF Green = RGB(0, 160, 0);
 
 bool SameRect(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
@@ -53,7 +53,7 @@ TEST(Rectangle, OutlineStaysInsideRightAndBottomEdgesAndBrushFillsTheInside) {
             std::string out;
             for (int x = 1; x < 10; ++x) {
                 const COLORREF p = canvas.At(x, y);
-                out += p == kBlack ? '#' : p == kGrey ? 'g' : p == kWhite ? '.' : '?';
+                out += p == Black ? '#' : p == Grey ? 'g' : p == White ? '.' : '?';
             }
             return out;
         };
@@ -66,13 +66,13 @@ TEST(Rectangle, OutlineStaysInsideRightAndBottomEdgesAndBrushFillsTheInside) {
 
 TEST(Rectangle, WidePenIsCentredOnTheOutline) {
     Canvas canvas(30, 30);
-    const HPEN pen = CreatePen(PS_SOLID, 3, kBlack);
+    const HPEN pen = CreatePen(PS_SOLID, 3, Black);
     SelectObject(canvas.Dc(), pen);
     SelectObject(canvas.Dc(), GetStockBrush(LTGRAY_BRUSH));
     Rectangle(canvas.Dc(), 5, 5, 20, 20);
     // Outline pixels 5..19, each edge 3 wide around them: 4..6 and 18..20.
-    EXPECT_EQ(canvas.Row(12, 2, 23, kBlack), "..###...........###..");
-    EXPECT_EQ(canvas.At(7, 12), kGrey);
+    EXPECT_EQ(canvas.Row(12, 2, 23, Black), "..###...........###..");
+    EXPECT_EQ(canvas.At(7, 12), Grey);
     SelectObject(canvas.Dc(), GetStockPen(BLACK_PEN));
     DeleteObject(pen);
 }
@@ -80,23 +80,23 @@ TEST(Rectangle, WidePenIsCentredOnTheOutline) {
 TEST(Rectangle, EmptyRectangleDrawsNothing) {
     Canvas canvas(10, 10);
     Rectangle(canvas.Dc(), 4, 2, 4, 8);
-    EXPECT_TRUE(SameRect(canvas.Bounds(kBlack), RECT{}));
+    EXPECT_TRUE(SameRect(canvas.Bounds(Black), RECT{}));
 }
 
 TEST(Lines, PolylineAndLineToLeaveOutTheLastPoint) {
     Canvas canvas(12, 12);
     const POINT corner[] = {{2, 2}, {8, 2}, {8, 6}};
     ASSERT_TRUE(Polyline(canvas.Dc(), corner, 3));
-    EXPECT_EQ(canvas.Row(2, 0, 10, kBlack), "..#######.");
-    EXPECT_EQ(canvas.Column(8, 0, 8, kBlack), "..####..") << "the end point 8,6 is not drawn";
+    EXPECT_EQ(canvas.Row(2, 0, 10, Black), "..#######.");
+    EXPECT_EQ(canvas.Column(8, 0, 8, Black), "..####..") << "the end point 8,6 is not drawn";
 
     Canvas diagonal(12, 12);
     MoveTo(diagonal.Dc(), 1, 1);
     ASSERT_TRUE(LineTo(diagonal.Dc(), 5, 5));
-    EXPECT_EQ(diagonal.At(4, 4), kBlack);
-    EXPECT_EQ(diagonal.At(5, 5), kWhite);
+    EXPECT_EQ(diagonal.At(4, 4), Black);
+    EXPECT_EQ(diagonal.At(5, 5), White);
     LineTo(diagonal.Dc(), 5, 9);  // goes on from the last end point
-    EXPECT_EQ(diagonal.Column(5, 4, 10, kBlack), ".####.");
+    EXPECT_EQ(diagonal.Column(5, 4, 10, Black), ".####.");
 }
 
 TEST(Lines, WidePensAreCentredAndWidthZeroMeansOne) {
@@ -107,11 +107,11 @@ TEST(Lines, WidePensAreCentredAndWidthZeroMeansOne) {
     const Case cases[] = {{0, ".....#...."}, {1, ".....#...."}, {2, "....##...."}, {3, "....###..."}};
     for (const Case& c : cases) {
         Canvas canvas(30, 20);
-        const HPEN pen = CreatePen(PS_SOLID, c.width, kBlack);
+        const HPEN pen = CreatePen(PS_SOLID, c.width, Black);
         SelectObject(canvas.Dc(), pen);
         MoveTo(canvas.Dc(), 3, 10);
         LineTo(canvas.Dc(), 25, 10);
-        EXPECT_EQ(canvas.Column(10, 5, 15, kBlack), c.column) << "width " << c.width;
+        EXPECT_EQ(canvas.Column(10, 5, 15, Black), c.column) << "width " << c.width;
         SelectObject(canvas.Dc(), GetStockPen(BLACK_PEN));
         DeleteObject(pen);
     }
@@ -119,18 +119,18 @@ TEST(Lines, WidePensAreCentredAndWidthZeroMeansOne) {
 
 TEST(Lines, DashedPenLeavesGapsInTheBackgroundColour) {
     Canvas canvas(40, 4);
-    canvas.Fill(kGreen);
-    const HPEN pen = CreatePen(PS_DOT, 1, kBlack);
+    canvas.Fill(Green);
+    const HPEN pen = CreatePen(PS_DOT, 1, Black);
     SelectObject(canvas.Dc(), pen);
     SetBkMode(canvas.Dc(), TRANSPARENT);
     MoveTo(canvas.Dc(), 0, 1);
     LineTo(canvas.Dc(), 12, 1);
-    EXPECT_EQ(canvas.Row(1, 0, 13, kBlack), "###...###....");
-    EXPECT_EQ(canvas.At(4, 1), kGreen);
+    EXPECT_EQ(canvas.Row(1, 0, 13, Black), "###...###....");
+    EXPECT_EQ(canvas.At(4, 1), Green);
     SetBkMode(canvas.Dc(), OPAQUE);
     MoveTo(canvas.Dc(), 0, 2);
     LineTo(canvas.Dc(), 12, 2);
-    EXPECT_EQ(canvas.Row(2, 0, 12, kWhite), "...###...###");
+    EXPECT_EQ(canvas.Row(2, 0, 12, White), "...###...###");
     SelectObject(canvas.Dc(), GetStockPen(BLACK_PEN));
     DeleteObject(pen);
 }
@@ -139,23 +139,23 @@ TEST(Lines, DashedPenLeavesGapsInTheBackgroundColour) {
 TEST(TextOut, OpaqueModePaintsTheCellAndTransparentModeOnlyTheGlyphs) {
     for (const int mode : {OPAQUE, TRANSPARENT}) {
         Canvas canvas(120, 40);
-        canvas.Fill(kGreen);
+        canvas.Fill(Green);
         SetBkMode(canvas.Dc(), mode);
-        SetTextColor(canvas.Dc(), kRed);
+        SetTextColor(canvas.Dc(), Red);
         ASSERT_TRUE(TextOut(canvas.Dc(), 10, 8, "Hello", 5));
         TEXTMETRIC tm;
         GetTextMetrics(canvas.Dc(), &tm);
         const int width = LOWORD(GetTextExtent(canvas.Dc(), "Hello", 5));
         const RECT cell{10, 8, 10 + width, 8 + tm.tmHeight};
-        const RECT ink = canvas.Bounds(kRed);
+        const RECT ink = canvas.Bounds(Red);
         EXPECT_GT(ink.right, ink.left) << "glyph pixels are exactly the text colour";
         EXPECT_TRUE(ink.left >= cell.left && ink.top >= cell.top && ink.right <= cell.right + 1 && ink.bottom <= cell.bottom)
             << Describe(ink) << " in " << Describe(cell);
         if (mode == OPAQUE) {
-            EXPECT_TRUE(SameRect(canvas.Bounds(kWhite), cell)) << Describe(canvas.Bounds(kWhite));
+            EXPECT_TRUE(SameRect(canvas.Bounds(White), cell)) << Describe(canvas.Bounds(White));
         } else {
-            EXPECT_TRUE(SameRect(canvas.Bounds(kWhite), RECT{}));
-            EXPECT_EQ(canvas.At(cell.left, cell.top), kGreen);
+            EXPECT_TRUE(SameRect(canvas.Bounds(White), RECT{}));
+            EXPECT_EQ(canvas.At(cell.left, cell.top), Green);
         }
     }
 }
@@ -179,12 +179,12 @@ TEST(TextOut, AlignmentMovesTheCellAroundThePoint) {
     };
     for (const Case& c : cases) {
         Canvas canvas(120, 60);
-        canvas.Fill(kGreen);
-        SetBkColor(canvas.Dc(), kWhite);
+        canvas.Fill(Green);
+        SetBkColor(canvas.Dc(), White);
         SetTextAlign(canvas.Dc(), c.align);
         TextOut(canvas.Dc(), x, y, "Mid", 3);
-        EXPECT_TRUE(SameRect(canvas.Bounds(kWhite), c.cell))
-            << "align " << c.align << ": " << Describe(canvas.Bounds(kWhite)) << " want " << Describe(c.cell);
+        EXPECT_TRUE(SameRect(canvas.Bounds(White), c.cell))
+            << "align " << c.align << ": " << Describe(canvas.Bounds(White)) << " want " << Describe(c.cell);
     }
 }
 
@@ -249,11 +249,11 @@ TEST(DrawText, PlacesTheLineInItsBox) {
     };
     for (const Case& c : cases) {
         Canvas canvas(160, 60);
-        canvas.Fill(kGreen);
+        canvas.Fill(Green);
         RECT rect = box;
         EXPECT_EQ(DrawText(canvas.Dc(), "Centre", -1, &rect, c.format), tm.tmHeight);
-        EXPECT_TRUE(SameRect(canvas.Bounds(kWhite), c.cell))
-            << "format " << c.format << ": " << Describe(canvas.Bounds(kWhite)) << " want " << Describe(c.cell);
+        EXPECT_TRUE(SameRect(canvas.Bounds(White), c.cell))
+            << "format " << c.format << ": " << Describe(canvas.Bounds(White)) << " want " << Describe(c.cell);
     }
 }
 
@@ -265,38 +265,38 @@ TEST(DrawText, BreaksWordsExpandsTabsStripsPrefixesAndClips) {
 
     {  // two words that do not fit on one line go on two
         Canvas canvas(200, 80);
-        canvas.Fill(kGreen);
+        canvas.Fill(Green);
         RECT rect{0, 0, extent("alpha beta") - 1, 80};
         EXPECT_EQ(DrawText(canvas.Dc(), "alpha beta", -1, &rect, DT_WORDBREAK), 2 * tm.tmHeight);
-        EXPECT_TRUE(SameRect(canvas.Bounds(kWhite), RECT{0, 0, extent("alpha"), 2 * tm.tmHeight}))
-            << Describe(canvas.Bounds(kWhite));
+        EXPECT_TRUE(SameRect(canvas.Bounds(White), RECT{0, 0, extent("alpha"), 2 * tm.tmHeight}))
+            << Describe(canvas.Bounds(White));
     }
     {  // a tab goes to the next stop of 8 average characters
         Canvas canvas(300, 40);
-        canvas.Fill(kGreen);
+        canvas.Fill(Green);
         RECT rect{0, 0, 300, 40};
         DrawText(canvas.Dc(), "ab\tc", -1, &rect, DT_EXPANDTABS | DT_NOPREFIX);
-        EXPECT_EQ(canvas.Bounds(kWhite).right, 8 * tm.tmAveCharWidth + extent("c"));
+        EXPECT_EQ(canvas.Bounds(White).right, 8 * tm.tmAveCharWidth + extent("c"));
     }
     {  // "&File" shows "File" with an underlined F; "&&" shows one ampersand
         Canvas canvas(200, 40);
-        canvas.Fill(kGreen);
+        canvas.Fill(Green);
         RECT rect{0, 0, 200, 40};
         DrawText(canvas.Dc(), "&File", -1, &rect, DT_LEFT);
-        EXPECT_EQ(canvas.Bounds(kWhite).right, extent("File"));
-        EXPECT_EQ(canvas.At(1, tm.tmAscent + 1), kBlack) << "underline under the F";
+        EXPECT_EQ(canvas.Bounds(White).right, extent("File"));
+        EXPECT_EQ(canvas.At(1, tm.tmAscent + 1), Black) << "underline under the F";
         Canvas both(200, 40);
-        both.Fill(kGreen);
+        both.Fill(Green);
         DrawText(both.Dc(), "A&&B", -1, &rect, DT_LEFT);
-        EXPECT_EQ(both.Bounds(kWhite).right, extent("A&B"));
+        EXPECT_EQ(both.Bounds(White).right, extent("A&B"));
     }
     {  // clipped to the box unless DT_NOCLIP
         for (const UINT clip : {0U, DT_NOCLIP}) {
             Canvas canvas(200, 40);
-            canvas.Fill(kGreen);
+            canvas.Fill(Green);
             RECT rect{0, 0, 20, 40};
             DrawText(canvas.Dc(), "a long line of text", -1, &rect, DT_SINGLELINE | clip);
-            EXPECT_EQ(canvas.Bounds(kWhite).right, clip == 0 ? 20 : extent("a long line of text"));
+            EXPECT_EQ(canvas.Bounds(White).right, clip == 0 ? 20 : extent("a long line of text"));
         }
     }
 }
@@ -309,18 +309,18 @@ TEST(BitBlt, CopiesWithAnOffsetAndOnlyWhatTheSourceHas) {
         }
     }
     Canvas target(20, 20);
-    target.Fill(kGreen);
+    target.Fill(Green);
     // 8 x 8 asked from 2, 2: only the 2 x 2 the source has arrive, at 10, 10.
     ASSERT_TRUE(BitBlt(target.Dc(), 10, 10, 8, 8, source.Dc(), 2, 2, SRCCOPY));
     EXPECT_EQ(target.At(10, 10), RGB(20, 20, 200));
     EXPECT_EQ(target.At(11, 11), RGB(30, 30, 200));
-    EXPECT_EQ(target.At(12, 10), kGreen);
-    EXPECT_EQ(target.At(10, 12), kGreen);
-    EXPECT_EQ(target.At(9, 9), kGreen);
+    EXPECT_EQ(target.At(12, 10), Green);
+    EXPECT_EQ(target.At(10, 12), Green);
+    EXPECT_EQ(target.At(9, 9), Green);
 
     // From -1, -1 the source's 0, 0 lands one pixel in.
     ASSERT_TRUE(BitBlt(target.Dc(), 0, 0, 3, 3, source.Dc(), -1, -1, SRCCOPY));
-    EXPECT_EQ(target.At(0, 0), kGreen);
+    EXPECT_EQ(target.At(0, 0), Green);
     EXPECT_EQ(target.At(1, 1), RGB(0, 0, 200));
     EXPECT_EQ(target.At(2, 2), RGB(10, 10, 200));
 
@@ -331,7 +331,7 @@ TEST(BitBlt, MemoryBitmapReachesAWidgetPainterAndThePainterIsLeftAsItWas) {
     QImage screen(30, 30, QImage::Format_RGB32);
     screen.fill(Qt::white);
     Canvas source(5, 5);
-    source.Fill(kRed);
+    source.Fill(Red);
     {
         QPainter painter(&screen);
         const QPen before(Qt::blue, 4);
@@ -352,30 +352,30 @@ TEST(BitBlt, MemoryBitmapReachesAWidgetPainterAndThePainterIsLeftAsItWas) {
 
 TEST(PatternBrush, TilesFromTheContextOrigin) {
     Canvas tile(8, 8);
-    SetPixel(tile.Dc(), 1, 2, kBlack);
+    SetPixel(tile.Dc(), 1, 2, Black);
     const HBRUSH brush = CreatePatternBrush(tile.Bitmap());
     ASSERT_TRUE(brush);
-    tile.Fill(kRed);  // the brush holds its own copy
+    tile.Fill(Red);  // the brush holds its own copy
     Canvas canvas(30, 30);
-    canvas.Fill(kGreen);
+    canvas.Fill(Green);
     const RECT area{3, 3, 27, 27};
     FillRect(canvas.Dc(), &area, brush);
-    EXPECT_EQ(canvas.At(9, 10), kBlack);
-    EXPECT_EQ(canvas.At(17, 18), kBlack);
-    EXPECT_EQ(canvas.At(25, 26), kBlack);
-    EXPECT_EQ(canvas.At(10, 10), kWhite);
-    EXPECT_EQ(canvas.At(1, 2), kGreen) << "outside the rectangle";
-    EXPECT_TRUE(SameRect(canvas.Bounds(kRed), RECT{}));
+    EXPECT_EQ(canvas.At(9, 10), Black);
+    EXPECT_EQ(canvas.At(17, 18), Black);
+    EXPECT_EQ(canvas.At(25, 26), Black);
+    EXPECT_EQ(canvas.At(10, 10), White);
+    EXPECT_EQ(canvas.At(1, 2), Green) << "outside the rectangle";
+    EXPECT_TRUE(SameRect(canvas.Bounds(Red), RECT{}));
     DeleteObject(brush);
 }
 
 TEST(Pixels, GetAndSetPixelStayInsideTheImage) {
     Canvas canvas(4, 3);
-    EXPECT_EQ(SetPixel(canvas.Dc(), 3, 2, kRed), kRed);
-    EXPECT_EQ(canvas.At(3, 2), kRed);
+    EXPECT_EQ(SetPixel(canvas.Dc(), 3, 2, Red), Red);
+    EXPECT_EQ(canvas.At(3, 2), Red);
     for (const POINT p : {POINT{4, 0}, POINT{0, 3}, POINT{-1, 0}, POINT{0, -1}}) {
         EXPECT_EQ(GetPixel(canvas.Dc(), p.x, p.y), CLR_INVALID);
-        EXPECT_EQ(SetPixel(canvas.Dc(), p.x, p.y, kRed), CLR_INVALID);
+        EXPECT_EQ(SetPixel(canvas.Dc(), p.x, p.y, Red), CLR_INVALID);
     }
     EXPECT_EQ(GetPixel(HDC(), 0, 0), CLR_INVALID);
 }
@@ -390,12 +390,12 @@ TEST(DrawIcon, KeepsWhatIsBehindTransparentPixels) {
     }
     const HICON icon = detail::IconFromImage(picture);
     Canvas canvas(50, 50);
-    canvas.Fill(kRed);
+    canvas.Fill(Red);
     ASSERT_TRUE(DrawIcon(canvas.Dc(), 10, 10, icon));
     EXPECT_EQ(canvas.At(10, 10), RGB(0, 0, 255));
     EXPECT_EQ(canvas.At(25, 41), RGB(0, 0, 255));
-    EXPECT_EQ(canvas.At(26, 10), kRed);
-    EXPECT_EQ(canvas.At(9, 10), kRed);
+    EXPECT_EQ(canvas.At(26, 10), Red);
+    EXPECT_EQ(canvas.At(9, 10), Red);
     EXPECT_FALSE(DrawIcon(canvas.Dc(), 0, 0, HICON()));
 }
 
@@ -403,8 +403,8 @@ TEST(FillRect, SystemColourIndexPlusOneIsABrush) {
     Canvas canvas(10, 10);
     const RECT area{0, 0, 5, 5};
     EXPECT_EQ(FillRect(canvas.Dc(), &area, HBRUSH(static_cast<std::uint16_t>(COLOR_BTNFACE + 1))), 1);
-    EXPECT_EQ(canvas.At(4, 4), kGrey);
-    EXPECT_EQ(canvas.At(5, 5), kWhite);
+    EXPECT_EQ(canvas.At(4, 4), Grey);
+    EXPECT_EQ(canvas.At(5, 5), White);
     EXPECT_EQ(FillRect(canvas.Dc(), &area, HBRUSH(static_cast<std::uint16_t>(0x7777))), 0);
 }
 

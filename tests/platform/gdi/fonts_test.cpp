@@ -245,14 +245,14 @@ TEST(EnumFonts, OneFaceIsReportedPerStyleAtHeightsOfTheDevice) {
 // Fontconfig reads its configuration once per process, so the case runs again in a child
 // whose fontconfig renames two copies of a face while scanning a private font folder: one to
 // a family of exactly 31 bytes, one to 32. Only the one that fits lfFaceName whole is offered.
-constexpr const char* kLongNamesChild = "ORB_LONG_FAMILY_CHILD";
-constexpr const char* kFits = "A Family Name Of Exactly 31 Byt";   // 31 bytes
-constexpr const char* kTooLong = "A Family Name Of Exactly 32 Byte";  // 32 bytes
+constexpr const char* LongNamesChild = "ORB_LONG_FAMILY_CHILD";
+constexpr const char* Fits = "A Family Name Of Exactly 31 Byt";   // 31 bytes
+constexpr const char* TooLong = "A Family Name Of Exactly 32 Byte";  // 32 bytes
 
 TEST(EnumFonts, FamilyNamesLongerThanAFaceNameAreLeftOut) {
-    static_assert(std::char_traits<char>::length(kFits) == LF_FACESIZE - 1);
-    static_assert(std::char_traits<char>::length(kTooLong) == LF_FACESIZE);
-    if (std::getenv(kLongNamesChild) != nullptr) {
+    static_assert(std::char_traits<char>::length(Fits) == LF_FACESIZE - 1);
+    static_assert(std::char_traits<char>::length(TooLong) == LF_FACESIZE);
+    if (std::getenv(LongNamesChild) != nullptr) {
         const HDC dc = CreateRecordingDC(10, 10);
         Reports reports;
         EnumFonts(dc, nullptr, Collect, reinterpret_cast<LPARAM>(&reports));
@@ -260,11 +260,11 @@ TEST(EnumFonts, FamilyNamesLongerThanAFaceNameAreLeftOut) {
         for (const LOGFONT& font : reports.fonts) {
             faces.insert(std::string(font.lfFaceName, strnlen(font.lfFaceName, sizeof font.lfFaceName)));
         }
-        EXPECT_EQ(faces.count(kFits), 1U) << "31 bytes and the terminator fit";
-        EXPECT_EQ(faces.count(std::string(kTooLong, LF_FACESIZE - 1)), 0U)
+        EXPECT_EQ(faces.count(Fits), 1U) << "31 bytes and the terminator fit";
+        EXPECT_EQ(faces.count(std::string(TooLong, LF_FACESIZE - 1)), 0U)
             << "a 32-byte family is not offered under a cut name that names no face";
         Reports sizes;
-        EnumFonts(dc, kTooLong, Collect, reinterpret_cast<LPARAM>(&sizes));
+        EnumFonts(dc, TooLong, Collect, reinterpret_cast<LPARAM>(&sizes));
         EXPECT_TRUE(sizes.fonts.empty()) << "nor are its sizes reported";
         DeleteDC(dc);
         return;
@@ -287,14 +287,14 @@ TEST(EnumFonts, FamilyNamesLongerThanAFaceNameAreLeftOut) {
     config.write(QStringLiteral("<?xml version=\"1.0\"?><!DOCTYPE fontconfig SYSTEM \"fonts.dtd\"><fontconfig>"
                                 "<include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>"
                                 "<dir>%1</dir><cachedir>%2</cachedir>%3%4</fontconfig>")
-                     .arg(fonts, folder.filePath(QStringLiteral("cache")), rename("/fits.ttf", kFits),
-                          rename("/toolong.ttf", kTooLong))
+                     .arg(fonts, folder.filePath(QStringLiteral("cache")), rename("/fits.ttf", Fits),
+                          rename("/toolong.ttf", TooLong))
                      .toUtf8());
     config.close();
 
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QLatin1String(kLongNamesChild), QStringLiteral("1"));
+    environment.insert(QLatin1String(LongNamesChild), QStringLiteral("1"));
     environment.insert(QStringLiteral("FONTCONFIG_FILE"), config.fileName());
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     child.setProcessEnvironment(environment);

@@ -34,7 +34,7 @@ using plat::HDC;
 using plat::HINSTANCE;
 using plat::HWND;
 
-constexpr const char* kQueue = "orbtest";
+constexpr const char* Queue = "orbtest";
 
 class CupsDriverTest : public ::testing::Test {
 protected:
@@ -43,13 +43,13 @@ protected:
         if (!server_.Running()) {
             GTEST_SKIP() << "no private CUPS server could be started (is cupsd installed? scripts/setup)";
         }
-        ASSERT_TRUE(server_.AddQueue(kQueue));
+        ASSERT_TRUE(server_.AddQueue(Queue));
     }
 
     // Polls the queue until its jobs are done; the bound only keeps a broken server from hanging the test.
     bool WaitForCompletedJob() {
         for (int attempt = 0; attempt < 300; ++attempt) {
-            if (!server_.Jobs(kQueue, "completed").empty() && server_.Jobs(kQueue, "not-completed").empty()) {
+            if (!server_.Jobs(Queue, "completed").empty() && server_.Jobs(Queue, "not-completed").empty()) {
                 return true;
             }
             QThread::msleep(100);
@@ -67,13 +67,13 @@ protected:
 };
 
 TEST_F(CupsDriverTest, JobReachesTheQueueWithItsTitleAndComesOutWhole) {
-    const HDC dc = plat::CreateDC("CUPS", kQueue, "CUPS:", nullptr);
+    const HDC dc = plat::CreateDC("CUPS", Queue, "CUPS:", nullptr);
     ASSERT_TRUE(dc);
     ASSERT_EQ(PrintJob(dc, "ORB listing", "Hello from the spooler"), 1);
     ASSERT_TRUE(WaitForCompletedJob());
 
     // The queue's device got the job behind a header that names it with the title given.
-    const std::string output = printer_test::ReadAll(server_.OutputOf(kQueue));
+    const std::string output = printer_test::ReadAll(server_.OutputOf(Queue));
     EXPECT_NE(output.find("@PJL JOB NAME = \"ORB listing\""), std::string::npos) << output.substr(0, 400);
     const std::size_t pdfStart = output.find("%PDF-");
     ASSERT_NE(pdfStart, std::string::npos);
@@ -85,24 +85,24 @@ TEST_F(CupsDriverTest, JobReachesTheQueueWithItsTitleAndComesOutWhole) {
 
 TEST_F(CupsDriverTest, CancelledOrDiscardedJobNeverReachesTheQueue) {
     printer_test::CancelJob = true;
-    EXPECT_EQ(PrintJob(plat::CreateDC("CUPS", kQueue, "CUPS:", nullptr), "cancelled", "x"), plat::SP_APPABORT);
+    EXPECT_EQ(PrintJob(plat::CreateDC("CUPS", Queue, "CUPS:", nullptr), "cancelled", "x"), plat::SP_APPABORT);
 
-    const HDC dc = plat::CreateDC("CUPS", kQueue, "CUPS:", nullptr);
+    const HDC dc = plat::CreateDC("CUPS", Queue, "CUPS:", nullptr);
     ASSERT_TRUE(dc);
     ASSERT_EQ(plat::Escape(dc, plat::STARTDOC, 9, "discarded", nullptr), 1);
     plat::TextOut(dc, 10, 10, "y", 1);
     plat::DeleteDC(dc);
 
-    EXPECT_EQ(server_.Jobs(kQueue, "all"), "");
-    EXPECT_FALSE(fs::exists(server_.OutputOf(kQueue)));
+    EXPECT_EQ(server_.Jobs(Queue, "all"), "");
+    EXPECT_FALSE(fs::exists(server_.OutputOf(Queue)));
 }
 
 TEST_F(CupsDriverTest, ContextAnswersWithTheQueuesResolutionAndPrintableArea) {
-    const HDC ic = plat::CreateIC("CUPS", kQueue, "CUPS:", nullptr);
+    const HDC ic = plat::CreateIC("CUPS", Queue, "CUPS:", nullptr);
     ASSERT_TRUE(ic);
     const int dpi = plat::GetDeviceCaps(ic, plat::LOGPIXELSX);
     QPrinter reference(QPrinter::HighResolution);
-    reference.setPrinterName(kQueue);
+    reference.setPrinterName(Queue);
     EXPECT_EQ(dpi, reference.resolution());
     EXPECT_GE(dpi, 300);
     // The printable area lies within the queue's default paper and is most of it.
@@ -119,7 +119,7 @@ TEST_F(CupsDriverTest, ContextAnswersWithTheQueuesResolutionAndPrintableArea) {
 
 TEST_F(CupsDriverTest, UnknownQueueOrPortMakesNoContext) {
     EXPECT_FALSE(plat::CreateDC("CUPS", "no-such-queue", "CUPS:", nullptr));
-    EXPECT_FALSE(plat::CreateIC("CUPS", kQueue, "LPT1:", nullptr));
+    EXPECT_FALSE(plat::CreateIC("CUPS", Queue, "LPT1:", nullptr));
 }
 
 TEST_F(CupsDriverTest, SetupDialogKeepsTheChoicesForTheQueue) {
@@ -127,7 +127,7 @@ TEST_F(CupsDriverTest, SetupDialogKeepsTheChoicesForTheQueue) {
     const HINSTANCE module = plat::LoadLibrary("CUPS.DRV");
     const auto setup = reinterpret_cast<plat::EXTDEVICEMODEPROC>(plat::GetProcAddress(module, "ExtDeviceMode"));
     ASSERT_NE(setup, nullptr);
-    const HDC before = plat::CreateIC("CUPS", kQueue, "CUPS:", nullptr);
+    const HDC before = plat::CreateIC("CUPS", Queue, "CUPS:", nullptr);
     const int portraitWidth = plat::GetDeviceCaps(before, plat::HORZRES);
     const int portraitHeight = plat::GetDeviceCaps(before, plat::VERTRES);
     plat::DeleteDC(before);
@@ -135,7 +135,7 @@ TEST_F(CupsDriverTest, SetupDialogKeepsTheChoicesForTheQueue) {
     bool shown = false;
     plat::detail::ScopedSetupDialogObserver observer([&](QDialog& dialog) {
         auto* pageSetup = qobject_cast<QPageSetupDialog*>(&dialog);
-        shown = pageSetup != nullptr && dialog.isVisible() && pageSetup->printer()->printerName() == kQueue;
+        shown = pageSetup != nullptr && dialog.isVisible() && pageSetup->printer()->printerName() == Queue;
         if (pageSetup == nullptr) {
             dialog.reject();
             return;
@@ -151,14 +151,14 @@ TEST_F(CupsDriverTest, SetupDialogKeepsTheChoicesForTheQueue) {
         QTest::mouseClick(landscape, Qt::LeftButton, {}, QPoint(6, landscape->height() / 2));
         QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
     });
-    EXPECT_EQ(setup(HWND(), module, nullptr, kQueue, "CUPS:", nullptr, nullptr, plat::DM_PROMPT | plat::DM_UPDATE),
+    EXPECT_EQ(setup(HWND(), module, nullptr, Queue, "CUPS:", nullptr, nullptr, plat::DM_PROMPT | plat::DM_UPDATE),
               plat::IDOK);
     EXPECT_TRUE(shown);
     EXPECT_EQ(printer_test::ProfileValue("orbtest,CUPS:", "Orientation"), "Landscape");
 
     // The queue's margins differ by edge, so the turned printable area is not a plain swap.
     ASSERT_LT(portraitWidth, portraitHeight);
-    const HDC after = plat::CreateIC("CUPS", kQueue, "CUPS:", nullptr);
+    const HDC after = plat::CreateIC("CUPS", Queue, "CUPS:", nullptr);
     EXPECT_GT(plat::GetDeviceCaps(after, plat::HORZRES), plat::GetDeviceCaps(after, plat::VERTRES));
     const int tolerance = portraitHeight / 10;
     EXPECT_NEAR(plat::GetDeviceCaps(after, plat::HORZRES), portraitHeight, tolerance);

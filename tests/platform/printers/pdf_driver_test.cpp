@@ -42,8 +42,8 @@ using plat::HINSTANCE;
 using plat::HWND;
 using printer_test::WriteSection;
 
-constexpr const char* kDevice = "PDF File";
-constexpr const char* kSection = "PDF File,PDF:";
+constexpr const char* Device = "PDF File";
+constexpr const char* Section = "PDF File,PDF:";
 
 std::vector<std::string> FilesIn(const fs::path& folder) {
     std::vector<std::string> names;
@@ -59,7 +59,7 @@ protected:
     void SetUp() override {
         printer_test::CancelJob = false;
         folder_ = printer_test::TestFolder("pdf-out");
-        WriteSection(kSection, {{"OutputFolder", folder_.string()}, {"PaperSize", "A4"}});
+        WriteSection(Section, {{"OutputFolder", folder_.string()}, {"PaperSize", "A4"}});
     }
 
     /// A job of the given pages in a 12-point monospace font (600 units per inch).
@@ -71,7 +71,7 @@ protected:
 };
 
 TEST_F(PdfDriverTest, JobBecomesAPdfWhoseTextIsWhatWasDrawn) {
-    const HDC dc = plat::CreateDC("PDF", kDevice, "PDF:", nullptr);
+    const HDC dc = plat::CreateDC("PDF", Device, "PDF:", nullptr);
     ASSERT_TRUE(dc);
     ASSERT_EQ(PrintPages(dc, {{"First page, line one", "    indented line two"}, {"Second page: 1234567890"}},
                          "Listing of main.c"),
@@ -105,7 +105,7 @@ TEST_F(PdfDriverTest, JobBecomesAPdfWhoseTextIsWhatWasDrawn) {
 TEST_F(PdfDriverTest, FolderPortTakesAFreshNameAndNeverOverwrites) {
     { std::ofstream(folder_ / "ORB.pdf") << "an older file"; }
     for (const char* line : {"job two", "job three"}) {
-        ASSERT_EQ(PrintPages(plat::CreateDC("PDF", kDevice, "PDF:", nullptr), {{line}}), 1);
+        ASSERT_EQ(PrintPages(plat::CreateDC("PDF", Device, "PDF:", nullptr), {{line}}), 1);
     }
     EXPECT_EQ(FilesIn(folder_), (std::vector<std::string>{"ORB-2.pdf", "ORB-3.pdf", "ORB.pdf"}));
     EXPECT_EQ(printer_test::ReadAll(folder_ / "ORB.pdf"), "an older file");
@@ -117,11 +117,11 @@ TEST_F(PdfDriverTest, CancelledOrUnfinishedJobLeavesNothingBehind) {
     { std::ofstream(folder_ / "keep.txt") << "x"; }
 
     printer_test::CancelJob = true;
-    EXPECT_EQ(PrintPages(plat::CreateDC("PDF", kDevice, "PDF:", nullptr), {{"page"}, {"page"}}), plat::SP_APPABORT);
+    EXPECT_EQ(PrintPages(plat::CreateDC("PDF", Device, "PDF:", nullptr), {{"page"}, {"page"}}), plat::SP_APPABORT);
     EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{"keep.txt"});
 
     printer_test::CancelJob = false;
-    const HDC dc = plat::CreateDC("PDF", kDevice, "PDF:", nullptr);
+    const HDC dc = plat::CreateDC("PDF", Device, "PDF:", nullptr);
     ASSERT_EQ(plat::Escape(dc, plat::STARTDOC, 3, "ORB", nullptr), 1);
     plat::TextOut(dc, 100, 100, "half a job", 10);
     ASSERT_EQ(plat::Escape(dc, plat::NEWFRAME, 0, nullptr, nullptr), 1);
@@ -131,12 +131,12 @@ TEST_F(PdfDriverTest, CancelledOrUnfinishedJobLeavesNothingBehind) {
 
 TEST_F(PdfDriverTest, PortNamingAPdfFileWritesThatFileAndKeepsAnotherOne) {
     const fs::path target = folder_ / "report.PDF";
-    ASSERT_EQ(PrintPages(plat::CreateDC("PDF", kDevice, target.c_str(), nullptr), {{"the first report"}}), 1);
+    ASSERT_EQ(PrintPages(plat::CreateDC("PDF", Device, target.c_str(), nullptr), {{"the first report"}}), 1);
     EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{"report.PDF"});
     EXPECT_NE(printer_test::PdfText(target).find("the first report"), std::string::npos);
 
     // Printing to that port again never overwrites: the job takes the next fresh name.
-    ASSERT_EQ(PrintPages(plat::CreateDC("PDF", kDevice, target.c_str(), nullptr), {{"the second report"}}), 1);
+    ASSERT_EQ(PrintPages(plat::CreateDC("PDF", Device, target.c_str(), nullptr), {{"the second report"}}), 1);
     EXPECT_EQ(FilesIn(folder_), (std::vector<std::string>{"report-2.PDF", "report.PDF"}));
     EXPECT_NE(printer_test::PdfText(target).find("the first report"), std::string::npos);
     EXPECT_NE(printer_test::PdfText(folder_ / "report-2.PDF").find("the second report"), std::string::npos);
@@ -148,20 +148,20 @@ TEST_F(PdfDriverTest, OnlyTheRunsOutputFileIsReplaced) {
     { std::ofstream(target) << "old output"; }
     { std::ofstream(other) << "someone else's"; }
     plat::SetPdfRunOutput(target.string());
-    EXPECT_EQ(PrintPages(plat::CreateDC("PDF", kDevice, other.c_str(), nullptr), {{"the new output"}}), 1);
+    EXPECT_EQ(PrintPages(plat::CreateDC("PDF", Device, other.c_str(), nullptr), {{"the new output"}}), 1);
     EXPECT_NE(printer_test::PdfText(target).find("the new output"), std::string::npos);
     EXPECT_EQ(printer_test::ReadAll(other), "someone else's");
 
     // A cancelled job leaves the file it would have replaced as it was.
     printer_test::CancelJob = true;
-    EXPECT_EQ(PrintPages(plat::CreateDC("PDF", kDevice, other.c_str(), nullptr), {{"page"}, {"page"}}),
+    EXPECT_EQ(PrintPages(plat::CreateDC("PDF", Device, other.c_str(), nullptr), {{"page"}, {"page"}}),
               plat::SP_APPABORT);
     printer_test::CancelJob = false;
     EXPECT_NE(printer_test::PdfText(target).find("the new output"), std::string::npos);
 
     // Without a run output, the same file named by a port is kept.
     plat::SetPdfRunOutput("");
-    EXPECT_EQ(PrintPages(plat::CreateDC("PDF", kDevice, target.c_str(), nullptr), {{"a later job"}}), 1);
+    EXPECT_EQ(PrintPages(plat::CreateDC("PDF", Device, target.c_str(), nullptr), {{"a later job"}}), 1);
     EXPECT_NE(printer_test::PdfText(target).find("the new output"), std::string::npos);
     EXPECT_EQ(FilesIn(folder_), (std::vector<std::string>{"other.pdf", "out-2.pdf", "out.pdf"}));
 }
@@ -171,8 +171,8 @@ TEST_F(PdfDriverTest, PortsThatAreNotPdfFilesAreRefused) {
     const std::string folderPath = folder_.string() + "/";
     for (const char* port : {"LPT1:", "relative.pdf", absoluteText.c_str(), folderPath.c_str(), "/.pdf", "", "FILE:"}) {
         SCOPED_TRACE(port);
-        EXPECT_FALSE(plat::CreateDC("PDF", kDevice, port, nullptr));
-        EXPECT_FALSE(plat::CreateIC("PDF", kDevice, port, nullptr));
+        EXPECT_FALSE(plat::CreateDC("PDF", Device, port, nullptr));
+        EXPECT_FALSE(plat::CreateIC("PDF", Device, port, nullptr));
     }
     EXPECT_TRUE(FilesIn(folder_).empty());
 }
@@ -191,8 +191,8 @@ TEST_F(PdfDriverTest, StartDocFailsWhereNoFileCanBeMade) {
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
-        WriteSection(kSection, {{"OutputFolder", test.outputFolder}});
-        const HDC dc = plat::CreateDC("PDF", kDevice, test.port.c_str(), nullptr);
+        WriteSection(Section, {{"OutputFolder", test.outputFolder}});
+        const HDC dc = plat::CreateDC("PDF", Device, test.port.c_str(), nullptr);
         ASSERT_TRUE(dc);
         EXPECT_LE(plat::Escape(dc, plat::STARTDOC, 3, "ORB", nullptr), 0);
         plat::DeleteDC(dc);
@@ -214,22 +214,22 @@ TEST_F(PdfDriverTest, DeviceUnitsAre600PerInchOfThePrintableAreaOfThePaperFromIt
         {"a5", "Landscape", 4961 - 300, 3496 - 300},  // 210 x 148 mm
     };
     // Qt keeps paper sizes in whole points, a few units off the exact millimetres.
-    constexpr int kPointRounding = 8;
+    constexpr int PointRounding = 8;
     for (const Case& test : cases) {
         SCOPED_TRACE(test.paper);
-        WriteSection(kSection, {{"PaperSize", test.paper}, {"Orientation", test.orientation}});
-        const HDC ic = plat::CreateIC("PDF.DRV", kDevice, "PDF:", nullptr);
+        WriteSection(Section, {{"PaperSize", test.paper}, {"Orientation", test.orientation}});
+        const HDC ic = plat::CreateIC("PDF.DRV", Device, "PDF:", nullptr);
         ASSERT_TRUE(ic);
         EXPECT_EQ(plat::GetDeviceCaps(ic, plat::LOGPIXELSX), 600);
         EXPECT_EQ(plat::GetDeviceCaps(ic, plat::LOGPIXELSY), 600);
-        EXPECT_NEAR(plat::GetDeviceCaps(ic, plat::HORZRES), test.horzRes, kPointRounding);
-        EXPECT_NEAR(plat::GetDeviceCaps(ic, plat::VERTRES), test.vertRes, kPointRounding);
+        EXPECT_NEAR(plat::GetDeviceCaps(ic, plat::HORZRES), test.horzRes, PointRounding);
+        EXPECT_NEAR(plat::GetDeviceCaps(ic, plat::VERTRES), test.vertRes, PointRounding);
         plat::DeleteDC(ic);
     }
 }
 
 TEST_F(PdfDriverTest, TextMetricsHeightIsTheRequestedHeight) {
-    const HDC ic = plat::CreateIC("PDF", kDevice, "PDF:", nullptr);
+    const HDC ic = plat::CreateIC("PDF", Device, "PDF:", nullptr);
     ASSERT_TRUE(ic);
     for (int height : {8, 12, 17, 23, 83, 100}) {
         EXPECT_EQ(printer_test::MetricsOf(ic, "DejaVu Sans Mono", height).tmHeight, height);
@@ -253,10 +253,10 @@ TEST_F(PdfDriverTest, SetupDialogStoresWhatTheUserChose) {
     bool explained = false;
     std::vector<std::string> papers;
     plat::detail::ScopedSetupDialogObserver observer([&](QDialog& dialog) {
-        shown = dialog.objectName() == plat::detail::PdfSetupDialog::kName && dialog.isVisible();
-        auto* paper = dialog.findChild<QComboBox*>(plat::detail::PdfSetupDialog::kPaperName);
-        auto* landscape = dialog.findChild<QRadioButton*>(plat::detail::PdfSetupDialog::kLandscapeName);
-        auto* folder = dialog.findChild<QLineEdit*>(plat::detail::PdfSetupDialog::kFolderName);
+        shown = dialog.objectName() == plat::detail::PdfSetupDialog::Name && dialog.isVisible();
+        auto* paper = dialog.findChild<QComboBox*>(plat::detail::PdfSetupDialog::PaperNames);
+        auto* landscape = dialog.findChild<QRadioButton*>(plat::detail::PdfSetupDialog::LandscapeName);
+        auto* folder = dialog.findChild<QLineEdit*>(plat::detail::PdfSetupDialog::FolderName);
         if (paper == nullptr || landscape == nullptr || folder == nullptr) {
             dialog.reject();
             return;
@@ -265,7 +265,7 @@ TEST_F(PdfDriverTest, SetupDialogStoresWhatTheUserChose) {
         for (int i = 0; i < paper->count(); ++i) {
             papers.push_back(paper->itemText(i).toStdString());
         }
-        auto* where = dialog.findChild<QLabel*>(plat::detail::PdfSetupDialog::kWhereName);
+        auto* where = dialog.findChild<QLabel*>(plat::detail::PdfSetupDialog::WhereName);
         explained = where != nullptr && where->isVisible() && where->text().contains("asks where to save");
         paper->setCurrentIndex(0);
         paper->setFocus();
@@ -276,17 +276,17 @@ TEST_F(PdfDriverTest, SetupDialogStoresWhatTheUserChose) {
         QTest::mouseClick(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
     });
     plat::DEVMODE scratch;
-    EXPECT_EQ(setup(HWND(), module, &scratch, kDevice, "PDF:", &scratch, nullptr, plat::DM_PROMPT | plat::DM_UPDATE),
+    EXPECT_EQ(setup(HWND(), module, &scratch, Device, "PDF:", &scratch, nullptr, plat::DM_PROMPT | plat::DM_UPDATE),
               plat::IDOK);
     EXPECT_TRUE(shown);
     EXPECT_TRUE(explained) << "the box says where the PDF goes";
     EXPECT_EQ(papers, (std::vector<std::string>{"A4", "Letter", "Legal", "A3", "A5"}));
-    EXPECT_EQ(printer_test::ProfileValue(kSection, "PaperSize"), "Letter");
-    EXPECT_EQ(printer_test::ProfileValue(kSection, "Orientation"), "Landscape");
-    EXPECT_EQ(printer_test::ProfileValue(kSection, "OutputFolder"), chosen.string());
+    EXPECT_EQ(printer_test::ProfileValue(Section, "PaperSize"), "Letter");
+    EXPECT_EQ(printer_test::ProfileValue(Section, "Orientation"), "Landscape");
+    EXPECT_EQ(printer_test::ProfileValue(Section, "OutputFolder"), chosen.string());
 
     // The next context of that printer works from the stored choice.
-    const HDC ic = plat::CreateIC("PDF", kDevice, "PDF:", nullptr);
+    const HDC ic = plat::CreateIC("PDF", Device, "PDF:", nullptr);
     EXPECT_EQ(plat::GetDeviceCaps(ic, plat::HORZRES), 6600 - 300);
     plat::DeleteDC(ic);
     plat::FreeLibrary(module);
@@ -301,13 +301,13 @@ TEST_F(PdfDriverTest, SetupDialogsFolderLabelTakesAltFToTheFolder) {
     bool buddyIsFolder = false;
     bool folderFocused = false;
     plat::detail::ScopedSetupDialogObserver observer([&](QDialog& dialog) {
-        auto* folder = dialog.findChild<QLineEdit*>(plat::detail::PdfSetupDialog::kFolderName);
-        auto* folderLabel = dialog.findChild<QLabel*>(plat::detail::PdfSetupDialog::kFolderLabelName);
+        auto* folder = dialog.findChild<QLineEdit*>(plat::detail::PdfSetupDialog::FolderName);
+        auto* folderLabel = dialog.findChild<QLabel*>(plat::detail::PdfSetupDialog::FolderLabelName);
         if (folder != nullptr && folderLabel != nullptr) {
             label = folderLabel->text();
             buddyIsFolder = folderLabel->buddy() == folder;
             dialog.activateWindow();
-            dialog.findChild<QComboBox*>(plat::detail::PdfSetupDialog::kPaperName)->setFocus();
+            dialog.findChild<QComboBox*>(plat::detail::PdfSetupDialog::PaperNames)->setFocus();
             QApplication::processEvents();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
             QApplication::processEvents();
@@ -315,7 +315,7 @@ TEST_F(PdfDriverTest, SetupDialogsFolderLabelTakesAltFToTheFolder) {
         }
         dialog.reject();
     });
-    setup(HWND(), module, nullptr, kDevice, "PDF:", nullptr, nullptr, plat::DM_PROMPT);
+    setup(HWND(), module, nullptr, Device, "PDF:", nullptr, nullptr, plat::DM_PROMPT);
     // The "&" marks the mnemonic: shown as an underlined F, not as a character.
     EXPECT_EQ(label, QStringLiteral("Output &folder:"));
     EXPECT_TRUE(buddyIsFolder);
@@ -329,26 +329,26 @@ TEST_F(PdfDriverTest, CancelledSetupDialogChangesNothing) {
     const plat::EXTDEVICEMODEPROC setup = PdfExtDeviceMode(module);
     ASSERT_NE(setup, nullptr);
     plat::detail::ScopedSetupDialogObserver observer([](QDialog& dialog) {
-        QTest::mouseClick(dialog.findChild<QRadioButton*>(plat::detail::PdfSetupDialog::kLandscapeName),
+        QTest::mouseClick(dialog.findChild<QRadioButton*>(plat::detail::PdfSetupDialog::LandscapeName),
                           Qt::LeftButton);
         QTest::keyClick(&dialog, Qt::Key_Escape);
     });
-    EXPECT_EQ(setup(HWND(), module, nullptr, kDevice, "PDF:", nullptr, nullptr, plat::DM_PROMPT | plat::DM_UPDATE),
+    EXPECT_EQ(setup(HWND(), module, nullptr, Device, "PDF:", nullptr, nullptr, plat::DM_PROMPT | plat::DM_UPDATE),
               plat::IDCANCEL);
-    EXPECT_EQ(printer_test::ProfileValue(kSection, "Orientation"), "<missing>");
+    EXPECT_EQ(printer_test::ProfileValue(Section, "Orientation"), "<missing>");
 
     // DeviceMode is the same dialog without the mode.
     const auto deviceMode = reinterpret_cast<plat::DEVICEMODEPROC>(plat::GetProcAddress(module, "DeviceMode"));
     ASSERT_NE(deviceMode, nullptr);
-    EXPECT_FALSE(deviceMode(HWND(), module, kDevice, "PDF:"));
-    EXPECT_EQ(printer_test::ProfileValue(kSection, "Orientation"), "<missing>");
+    EXPECT_FALSE(deviceMode(HWND(), module, Device, "PDF:"));
+    EXPECT_EQ(printer_test::ProfileValue(Section, "Orientation"), "<missing>");
     plat::FreeLibrary(module);
 }
 
 TEST_F(PdfDriverTest, DrawingStartsAtThePrintableAreaAndThePageIsTheWholeSheet) {
     const fs::path pdf = folder_ / "origin.pdf";
     WriteSection(("PDF File," + pdf.string()).c_str(), {{"PaperSize", "Letter"}});
-    const HDC dc = plat::CreateDC("PDF", kDevice, pdf.c_str(), nullptr);
+    const HDC dc = plat::CreateDC("PDF", Device, pdf.c_str(), nullptr);
     ASSERT_TRUE(dc);
     const int width = plat::GetDeviceCaps(dc, plat::HORZRES);
     const int height = plat::GetDeviceCaps(dc, plat::VERTRES);
@@ -418,8 +418,8 @@ TEST_F(PdfDriverTest, PaperIsTheSystemsUntilTheSetupSetsOne) {
         setenv("PAPERCONF", (test.configFile != nullptr ? config : missing).c_str(), 1);
         unsetenv("LC_ALL");
         setenv("LC_PAPER", test.locale, 1);
-        plat::WriteProfileString(kSection, "PaperSize", test.stored);
-        const HDC ic = plat::CreateIC("PDF", kDevice, "PDF:", nullptr);
+        plat::WriteProfileString(Section, "PaperSize", test.stored);
+        const HDC ic = plat::CreateIC("PDF", Device, "PDF:", nullptr);
         ASSERT_TRUE(ic);
         EXPECT_NEAR(plat::GetDeviceCaps(ic, plat::HORZRES), test.horzRes, 8);
         plat::DeleteDC(ic);
@@ -430,8 +430,8 @@ TEST_F(PdfDriverTest, PaperIsTheSystemsUntilTheSetupSetsOne) {
         SCOPED_TRACE("a folder as the paper file");
         unsetenv("PAPERSIZE");
         setenv("PAPERCONF", printer_test::TestFolder("paper").c_str(), 1);
-        plat::WriteProfileString(kSection, "PaperSize", nullptr);
-        const HDC ic = plat::CreateIC("PDF", kDevice, "PDF:", nullptr);
+        plat::WriteProfileString(Section, "PaperSize", nullptr);
+        const HDC ic = plat::CreateIC("PDF", Device, "PDF:", nullptr);
         ASSERT_TRUE(ic);
         const int width = plat::GetDeviceCaps(ic, plat::HORZRES) + 300;
         EXPECT_TRUE(width == 5100 || width == 4961 || width == 3496 || width == 7016) << width;
@@ -469,7 +469,7 @@ class PdfSaveDialogTest : public PdfDriverTest {
 protected:
     void SetUp() override {
         PdfDriverTest::SetUp();
-        WriteSection(kSection, {{"OutputFolder", ""}});
+        WriteSection(Section, {{"OutputFolder", ""}});
         // Each case starts from folders as the fixture left them, whichever ran before.
         for (const char* folder : {"My Documents", "pdf-out", "elsewhere"}) {
             fs::remove_all(fs::path(plat::WindowsDirectoryPath()) / folder);
@@ -491,7 +491,7 @@ protected:
         plat::detail::ScopedSetupDialogObserver observer([&](QDialog& dialog) {
             auto* files = qobject_cast<QFileDialog*>(&dialog);
             ++seen_.shown;
-            if (files == nullptr || dialog.objectName() != plat::detail::kPdfSaveDialogName || !dialog.isVisible()) {
+            if (files == nullptr || dialog.objectName() != plat::detail::PdfSaveDialogName || !dialog.isVisible()) {
                 ADD_FAILURE() << "not the save dialog: " << dialog.objectName().toStdString();
                 dialog.reject();
                 return;
@@ -506,7 +506,7 @@ protected:
                 dialog.reject();
             }
         });
-        const HDC dc = plat::CreateDC("PDF", kDevice, "PDF:", nullptr);
+        const HDC dc = plat::CreateDC("PDF", Device, "PDF:", nullptr);
         EXPECT_TRUE(dc);
         std::vector<int> results;
         results.push_back(plat::Escape(dc, plat::STARTDOC, 3, "ORB", nullptr));
@@ -578,7 +578,7 @@ TEST_F(PdfSaveDialogTest, AnInformationContextAsksNothing) {
         ++shown;
         dialog.reject();
     });
-    const HDC ic = plat::CreateIC("PDF", kDevice, "PDF:", nullptr);
+    const HDC ic = plat::CreateIC("PDF", Device, "PDF:", nullptr);
     ASSERT_TRUE(ic);
     EXPECT_GT(plat::GetDeviceCaps(ic, plat::HORZRES), 0);
     EXPECT_LE(plat::Escape(ic, plat::STARTDOC, 3, "ORB", nullptr), 0);

@@ -64,7 +64,7 @@ std::string Identifier(const std::string& bytes) {
     return std::regex_search(bytes, id, std::regex("/ID \\[<([0-9A-F]{32})> <\\1>\\]")) ? id[1].str() : "";
 }
 
-constexpr const char* kHeader = "%PDF-1.6\n%\xe2\xe3\xcf\xd3\n";
+constexpr const char* Header = "%PDF-1.6\n%\xe2\xe3\xcf\xd3\n";
 
 TEST(PdfFileWriter, ObjectsXrefAndTrailerAreWrittenExactly) {
     // Objects written out of their numbers' order: each xref entry still finds its own.
@@ -80,7 +80,7 @@ TEST(PdfFileWriter, ObjectsXrefAndTrailerAreWrittenExactly) {
     const std::string bytes = file.Bytes();
     const std::string id = Identifier(bytes);
     ASSERT_EQ(id.size(), 32U) << bytes;
-    const std::string expected = std::string(kHeader) +
+    const std::string expected = std::string(Header) +
                                  "2 0 obj\n<</Type /Catalog /Pages 1 0 R>>\nendobj\n"
                                  "1 0 obj\n<</Type /Pages /Kids [] /Count 0>>\nendobj\n"
                                  "3 0 obj\n<</Title (t)>>\nendobj\n"
@@ -128,8 +128,8 @@ TEST(PdfFileWriter, StreamsCarryTheirLengthAndInflateToTheirData) {
         // A stream compressed on the worker lands after what was written meanwhile.
         const std::size_t at = bytes.find(object);
         ASSERT_NE(at, std::string::npos) << c.what << "\n" << bytes;
-        EXPECT_EQ(at, c.soon ? std::string(kHeader).size() + std::string("2 0 obj\n<<>>\nendobj\n").size()
-                             : std::string(kHeader).size())
+        EXPECT_EQ(at, c.soon ? std::string(Header).size() + std::string("2 0 obj\n<<>>\nendobj\n").size()
+                             : std::string(Header).size())
             << c.what;
         EXPECT_EQ(Inflated(packed, c.data.size()), c.data) << c.what;
     }

@@ -91,7 +91,7 @@ private:
     std::map<int, std::string> objects_;
 };
 
-constexpr const char* kFace = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+constexpr const char* Face = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
 
 std::string CMap(const std::string& range, const std::string& chars) {
     return "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
@@ -103,8 +103,8 @@ std::string CMap(const std::string& range, const std::string& chars) {
 
 TEST(PdfFonts, ATrueTypeFaceIsOneCompositeFontOfItsUsedGlyphs) {
     FontDocument document;
-    PdfFace* face = document.Fonts().Open(kFace, 0);
-    ASSERT_NE(face, nullptr) << kFace;
+    PdfFace* face = document.Fonts().Open(Face, 0);
+    ASSERT_NE(face, nullptr) << Face;
     // Two letters as themselves, a glyph a shaper chose for two characters, and one for a
     // character outside the first plane.
     ASSERT_NE(face->Draw(U'A'), nullptr);
@@ -148,13 +148,13 @@ TEST(PdfFonts, ATrueTypeFaceIsOneCompositeFontOfItsUsedGlyphs) {
     const std::string program = document.Stream(1);
     ASSERT_GE(program.size(), 4U);
     EXPECT_EQ(program.substr(0, 4), std::string("\0\1\0\0", 4));
-    EXPECT_LT(program.size() * 10, std::filesystem::file_size(kFace));
+    EXPECT_LT(program.size() * 10, std::filesystem::file_size(Face));
 }
 
 TEST(PdfFonts, CharactersAFaceLacksAreBoxesOfAnOutlineFontEachReadBackAsItself) {
     FontDocument document;
-    PdfFace* face = document.Fonts().Open(kFace, 0);
-    ASSERT_NE(face, nullptr) << kFace;
+    PdfFace* face = document.Fonts().Open(Face, 0);
+    ASSERT_NE(face, nullptr) << Face;
     struct Case {
         char32_t character;
         std::uint16_t code;
@@ -189,8 +189,8 @@ TEST(PdfFonts, CharactersAFaceLacksAreBoxesOfAnOutlineFontEachReadBackAsItself) 
 
 TEST(PdfFonts, AToUnicodeMapHoldsAHundredCodesASection) {
     FontDocument document;
-    PdfFace* face = document.Fonts().Open(kFace, 0);
-    ASSERT_NE(face, nullptr) << kFace;
+    PdfFace* face = document.Fonts().Open(Face, 0);
+    ASSERT_NE(face, nullptr) << Face;
     int drawn = 0;
     for (char32_t c = U'\u0400'; c < U'\u0500' && drawn < 150; ++c) {
         drawn += face->Draw(c) != nullptr ? 1 : 0;

@@ -29,9 +29,9 @@ namespace {
 namespace fs = std::filesystem;
 using plat::HDC;
 
-constexpr const char* kDevice = "PDF File";
-constexpr const char* kSection = "PDF File,PDF:";
-constexpr printer_test::JobLayout kLayout{100, 600, 120};
+constexpr const char* Device = "PDF File";
+constexpr const char* Section = "PDF File,PDF:";
+constexpr printer_test::JobLayout Layout{100, 600, 120};
 
 class PdfPageDeviceTest : public ::testing::Test {
 protected:
@@ -40,14 +40,14 @@ protected:
         folder_ = printer_test::TestFolder("pdf-pages");
         fs::remove_all(folder_);
         fs::create_directories(folder_);
-        printer_test::WriteSection(kSection, {{"OutputFolder", folder_.string()}, {"PaperSize", "A4"}});
+        printer_test::WriteSection(Section, {{"OutputFolder", folder_.string()}, {"PaperSize", "A4"}});
     }
 
     /// Prints the pages through the PDF printer; the path of the file it wrote.
     fs::path Print(const std::vector<std::vector<std::string>>& pages) {
-        const HDC dc = plat::CreateDC("PDF", kDevice, "PDF:", nullptr);
+        const HDC dc = plat::CreateDC("PDF", Device, "PDF:", nullptr);
         EXPECT_TRUE(dc);
-        EXPECT_EQ(printer_test::PrintPages(dc, pages, "pages", kLayout), 1);
+        EXPECT_EQ(printer_test::PrintPages(dc, pages, "pages", Layout), 1);
         return folder_ / "pages.pdf";
     }
 
@@ -134,7 +134,7 @@ TEST_F(PdfPageDeviceTest, EmbeddedFontsAreSubsets) {
 }
 
 TEST_F(PdfPageDeviceTest, WhiteCoversWhatIsUnderItAndTextOverWhiteShows) {
-    const HDC dc = plat::CreateDC("PDF", kDevice, "PDF:", nullptr);
+    const HDC dc = plat::CreateDC("PDF", Device, "PDF:", nullptr);
     ASSERT_TRUE(dc);
     ASSERT_GT(plat::Escape(dc, plat::STARTDOC, 5, "white", nullptr), 0);
     plat::LOGFONT font;
@@ -164,22 +164,22 @@ TEST_F(PdfPageDeviceTest, WhiteCoversWhatIsUnderItAndTextOverWhiteShows) {
 }
 
 TEST_F(PdfPageDeviceTest, CharactersPastTheSheetsEdgeAreNotInTheText) {
-    const HDC info = plat::CreateIC("PDF", kDevice, "PDF:", nullptr);
+    const HDC info = plat::CreateIC("PDF", Device, "PDF:", nullptr);
     ASSERT_TRUE(info);
     const int width = plat::GetDeviceCaps(info, plat::HORZRES);
-    const plat::TEXTMETRIC metrics = printer_test::MetricsOf(info, "DejaVu Sans Mono", kLayout.FontHeight);
+    const plat::TEXTMETRIC metrics = printer_test::MetricsOf(info, "DejaVu Sans Mono", Layout.FontHeight);
     plat::DeleteDC(info);
     // The sheet's edge lies the unprintable quarter inch past the printable width. Three
     // characters fit before it; the rest of the line would be off the sheet.
-    const int sheetRight = width + plat::detail::kPdfUnitsPerInch / 4;
-    const HDC dc = plat::CreateDC("PDF", kDevice, "PDF:", nullptr);
+    const int sheetRight = width + plat::detail::PdfUnitsPerInch / 4;
+    const HDC dc = plat::CreateDC("PDF", Device, "PDF:", nullptr);
     ASSERT_TRUE(dc);
     const int step = metrics.tmAveCharWidth;
     ASSERT_GT(step, 0);
     const std::string line = "ABCDEFGHIJ";
     ASSERT_GT(plat::Escape(dc, plat::STARTDOC, 4, "edge", nullptr), 0);
     plat::LOGFONT font;
-    font.lfHeight = static_cast<std::int16_t>(kLayout.FontHeight);
+    font.lfHeight = static_cast<std::int16_t>(Layout.FontHeight);
     std::strcpy(font.lfFaceName, "DejaVu Sans Mono");
     const plat::HFONT created = plat::CreateFontIndirect(&font);
     const plat::HFONT previous = plat::SelectObject(dc, created);
@@ -191,7 +191,7 @@ TEST_F(PdfPageDeviceTest, CharactersPastTheSheetsEdgeAreNotInTheText) {
     const std::string pdfInfo = printer_test::PdfInfo(folder_ / "edge.pdf");
     std::smatch size;
     ASSERT_TRUE(std::regex_search(pdfInfo, size, std::regex("Page size: +([0-9.]+) x"))) << pdfInfo;
-    EXPECT_NEAR(std::stod(size[1]) * plat::detail::kPdfUnitsPerInch / 72, width + plat::detail::kPdfUnitsPerInch / 2.0,
+    EXPECT_NEAR(std::stod(size[1]) * plat::detail::PdfUnitsPerInch / 72, width + plat::detail::PdfUnitsPerInch / 2.0,
                 2)
         << "the printable area stands a quarter inch inside each edge";
     const std::string text = printer_test::PdfText(folder_ / "edge.pdf");
@@ -354,22 +354,22 @@ std::size_t Occurrences(const std::string& text, const std::string& part) {
 /// One job of lines in a face, with a document title of its own when one is given.
 fs::path PrintLines(const fs::path& folder, const char* face, int weight, const std::vector<std::string>& lines,
                     const char* documentTitle) {
-    const HDC dc = plat::CreateDC("PDF", kDevice, "PDF:", nullptr);
+    const HDC dc = plat::CreateDC("PDF", Device, "PDF:", nullptr);
     EXPECT_TRUE(dc);
     if (documentTitle != nullptr) {
         EXPECT_TRUE(plat::SetJobDocumentTitle(dc, documentTitle));
     }
     EXPECT_GT(plat::Escape(dc, plat::STARTDOC, 3, "ORB", nullptr), 0);
     plat::LOGFONT font;
-    font.lfHeight = static_cast<std::int16_t>(kLayout.FontHeight);
+    font.lfHeight = static_cast<std::int16_t>(Layout.FontHeight);
     font.lfWeight = static_cast<std::int16_t>(weight);
     std::strcpy(font.lfFaceName, face);
     const plat::HFONT created = plat::CreateFontIndirect(&font);
     const plat::HFONT previous = plat::SelectObject(dc, created);
-    int y = kLayout.Margin;
+    int y = Layout.Margin;
     for (const std::string& line : lines) {
-        plat::TextOut(dc, kLayout.Margin, y, line.c_str(), static_cast<int>(line.size()));
-        y += kLayout.LineStep;
+        plat::TextOut(dc, Layout.Margin, y, line.c_str(), static_cast<int>(line.size()));
+        y += Layout.LineStep;
     }
     EXPECT_GT(plat::Escape(dc, plat::ENDDOC, 0, nullptr, nullptr), 0);
     plat::SelectObject(dc, previous);
@@ -495,7 +495,7 @@ TEST_F(PdfPageDeviceTest, ARightToLeftWordTurnsWithinALineThatKeepsItsOrder) {
     const double shin = left("\xd7\xa9");
     const double lamed = left("\xd7\x9c");
     const double ab = left("ab");
-    EXPECT_NEAR(one * 600 / 72 - 150, kLayout.Margin, 30) << "the line starts where it was drawn\n" << boxes;
+    EXPECT_NEAR(one * 600 / 72 - 150, Layout.Margin, 30) << "the line starts where it was drawn\n" << boxes;
     EXPECT_LT(one, lamed) << boxes;
     EXPECT_LT(lamed, shin) << "the word's first letter stands right of its second";
     EXPECT_LT(shin, ab) << "what follows the word stays after it";

@@ -15,7 +15,7 @@
 namespace {
 
 using plat::detail::AppendNumber;
-using plat::detail::kLargestNumber;
+using plat::detail::LargestNumber;
 
 TEST(PdfSyntax, NumbersAreWrittenAsShortAsTheirPrecisionAllows) {
     struct Case {
@@ -45,8 +45,8 @@ TEST(PdfSyntax, ANumberNoReaderTakesIsRefused) {
         {std::numeric_limits<double>::infinity(), "1000000000"},
         {-std::numeric_limits<double>::infinity(), "-1000000000"},
         {1e300, "1000000000"},
-        {-3 * kLargestNumber, "-1000000000"},
-        {kLargestNumber + 1, "1000000000"},
+        {-3 * LargestNumber, "-1000000000"},
+        {LargestNumber + 1, "1000000000"},
         {std::numeric_limits<double>::lowest(), "-1000000000"},
     };
     for (const Case& c : cases) {

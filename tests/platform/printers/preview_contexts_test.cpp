@@ -20,8 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 using plat::HDC;
 
-constexpr const char* kDevice = "PDF File";
-constexpr const char* kSection = "PDF File,PDF:";
+constexpr const char* Device = "PDF File";
+constexpr const char* Section = "PDF File,PDF:";
 
 class PreviewContextsTest : public ::testing::Test {
 protected:
@@ -29,7 +29,7 @@ protected:
         printer_test::CancelJob = false;
         folder_ = printer_test::TestFolder("preview-out");
         printer_test::WriteSection(
-            kSection, {{"OutputFolder", folder_.string()}, {"PaperSize", "A4"}, {"Orientation", "Portrait"}});
+            Section, {{"OutputFolder", folder_.string()}, {"PaperSize", "A4"}, {"Orientation", "Portrait"}});
     }
 
     static int PrintPages(HDC dc, const std::vector<std::vector<std::string>>& pages) {
@@ -49,7 +49,7 @@ TEST_F(PreviewContextsTest, TheJobBecomesPagesInMemoryWithoutAQuestionOrAFile) {
     });
     plat::PreviewPages pages;
     EXPECT_FALSE(pages.Ready());
-    ASSERT_EQ(PrintPages(plat::CreatePreviewDC("PDF", kDevice, "PDF:", pages), {{"first page"}, {"second page"}}), 1);
+    ASSERT_EQ(PrintPages(plat::CreatePreviewDC("PDF", Device, "PDF:", pages), {{"first page"}, {"second page"}}), 1);
     EXPECT_EQ(asked, 0) << "the preview asked where the file goes";
     EXPECT_TRUE(FolderIsEmpty());
     ASSERT_TRUE(pages.Ready());
@@ -76,10 +76,10 @@ TEST_F(PreviewContextsTest, APreviewContextAnswersAsThePrintersOwn) {
     const Case cases[] = {{"A4", "Portrait"}, {"Letter", "Landscape"}, {"A5", "Portrait"}};
     for (const Case& test : cases) {
         SCOPED_TRACE(std::string(test.paper) + " " + test.orientation);
-        printer_test::WriteSection(kSection, {{"PaperSize", test.paper}, {"Orientation", test.orientation}});
+        printer_test::WriteSection(Section, {{"PaperSize", test.paper}, {"Orientation", test.orientation}});
         plat::PreviewPages pages;
-        const HDC printer = plat::CreateDC("PDF", kDevice, "PDF:", nullptr);
-        const HDC preview = plat::CreatePreviewDC("PDF", kDevice, "PDF:", pages);
+        const HDC printer = plat::CreateDC("PDF", Device, "PDF:", nullptr);
+        const HDC preview = plat::CreatePreviewDC("PDF", Device, "PDF:", pages);
         ASSERT_TRUE(printer);
         ASSERT_TRUE(preview);
         for (const int cap : {plat::HORZRES, plat::VERTRES, plat::LOGPIXELSX, plat::LOGPIXELSY}) {
@@ -94,10 +94,10 @@ TEST_F(PreviewContextsTest, APreviewContextAnswersAsThePrintersOwn) {
 
 TEST_F(PreviewContextsTest, ACancelledPreviewLeavesThePagesAsTheyWere) {
     plat::PreviewPages pages;
-    ASSERT_EQ(PrintPages(plat::CreatePreviewDC("PDF", kDevice, "PDF:", pages), {{"kept"}}), 1);
+    ASSERT_EQ(PrintPages(plat::CreatePreviewDC("PDF", Device, "PDF:", pages), {{"kept"}}), 1);
     const std::string kept = pages.Document();
     printer_test::CancelJob = true;
-    EXPECT_EQ(PrintPages(plat::CreatePreviewDC("PDF", kDevice, "PDF:", pages), {{"one"}, {"two"}}), plat::SP_APPABORT);
+    EXPECT_EQ(PrintPages(plat::CreatePreviewDC("PDF", Device, "PDF:", pages), {{"one"}, {"two"}}), plat::SP_APPABORT);
     EXPECT_EQ(pages.Document(), kept);
     EXPECT_EQ(pages.PageCount(), 1);
     EXPECT_TRUE(FolderIsEmpty());
@@ -106,13 +106,13 @@ TEST_F(PreviewContextsTest, ACancelledPreviewLeavesThePagesAsTheyWere) {
 TEST_F(PreviewContextsTest, ADriverThatDrawsNoPagesHasNoPreview) {
     plat::PreviewPages pages;
     EXPECT_FALSE(plat::CreatePreviewDC("TEST", "Test", "LPT1:", pages));
-    EXPECT_FALSE(plat::CreatePreviewDC("NOSUCH", kDevice, "PDF:", pages));
+    EXPECT_FALSE(plat::CreatePreviewDC("NOSUCH", Device, "PDF:", pages));
     EXPECT_FALSE(pages.Ready());
 }
 
 TEST_F(PreviewContextsTest, APageIsDrawnScaledIntoItsRectangleAndOnlyWhereItIsVisible) {
     plat::PreviewPages pages;
-    ASSERT_EQ(PrintPages(plat::CreatePreviewDC("PDF", kDevice, "PDF:", pages), {{"MMMMMMMMMMMMMMMMMMMMMMMMMMMMMM"}}),
+    ASSERT_EQ(PrintPages(plat::CreatePreviewDC("PDF", Device, "PDF:", pages), {{"MMMMMMMMMMMMMMMMMMMMMMMMMMMMMM"}}),
               1);
     const HDC memory = plat::CreateCompatibleDC(HDC());
     const plat::HBITMAP bitmap = plat::CreateCompatibleBitmap(memory, 400, 400);

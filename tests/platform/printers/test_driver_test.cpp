@@ -24,9 +24,9 @@ using plat::HWND;
 using printer_test::ReadLines;
 using printer_test::WriteSection;
 
-constexpr const char* kDevice = "Test Printer";
-constexpr const char* kPort = "LPT1:";
-constexpr const char* kSection = "Test Printer,LPT1:";
+constexpr const char* Device = "Test Printer";
+constexpr const char* TestPort = "LPT1:";
+constexpr const char* Section = "Test Printer,LPT1:";
 
 int abortCalls = 0;
 int abortAfterCalls = -1;  // the call from which the procedure asks to cancel; -1 never
@@ -44,7 +44,7 @@ protected:
         abortCalls = 0;
         abortAfterCalls = -1;
         log_ = printer_test::TestFolder("logs") / "job.log";
-        WriteSection(kSection, {{"Log", log_.string()}});
+        WriteSection(Section, {{"Log", log_.string()}});
     }
 
     // The lines of the job log this driver promises (drawing-state lines of the context left out).
@@ -70,7 +70,7 @@ protected:
 };
 
 TEST_F(TestDriverTest, LogsEveryCallOfAJobInOrder) {
-    const HDC dc = plat::CreateDC("TEST", kDevice, kPort, nullptr);
+    const HDC dc = plat::CreateDC("TEST", Device, TestPort, nullptr);
     ASSERT_TRUE(dc);
     EXPECT_EQ(plat::Escape(dc, plat::SETABORTPROC, 0, AbortProcArgument(), nullptr), 1);
     EXPECT_EQ(StartDoc(dc, "ORB"), 1);
@@ -125,8 +125,8 @@ TEST_F(TestDriverTest, FailedEscapeReturnsMinusOneAndDoesNothing) {
     for (const FailCase& test : cases) {
         SCOPED_TRACE(test.fail);
         std::filesystem::remove(log_);
-        WriteSection(kSection, {{"Fail", test.fail}});
-        const HDC dc = plat::CreateDC("TEST", kDevice, kPort, nullptr);
+        WriteSection(Section, {{"Fail", test.fail}});
+        const HDC dc = plat::CreateDC("TEST", Device, TestPort, nullptr);
         ASSERT_TRUE(dc);
         std::vector<int> results;
         results.push_back(plat::Escape(dc, plat::SETABORTPROC, 0, AbortProcArgument(), nullptr));
@@ -143,7 +143,7 @@ TEST_F(TestDriverTest, FailedEscapeReturnsMinusOneAndDoesNothing) {
 
 TEST_F(TestDriverTest, AbortProcedureReturningZeroCancelsTheJob) {
     abortAfterCalls = 2;  // go on after page 1, cancel after page 2
-    const HDC dc = plat::CreateDC("TEST", kDevice, kPort, nullptr);
+    const HDC dc = plat::CreateDC("TEST", Device, TestPort, nullptr);
     ASSERT_TRUE(dc);
     ASSERT_EQ(plat::Escape(dc, plat::SETABORTPROC, 0, AbortProcArgument(), nullptr), 1);
     ASSERT_EQ(StartDoc(dc, "ORB"), 1);
@@ -178,7 +178,7 @@ TEST_F(TestDriverTest, ContextDeletedWithoutEndDocDiscardsItsJob) {
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         std::filesystem::remove(log_);
-        const HDC dc = plat::CreateDC("TEST", kDevice, kPort, nullptr);
+        const HDC dc = plat::CreateDC("TEST", Device, TestPort, nullptr);
         ASSERT_TRUE(dc);
         if (test.startDoc) {
             ASSERT_EQ(StartDoc(dc, "ORB"), 1);
@@ -195,8 +195,8 @@ TEST_F(TestDriverTest, ContextDeletedWithoutEndDocDiscardsItsJob) {
 }
 
 TEST_F(TestDriverTest, InformationContextAnswersFromTheSection) {
-    WriteSection(kSection, {{"LogPixelsX", "240"}, {"LogPixelsY", "144"}, {"HorzRes", "1920"}, {"VertRes", "1584"}});
-    const HDC ic = plat::CreateIC("test.drv", kDevice, kPort, nullptr);
+    WriteSection(Section, {{"LogPixelsX", "240"}, {"LogPixelsY", "144"}, {"HorzRes", "1920"}, {"VertRes", "1584"}});
+    const HDC ic = plat::CreateIC("test.drv", Device, TestPort, nullptr);
     ASSERT_TRUE(ic);
     EXPECT_EQ(plat::GetDeviceCaps(ic, plat::LOGPIXELSX), 240);
     EXPECT_EQ(plat::GetDeviceCaps(ic, plat::LOGPIXELSY), 144);
@@ -239,9 +239,9 @@ std::vector<Report> Enumerate(HDC dc, const char* face, plat::FONTENUMPROC proc 
 }
 
 TEST_F(TestDriverTest, EnumFontsReportsTheSectionsFonts) {
-    WriteSection(kSection, {{"Fonts", "Line Printer:1:50,42,25;Courier:2:42,33;Tms Rmn:0:60;courier:2:20"},
+    WriteSection(Section, {{"Fonts", "Line Printer:1:50,42,25;Courier:2:42,33;Tms Rmn:0:60;courier:2:20"},
                             {"ExternalLeading", "4"}});
-    const HDC ic = plat::CreateIC("TEST", kDevice, kPort, nullptr);
+    const HDC ic = plat::CreateIC("TEST", Device, TestPort, nullptr);
     ASSERT_TRUE(ic);
 
     const std::vector<Report> faces = {
@@ -264,8 +264,8 @@ TEST_F(TestDriverTest, EnumFontsReportsTheSectionsFonts) {
 }
 
 TEST_F(TestDriverTest, TextMetricsHeightIsTheRequestedHeightPlusExternalLeading) {
-    WriteSection(kSection, {{"ExternalLeading", "7"}});
-    const HDC ic = plat::CreateIC("TEST", kDevice, kPort, nullptr);
+    WriteSection(Section, {{"ExternalLeading", "7"}});
+    const HDC ic = plat::CreateIC("TEST", Device, TestPort, nullptr);
     ASSERT_TRUE(ic);
     for (int height : {17, 23, 42, 101}) {
         const plat::TEXTMETRIC metrics = printer_test::MetricsOf(ic, "Courier", height);
@@ -317,9 +317,9 @@ class TestDriverExportsTest : public TestDriverTest, public ::testing::WithParam
 
 TEST_P(TestDriverExportsTest, OffersTheExportsItsSectionNames) {
     const ExportsCase& test = GetParam();
-    WriteSection("windows", {{"device", std::string(kDevice) + ",TEST," + kPort}});
+    WriteSection("windows", {{"device", std::string(Device) + ",TEST," + TestPort}});
     if (test.exports != nullptr) {
-        WriteSection(kSection, {{"Exports", test.exports}});
+        WriteSection(Section, {{"Exports", test.exports}});
     }
     plat::RegisterPrinterDrivers();
     const HINSTANCE module = plat::LoadLibrary("TEST.DRV");
@@ -332,12 +332,12 @@ TEST_P(TestDriverExportsTest, OffersTheExportsItsSectionNames) {
     if (ext != nullptr) {
         plat::DEVMODE scratch;
         const auto proc = reinterpret_cast<plat::EXTDEVICEMODEPROC>(ext);
-        EXPECT_EQ(proc(HWND(), module, &scratch, kDevice, kPort, &scratch, nullptr, plat::DM_PROMPT | plat::DM_UPDATE),
+        EXPECT_EQ(proc(HWND(), module, &scratch, Device, TestPort, &scratch, nullptr, plat::DM_PROMPT | plat::DM_UPDATE),
                   plat::IDOK);
         expected.push_back("EXTDEVICEMODE Test Printer LPT1: 5");
     }
     if (old != nullptr) {
-        EXPECT_TRUE(reinterpret_cast<plat::DEVICEMODEPROC>(old)(HWND(), module, kDevice, kPort));
+        EXPECT_TRUE(reinterpret_cast<plat::DEVICEMODEPROC>(old)(HWND(), module, Device, TestPort));
         expected.push_back("DEVICEMODE Test Printer LPT1:");
     }
     EXPECT_EQ(JobLines(), expected);

@@ -273,14 +273,14 @@ TEST_F(UserDialogs, EnterWithoutADefaultButtonSendsIdOkAndAFocusedButtonIsPresse
     EXPECT_EQ(Commands(dialog), (std::vector<std::pair<int, int>>{{11, BN_CLICKED}}));
 }
 
-constexpr const char* kOkCancelEditTemplate =
+constexpr const char* OkCancelEditTemplate =
     "dialog 10 10 120 60\nstyle WS_POPUP WS_CAPTION\ncaption \"Looks\"\n"
     "control 10 Edit 5 5 60 12 \"\" WS_BORDER WS_TABSTOP\n"
     "control 1 Button 5 25 40 14 \"OK\" BS_DEFPUSHBUTTON WS_TABSTOP\n"
     "control 2 Button 50 25 40 14 \"Cancel\" WS_TABSTOP\n";
 
 TEST_F(UserDialogs, TheDefaultLookFollowsTheFocusedPushButtonAndReturnsToTheDefaultOne) {
-    const HWND dialog = OpenText(kOkCancelEditTemplate);
+    const HWND dialog = OpenText(OkCancelEditTemplate);
     ASSERT_TRUE(dialog);
     const auto looksDefault = [&](int id) {
         auto* button = qobject_cast<QPushButton*>(Widget(GetDlgItem(dialog, id)));
@@ -313,7 +313,7 @@ TEST_F(UserDialogs, TheDefaultLookFollowsTheFocusedPushButtonAndReturnsToTheDefa
 }
 
 TEST_F(UserDialogs, FocusingTheDialogFocusesTheControlThatHadItElseTheFirstTabStop) {
-    const HWND dialog = OpenText(kOkCancelEditTemplate);
+    const HWND dialog = OpenText(OkCancelEditTemplate);
     ASSERT_TRUE(dialog);
     EXPECT_EQ(GetDlgCtrlID(GetFocus()), 10);
     SetFocus(GetDlgItem(dialog, 2));

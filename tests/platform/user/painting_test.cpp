@@ -309,20 +309,20 @@ TEST_F(PaintModel, WhatIsInvalidatedDuringAPaintIsPaintedNext) {
 }
 
 TEST_F(PaintModel, AResizeRepaintsAllWithTheRedrawStylesElseOnlyTheNewStrips) {
-    constexpr const char* kPlainClass = "RecordingWindowWithoutRedrawStyles";
+    constexpr const char* PlainClass = "RecordingWindowWithoutRedrawStyles";
     WNDCLASS plain;
     plain.style = 0;
     plain.lpfnWndProc = &testing_support::RecordingProc;
     plain.hInstance = GetProgramInstance();
     plain.hbrBackground = HBRUSH(static_cast<std::uint16_t>(COLOR_WINDOW + 1));
-    plain.lpszClassName = kPlainClass;
+    plain.lpszClassName = PlainClass;
     RegisterClass(&plain);
     const struct {
         const char* className;
         RECT painted;  // for a client grown from 200 x 100 to 240 x 100
     } cases[] = {
-        {testing_support::kTestClass, RECT{0, 0, 240, 100}},
-        {kPlainClass, RECT{200, 0, 240, 100}},
+        {testing_support::TestClass, RECT{0, 0, 240, 100}},
+        {PlainClass, RECT{200, 0, 240, 100}},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.className);
@@ -340,7 +340,7 @@ TEST_F(PaintModel, AResizeRepaintsAllWithTheRedrawStylesElseOnlyTheNewStrips) {
         DestroyWindow(window_);
         Forget();
     }
-    UnregisterClass(kPlainClass, GetProgramInstance());
+    UnregisterClass(PlainClass, GetProgramInstance());
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ inline BOOL RecordingDialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     return message == WM_INITDIALOG ? TRUE : FALSE;
 }
 
-inline constexpr const char* kTestClass = "RecordingWindow";
+inline constexpr const char* TestClass = "RecordingWindow";
 
 class WindowTest : public ::testing::Test {
 protected:
@@ -72,7 +72,7 @@ protected:
         wc.hInstance = GetProgramInstance();
         wc.hCursor = LoadCursor(HINSTANCE(), IDC_ARROW);
         wc.hbrBackground = HBRUSH(static_cast<std::uint16_t>(COLOR_WINDOW + 1));
-        wc.lpszClassName = kTestClass;
+        wc.lpszClassName = TestClass;
         RegisterClass(&wc);  // already there when several tests share one process
     }
 
@@ -87,7 +87,7 @@ protected:
     }
 
     HWND MakeWindow(DWORD style = WS_OVERLAPPEDWINDOW, int width = 320, int height = 240, HMENU menu = HMENU()) {
-        const HWND hwnd = CreateWindow(kTestClass, "Test", style, 30, 40, width, height, HWND(), menu,
+        const HWND hwnd = CreateWindow(TestClass, "Test", style, 30, 40, width, height, HWND(), menu,
                                        GetProgramInstance(), nullptr);
         made_.push_back(hwnd);
         return hwnd;

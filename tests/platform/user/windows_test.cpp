@@ -18,7 +18,7 @@ using testing_support::WindowTest;
 class UserWindows : public WindowTest {};
 
 TEST_F(UserWindows, CreationSendsCreateWithTheArgumentsAndDispatchesToTheProcedure) {
-    const HWND hwnd = CreateWindow(testing_support::kTestClass, "Title", WS_OVERLAPPEDWINDOW, 10, 20, 300, 200,
+    const HWND hwnd = CreateWindow(testing_support::TestClass, "Title", WS_OVERLAPPEDWINDOW, 10, 20, 300, 200,
                                    HWND(), HMENU(), GetProgramInstance(), nullptr);
     ASSERT_TRUE(hwnd);
     Keep(hwnd);
@@ -49,7 +49,7 @@ TEST_F(UserWindows, CreateParamsReachWmCreate) {
         }
         return std::nullopt;
     };
-    Keep(CreateWindow(testing_support::kTestClass, "", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, HWND(), HMENU(),
+    Keep(CreateWindow(testing_support::TestClass, "", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, HWND(), HMENU(),
                       GetProgramInstance(), &cookie));
     EXPECT_EQ(seen, &cookie);
 }
@@ -153,7 +153,7 @@ TEST_F(UserWindows, MinimisingSendsSizeMinimizedWithNoSizeAndRestoringTheSizeAga
 
 TEST_F(UserWindows, ChildrenAreDestroyedWithTheirParentAfterIt) {
     const HWND parent = MakeWindow();
-    const HWND child = MakeChild(testing_support::kTestClass, 0, 0, 0, 50, 50, parent, 10);
+    const HWND child = MakeChild(testing_support::TestClass, 0, 0, 0, 50, 50, parent, 10);
     const HWND grandChild = MakeChild("Button", BS_PUSHBUTTON, 0, 0, 20, 20, child, 11);
     ASSERT_TRUE(child);
     ASSERT_TRUE(grandChild);
@@ -197,7 +197,7 @@ TEST_F(UserWindows, AClosingActivePopupHandsTheActivationToItsOwner) {
     const HWND owner = MakeWindow();
     ShowWindow(owner, SW_SHOW);
     for (const bool destroy : {true, false}) {
-        const HWND popup = CreateWindow(testing_support::kTestClass, "Popup", WS_POPUP | WS_CAPTION, 100, 100, 350,
+        const HWND popup = CreateWindow(testing_support::TestClass, "Popup", WS_POPUP | WS_CAPTION, 100, 100, 350,
                                         95, owner, HMENU(), GetProgramInstance(), nullptr);
         ASSERT_TRUE(popup);
         ShowWindow(popup, SW_SHOW);
@@ -252,8 +252,8 @@ TEST_F(UserWindows, WindowLongsHoldUserDataStyleAndTheProcedure) {
     EXPECT_EQ(SendMessage(hwnd, WM_USER + 1, 0, 0), 1234) << "messages now reach the new procedure";
 
     char name[32];
-    EXPECT_EQ(GetClassName(hwnd, name, sizeof name), static_cast<int>(std::strlen(testing_support::kTestClass)));
-    EXPECT_STREQ(name, testing_support::kTestClass);
+    EXPECT_EQ(GetClassName(hwnd, name, sizeof name), static_cast<int>(std::strlen(testing_support::TestClass)));
+    EXPECT_STREQ(name, testing_support::TestClass);
 }
 
 TEST_F(UserWindows, EnableWindowTellsTheWindowAndKeepsTheUsersInputFromIt) {
