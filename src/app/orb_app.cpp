@@ -7,12 +7,12 @@
 #include <string>
 #include <utility>
 
-OrbApp::OrbApp(std::string startFile) : fw::Application("ORB"), StartFile(std::move(startFile)) {}
+OrbApp::OrbApp(std::string startFile) : fw::Application("ORB"), startFile_(std::move(startFile)) {}
 
 std::unique_ptr<fw::Window> OrbApp::MakeMainWindow() {
     auto window = std::make_unique<OrbWindow>(nullptr, "ORB");
     AppMainWindow = window.get();
-    window->OpenAtStart(StartFile.c_str());
+    window->OpenAtStart(startFile_.c_str());
     return window;
 }
 

@@ -20,7 +20,7 @@ protected:
     std::unique_ptr<fw::Window> MakeMainWindow() override;
 
 private:
-    std::string StartFile;
+    std::string startFile_;
 };
 
 /// Tells the user, before the main window comes, that WIN.INI could not be made where it

@@ -173,17 +173,17 @@ void OrbWindow::SetupWindow() {
         ViewPane->Send(plat::WM_SETFONT, plat::GetStockObject(plat::OEM_FIXED_FONT).value, plat::TRUE);
     }
     UpdateInfoPanels();
-    if (!StartFile.empty()) {
+    if (!startFile_.empty()) {
         // Posted: the file is read once the window is on the screen, as after File Open.
         plat::PostMessage(Handle(), WM_OPENATSTART, 0, 0);
     }
 }
 
-void OrbWindow::OpenAtStart(const char* path) { StartFile = path != nullptr ? path : ""; }
+void OrbWindow::OpenAtStart(const char* path) { startFile_ = path != nullptr ? path : ""; }
 
 void OrbWindow::OpenStartFile(fw::Message& /*msg*/) {
-    const std::string path = std::move(StartFile);
-    StartFile.clear();
+    const std::string path = std::move(startFile_);
+    startFile_.clear();
     if (!path.empty()) {
         OpenNamedDocument(*this, path.c_str());
     }

@@ -157,7 +157,7 @@ private:
     BitmapButton* ToolbarButton(int id) const;
 
     /// The file named on the command line; empty once opened or when there was none.
-    std::string StartFile;
+    std::string startFile_;
 };
 
 /// The one main window, set when OrbApp makes it.

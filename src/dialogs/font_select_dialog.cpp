@@ -55,12 +55,12 @@ const fw::ResponseTable FontSelectDialog::Responses{
 
 FontSelectDialog::FontSelectDialog(fw::WindowObject* parent, ListingSettings& settings, PrinterFontList& fonts,
                                    const char* resourceName)
-    : fw::Dialog(parent, resourceName), Settings(settings), Fonts(fonts) {}
+    : fw::Dialog(parent, resourceName), settings_(settings), fonts_(fonts) {}
 
 void FontSelectDialog::SetupWindow() {
     fw::Dialog::SetupWindow();
-    PrinterFontList& fonts = Fonts;
-    const FontChoice& choice = Settings.Font;
+    PrinterFontList& fonts = fonts_;
+    const FontChoice& choice = settings_.Font;
     // The list does not sort, so list position i is catalogue index i.
     for (std::int16_t i = 0; i < fonts.Count(); ++i) {
         SendItemMessage(FaceList, plat::LB_ADDSTRING, 0,
@@ -81,9 +81,9 @@ void FontSelectDialog::SetupWindow() {
 
 void FontSelectDialog::FillSizes() {
     SendItemMessage(SizeList, plat::LB_RESETCONTENT);
-    PrinterFontList& fonts = Fonts;
+    PrinterFontList& fonts = fonts_;
     const long pixelsPerInch = fonts.LogPixelsY();
-    const std::int16_t index = Settings.Font.FaceIndex;
+    const std::int16_t index = settings_.Font.FaceIndex;
     // A face index the catalogue does not hold has no sizes to show.
     if (index < 0 || index >= fonts.Count()) {
         return;
@@ -115,7 +115,7 @@ void FontSelectDialog::PickFace(fw::Message& message) {
     if (index == plat::LB_ERR) {
         return;
     }
-    Settings.Font.FaceIndex = static_cast<std::int16_t>(index);
+    settings_.Font.FaceIndex = static_cast<std::int16_t>(index);
     FillSizes();
 }
 
@@ -134,7 +134,7 @@ void FontSelectDialog::PickSize(fw::Message& message) {
     }
     char text[SizeTextSize] = {};
     SendItemMessage(SizeList, plat::LB_GETTEXT, static_cast<plat::WPARAM>(index), reinterpret_cast<plat::LPARAM>(text));
-    Settings.Font.FontSize = static_cast<std::int16_t>(ReadSizeText(text));
+    settings_.Font.FontSize = static_cast<std::int16_t>(ReadSizeText(text));
 }
 
 void FontSelectDialog::PickStyle(fw::Message& message) {
@@ -148,7 +148,7 @@ void FontSelectDialog::PickStyle(fw::Message& message) {
     for (const int button : {NormalButton, BoldButton, ItalicButton}) {
         SendItemMessage(button, plat::BM_SETCHECK, button == clicked ? 1 : 0);
     }
-    FontChoice& choice = Settings.Font;
+    FontChoice& choice = settings_.Font;
     choice.Normal = clicked == NormalButton ? 1 : 0;
     choice.Bold = clicked == BoldButton ? 1 : 0;
     choice.Italic = clicked == ItalicButton ? 1 : 0;

@@ -40,6 +40,6 @@ protected:
     const fw::ResponseTable& GetResponseTable() const override { return Responses; }
 
 private:
-    ListingSettings& Settings;
-    PrinterFontList& Fonts;
+    ListingSettings& settings_;
+    PrinterFontList& fonts_;
 };

@@ -41,13 +41,13 @@ const fw::ResponseTable PageLayoutDialog::Responses{
     }};
 
 PageLayoutDialog::PageLayoutDialog(fw::WindowObject* parent, ListingSettings& settings, const char* resourceName)
-    : fw::Dialog(parent, resourceName), Settings(settings) {}
+    : fw::Dialog(parent, resourceName), settings_(settings) {}
 
 void PageLayoutDialog::SetupWindow() {
     fw::Dialog::SetupWindow();
-    Margins = Settings.Margins;
-    Format = Settings.Format;
-    TabSize = Settings.TabSize;
+    Margins = settings_.Margins;
+    Format = settings_.Format;
+    TabSize = settings_.TabSize;
 
     const struct {
         int id;
@@ -133,12 +133,12 @@ void PageLayoutDialog::AcceptLayout(fw::Message& /*message*/) {
     if (!EntriesAreUsable()) {
         return;
     }
-    Settings.Margins = Margins;
-    Settings.Format = Format;
+    settings_.Margins = Margins;
+    settings_.Format = Format;
     // A record filled without its terminator still leaves terminated buffers there.
-    Settings.Format.Header[sizeof Settings.Format.Header - 1] = '\0';
-    Settings.Format.Footer[sizeof Settings.Format.Footer - 1] = '\0';
-    Settings.TabSize = TabSize;
+    settings_.Format.Header[sizeof settings_.Format.Header - 1] = '\0';
+    settings_.Format.Footer[sizeof settings_.Format.Footer - 1] = '\0';
+    settings_.TabSize = TabSize;
     CloseDialog(plat::IDOK);
 }
 

@@ -43,5 +43,5 @@ private:
     /// Tells the user text and puts the caret back in edit id, all selected; false.
     bool RefuseEntry(int id, const char* text);
 
-    ListingSettings& Settings;
+    ListingSettings& settings_;
 };

@@ -71,17 +71,17 @@ void ReadProgressWindow::Paint(plat::HDC dc, const plat::PAINTSTRUCT& /*paint*/)
 }
 
 bool ReadProgress::Begin() {
-    Window = fw::TryMake<ReadProgressWindow>(Parent, "ORB - Reading File");
-    if (!Window || !Window->Create()) {
-        Window.reset();
+    window_ = fw::TryMake<ReadProgressWindow>(parent_, "ORB - Reading File");
+    if (!window_ || !window_->Create()) {
+        window_.reset();
         return false;
     }
-    Window->SetPercent(0);
+    window_->SetPercent(0);
     return true;
 }
 
 void ReadProgress::Show(std::int16_t percent) {
-    if (Window) {
-        Window->SetPercent(percent);
+    if (window_) {
+        window_->SetPercent(percent);
     }
 }

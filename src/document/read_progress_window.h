@@ -37,13 +37,13 @@ protected:
 /// load begins and closed when it ends.
 class ReadProgress : public LoadProgress {
 public:
-    explicit ReadProgress(fw::WindowObject* parent) : Parent(parent) {}
+    explicit ReadProgress(fw::WindowObject* parent) : parent_(parent) {}
 
     bool Begin() override;
     void Show(std::int16_t percent) override;
-    void End() override { Window.reset(); }
+    void End() override { window_.reset(); }
 
 private:
-    fw::WindowObject* Parent;
-    std::unique_ptr<ReadProgressWindow> Window;
+    fw::WindowObject* parent_;
+    std::unique_ptr<ReadProgressWindow> window_;
 };

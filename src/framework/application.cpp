@@ -7,7 +7,7 @@
 
 namespace fw {
 
-Application::Application(const char* name) : AppName(name != nullptr ? name : "") {}
+Application::Application(const char* name) : appName_(name != nullptr ? name : "") {}
 
 Application::~Application() { DeleteMainWindow(); }
 
@@ -16,25 +16,25 @@ std::unique_ptr<Window> Application::MakeMainWindow() { return nullptr; }
 void Application::SetMainWindow(std::unique_ptr<Window> window) {
     DeleteMainWindow();
     if (window != nullptr) {
-        window->OwnerKind = WindowObject::Ownership::Application;
-        window->OwningApplication = this;
+        window->ownerKind_ = WindowObject::Ownership::Application;
+        window->owningApplication_ = this;
     }
-    MainWindowObject = std::move(window);
+    mainWindowObject_ = std::move(window);
 }
 
 int Application::Run(int showCommand) {
-    if (MainWindowObject == nullptr) {
+    if (mainWindowObject_ == nullptr) {
         SetMainWindow(MakeMainWindow());
     }
-    if (MainWindowObject == nullptr) {
+    if (mainWindowObject_ == nullptr) {
         return 1;
     }
-    if (!MainWindowObject->Create()) {
+    if (!mainWindowObject_->Create()) {
         DeleteMainWindow();
         return 1;
     }
-    plat::ShowWindow(MainWindowObject->Handle(), showCommand);
-    plat::UpdateWindow(MainWindowObject->Handle());
+    plat::ShowWindow(mainWindowObject_->Handle(), showCommand);
+    plat::UpdateWindow(mainWindowObject_->Handle());
     return MessageLoop();
 }
 
@@ -42,7 +42,7 @@ int Application::MessageLoop() {
     plat::MSG message;
     while (plat::GetMessage(&message, plat::HWND(), 0, 0)) {
         // A copy: a dialog that handles the message may close and leave the list.
-        std::vector<Dialog*> dialogs(ModelessDialogs.rbegin(), ModelessDialogs.rend());
+        std::vector<Dialog*> dialogs(modelessDialogs_.rbegin(), modelessDialogs_.rend());
         const bool takenByDialog = std::any_of(dialogs.begin(), dialogs.end(), [&message](Dialog* dialog) {
             return dialog->Handle() && plat::IsDialogMessage(dialog->Handle(), &message);
         });
@@ -54,18 +54,18 @@ int Application::MessageLoop() {
     return static_cast<int>(message.wParam);
 }
 
-bool Application::CanClose() { return MainWindowObject == nullptr || MainWindowObject->CanClose(); }
+bool Application::CanClose() { return mainWindowObject_ == nullptr || mainWindowObject_->CanClose(); }
 
 void Application::DeleteMainWindow() {
     // Out of the member first: the window's destructor may ask for MainWindow().
-    std::unique_ptr<Window> doomed = std::move(MainWindowObject);
+    std::unique_ptr<Window> doomed = std::move(mainWindowObject_);
     doomed.reset();
 }
 
-void Application::AddModelessDialog(Dialog* dialog) { ModelessDialogs.push_back(dialog); }
+void Application::AddModelessDialog(Dialog* dialog) { modelessDialogs_.push_back(dialog); }
 
 void Application::RemoveModelessDialog(Dialog* dialog) {
-    ModelessDialogs.erase(std::remove(ModelessDialogs.begin(), ModelessDialogs.end(), dialog), ModelessDialogs.end());
+    modelessDialogs_.erase(std::remove(modelessDialogs_.begin(), modelessDialogs_.end(), dialog), modelessDialogs_.end());
 }
 
 int ExecDialog(std::unique_ptr<Dialog> dialog) {

@@ -31,7 +31,7 @@ public:
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
-    const std::string& Name() const { return AppName; }
+    const std::string& Name() const { return appName_; }
 
     /// Makes the main window (MakeMainWindow, then its window and children), shows it with
     /// showCommand and runs the message loop until the main window is destroyed. Returns the
@@ -43,7 +43,7 @@ public:
     int MessageLoop();
 
     /// The main window object, owned by the application; null before Run and once closed.
-    Window* MainWindow() const { return MainWindowObject.get(); }
+    Window* MainWindow() const { return mainWindowObject_.get(); }
     /// Takes ownership of the main window (MakeMainWindow's result goes here in Run).
     void SetMainWindow(std::unique_ptr<Window> window);
 
@@ -62,10 +62,10 @@ private:
     void AddModelessDialog(Dialog* dialog);
     void RemoveModelessDialog(Dialog* dialog);
 
-    std::string AppName;
-    std::unique_ptr<Window> MainWindowObject;
+    std::string appName_;
+    std::unique_ptr<Window> mainWindowObject_;
     /// Live modeless dialogs, newest last; the loop offers each message to them.
-    std::vector<Dialog*> ModelessDialogs;
+    std::vector<Dialog*> modelessDialogs_;
 };
 
 /// Runs dialog modally, frees it and returns the code it ended with; 2 (IDCANCEL) when the

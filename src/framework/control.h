@@ -25,7 +25,7 @@ protected:
     const char* ClassName() const override;
 
 private:
-    std::string ClassText;
+    std::string classText_;
 };
 
 enum class DefaultButton : bool { No, Yes };
@@ -49,11 +49,11 @@ public:
     Edit(WindowObject* parent, int id, const char* text, int x, int y, int width, int height,
          int textLimit, EditLines lines);
 
-    int TextLimit() const { return Limit; }
+    int TextLimit() const { return limit_; }
     void SetupWindow() override;
 
 private:
-    int Limit = 0;
+    int limit_ = 0;
 };
 
 }  // namespace fw

@@ -15,25 +15,25 @@ const ResponseTable Dialog::Responses{
 
 Dialog::Dialog(WindowObject* parent, const char* resourceName) : WindowObject(parent) {
     if (resourceName != nullptr && !plat::IS_INTRESOURCE(resourceName)) {
-        ResourceText = resourceName;
+        resourceText_ = resourceName;
     } else {
-        ResourceId = resourceName;
+        resourceId_ = resourceName;
     }
 }
 
 Dialog::~Dialog() {
-    if (RegisteredWith != nullptr) {
-        RegisteredWith->RemoveModelessDialog(this);
+    if (registeredWith_ != nullptr) {
+        registeredWith_->RemoveModelessDialog(this);
     }
 }
 
-const char* Dialog::ResourceName() const { return ResourceId != nullptr ? ResourceId : ResourceText.c_str(); }
+const char* Dialog::ResourceName() const { return resourceId_ != nullptr ? resourceId_ : resourceText_.c_str(); }
 
 bool Dialog::Create() {
     if (Handle()) {
         return true;
     }
-    Modal = false;
+    modal_ = false;
     const plat::HWND parentWindow = Parent() != nullptr ? Parent()->Handle() : plat::HWND();
     plat::HWND hwnd;
     {
@@ -47,20 +47,20 @@ bool Dialog::Create() {
     if (Handle() != hwnd) {
         AttachHandle(hwnd);
     }
-    if (ChildCreationFailed) {
-        ChildCreationFailed = false;
+    if (childCreationFailed_) {
+        childCreationFailed_ = false;
         DestroyWindowOnly();
         return false;
     }
-    if (Application* application = GetApplication(); application != nullptr && RegisteredWith == nullptr) {
+    if (Application* application = GetApplication(); application != nullptr && registeredWith_ == nullptr) {
         application->AddModelessDialog(this);
-        RegisteredWith = application;
+        registeredWith_ = application;
     }
     return true;
 }
 
 int Dialog::Execute() {
-    Modal = true;
+    modal_ = true;
     const plat::HWND parentWindow = Parent() != nullptr ? Parent()->Handle() : plat::HWND();
     int result;
     {
@@ -82,7 +82,7 @@ void Dialog::Ok(Message& /*message*/) {
 void Dialog::Cancel(Message& /*message*/) { CloseDialog(plat::IDCANCEL); }
 
 void Dialog::CloseDialog(int result) {
-    if (Modal) {
+    if (modal_) {
         plat::EndDialog(Handle(), result);
     } else {
         ShutDownWindow();
@@ -90,7 +90,7 @@ void Dialog::CloseDialog(int result) {
 }
 
 void Dialog::CloseWindow() {
-    if (!Modal) {
+    if (!modal_) {
         WindowObject::CloseWindow();
     } else if (CanClose()) {
         plat::EndDialog(Handle(), plat::IDCANCEL);

@@ -28,7 +28,7 @@ public:
     /// made. fw::ExecDialog calls it; a derived dialog may run something else here.
     virtual int Execute();
 
-    bool IsModal() const { return Modal; }
+    bool IsModal() const { return modal_; }
 
     /// Control 1: when CanClose agrees, CloseDialog(IDOK).
     virtual void Ok(Message& message);
@@ -66,10 +66,10 @@ private:
     void CloseResponse(Message& message);
     friend class Application;
 
-    std::string ResourceText;
-    const char* ResourceId = nullptr;
-    bool Modal = false;
-    Application* RegisteredWith = nullptr;
+    std::string resourceText_;
+    const char* resourceId_ = nullptr;
+    bool modal_ = false;
+    Application* registeredWith_ = nullptr;
 };
 
 }  // namespace fw

@@ -18,8 +18,8 @@ public:
     int Execute() override;
 
 private:
-    char* FileName;
-    std::size_t Size;
+    char* fileName_;
+    std::size_t size_;
 };
 
 }  // namespace fw

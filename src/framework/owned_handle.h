@@ -72,18 +72,18 @@ using OwnedModule = OwnedHandle<plat::HINSTANCE, FreeModule>;
 template <class Object>
 class ScopedSelect {
 public:
-    ScopedSelect(plat::HDC dc, Object object) : Dc(dc), Previous(plat::SelectObject(dc, object)) {}
+    ScopedSelect(plat::HDC dc, Object object) : dc_(dc), previous_(plat::SelectObject(dc, object)) {}
     ~ScopedSelect() {
-        if (Previous) {
-            plat::SelectObject(Dc, Previous);
+        if (previous_) {
+            plat::SelectObject(dc_, previous_);
         }
     }
     ScopedSelect(const ScopedSelect&) = delete;
     ScopedSelect& operator=(const ScopedSelect&) = delete;
 
 private:
-    plat::HDC Dc;
-    Object Previous;
+    plat::HDC dc_;
+    Object previous_;
 };
 
 template <class Handle, class Free>
@@ -92,14 +92,14 @@ ScopedSelect(plat::HDC, const OwnedHandle<Handle, Free>&) -> ScopedSelect<Handle
 /// Sets a background mode for one step and puts the old one back.
 class ScopedBkMode {
 public:
-    ScopedBkMode(plat::HDC dc, int mode) : Dc(dc), Previous(plat::SetBkMode(dc, mode)) {}
-    ~ScopedBkMode() { plat::SetBkMode(Dc, Previous); }
+    ScopedBkMode(plat::HDC dc, int mode) : dc_(dc), previous_(plat::SetBkMode(dc, mode)) {}
+    ~ScopedBkMode() { plat::SetBkMode(dc_, previous_); }
     ScopedBkMode(const ScopedBkMode&) = delete;
     ScopedBkMode& operator=(const ScopedBkMode&) = delete;
 
 private:
-    plat::HDC Dc;
-    int Previous;
+    plat::HDC dc_;
+    int previous_;
 };
 
 }  // namespace fw

@@ -75,13 +75,13 @@ const ResponseTable PreviewWindow::Responses{
     }};
 
 PreviewWindow::PreviewWindow(WindowObject* parent, const plat::PreviewPages& pages)
-    : Dialog(parent, "ORB_Preview"), Pages(pages) {}
+    : Dialog(parent, "ORB_Preview"), pages_(pages) {}
 
 void PreviewWindow::SetupWindow() {
     Dialog::SetupWindow();
     const OwnedDC screen(plat::CreateCompatibleDC(plat::HDC()));
     const int dpi = plat::GetDeviceCaps(screen.Get(), plat::LOGPIXELSX);
-    ScreenDpi = dpi > 0 ? dpi : ScreenDpi;
+    screenDpi_ = dpi > 0 ? dpi : screenDpi_;
     UpdateControls();
 }
 
@@ -100,7 +100,7 @@ plat::SIZE PreviewWindow::DeskSize() const {
 
 plat::RECT PreviewWindow::PageRectFor(PreviewZoom zoom, plat::POINT& scroll) const {
     const plat::RECT desk = DeskRect();
-    plat::RECT page = PlacePreviewPage(DeskSize(), Pages.SheetPoints(Page), zoom, ScreenDpi, scroll);
+    plat::RECT page = PlacePreviewPage(DeskSize(), pages_.SheetPoints(page_), zoom, screenDpi_, scroll);
     page.left += desk.left;
     page.right += desk.left;
     page.top += desk.top;
@@ -108,25 +108,25 @@ plat::RECT PreviewWindow::PageRectFor(PreviewZoom zoom, plat::POINT& scroll) con
     return page;
 }
 
-plat::RECT PreviewWindow::PageRect() { return PageRectFor(ZoomMode, ScrollBy); }
+plat::RECT PreviewWindow::PageRect() { return PageRectFor(zoomMode_, ScrollBy); }
 
 void PreviewWindow::ShowPage(int page) {
-    const int last = std::max(0, Pages.PageCount() - 1);
+    const int last = std::max(0, pages_.PageCount() - 1);
     page = std::clamp(page, 0, last);
-    if (page == Page) {
+    if (page == page_) {
         return;
     }
-    Page = page;
+    page_ = page;
     ScrollBy = plat::POINT{};
     UpdateControls();
     Refresh();
 }
 
 void PreviewWindow::SetZoom(PreviewZoom zoom) {
-    if (zoom == ZoomMode) {
+    if (zoom == zoomMode_) {
         return;
     }
-    ZoomMode = zoom;
+    zoomMode_ = zoom;
     ScrollBy = plat::POINT{};
     Refresh();
 }
@@ -139,8 +139,8 @@ void PreviewWindow::StepZoom(int step) {
         plat::POINT unused{};
         return Width(PageRectFor(zoom, unused));
     };
-    const int now = widthAt(ZoomMode);
-    PreviewZoom best = ZoomMode;
+    const int now = widthAt(zoomMode_);
+    PreviewZoom best = zoomMode_;
     int bestWidth = 0;
     for (const PreviewZoom zoom : zooms) {
         const int width = widthAt(zoom);
@@ -171,9 +171,9 @@ void PreviewWindow::Refresh() {
 
 void PreviewWindow::UpdateControls() {
     char status[48];
-    std::snprintf(status, sizeof status, "Page %d of %d", Page + 1, std::max(1, Pages.PageCount()));
+    std::snprintf(status, sizeof status, "Page %d of %d", page_ + 1, std::max(1, pages_.PageCount()));
     plat::SetDlgItemText(Handle(), PreviewIds::StatusLine, status);
-    const int last = Pages.PageCount() - 1;
+    const int last = pages_.PageCount() - 1;
     // A button that can do nothing is greyed; the focus leaves it first, so the keys go on.
     const auto enable = [this](int id, bool on) {
         const plat::HWND button = ItemHandle(id);
@@ -182,18 +182,18 @@ void PreviewWindow::UpdateControls() {
         }
         plat::EnableWindow(button, on ? plat::TRUE : plat::FALSE);
     };
-    enable(PreviewIds::NextButton, Page < last);
-    enable(PreviewIds::PreviousButton, Page > 0);
+    enable(PreviewIds::NextButton, page_ < last);
+    enable(PreviewIds::PreviousButton, page_ > 0);
 }
 
 void PreviewWindow::PrintChosen(Message& /*message*/) { CloseDialog(PreviewIds::PrintButton); }
 
-void PreviewWindow::NextPressed(Message& /*message*/) { ShowPage(Page + 1); }
+void PreviewWindow::NextPressed(Message& /*message*/) { ShowPage(page_ + 1); }
 
-void PreviewWindow::PreviousPressed(Message& /*message*/) { ShowPage(Page - 1); }
+void PreviewWindow::PreviousPressed(Message& /*message*/) { ShowPage(page_ - 1); }
 
 void PreviewWindow::ZoomPressed(Message& /*message*/) {
-    switch (ZoomMode) {
+    switch (zoomMode_) {
     case PreviewZoom::FitPage: SetZoom(PreviewZoom::FitWidth); break;
     case PreviewZoom::FitWidth: SetZoom(PreviewZoom::Actual); break;
     case PreviewZoom::Actual: SetZoom(PreviewZoom::FitPage); break;
@@ -205,10 +205,10 @@ void PreviewWindow::KeyPressed(Message& message) {
     const int stepX = std::max(1, static_cast<int>(desk.cx / ScrollStepsPerDesk));
     const int stepY = std::max(1, static_cast<int>(desk.cy / ScrollStepsPerDesk));
     switch (message.WParam) {
-    case plat::VK_NEXT: ShowPage(Page + 1); return;
-    case plat::VK_PRIOR: ShowPage(Page - 1); return;
+    case plat::VK_NEXT: ShowPage(page_ + 1); return;
+    case plat::VK_PRIOR: ShowPage(page_ - 1); return;
     case plat::VK_HOME: ShowPage(0); return;
-    case plat::VK_END: ShowPage(Pages.PageCount() - 1); return;
+    case plat::VK_END: ShowPage(pages_.PageCount() - 1); return;
     case plat::VK_DOWN: Scroll(0, stepY); return;
     case plat::VK_UP: Scroll(0, -stepY); return;
     case plat::VK_RIGHT: Scroll(stepX, 0); return;
@@ -267,7 +267,7 @@ void PreviewWindow::PaintDesk(Message& /*message*/) {
             plat::FillRect(dc, &shadow, shadowBrush.Get());
         }
         // Scrolled, the page may reach under the button row; it is drawn on the desk only.
-        plat::DrawPreviewPage(dc, Pages, Page, page, desk);
+        plat::DrawPreviewPage(dc, pages_, page_, page, desk);
     }
     plat::EndPaint(Handle(), &paint);
 }

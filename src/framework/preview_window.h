@@ -40,8 +40,8 @@ public:
     void SetupWindow() override;
 
     /// The page shown (from 0) and its zoom.
-    int CurrentPage() const { return Page; }
-    PreviewZoom Zoom() const { return ZoomMode; }
+    int CurrentPage() const { return page_; }
+    PreviewZoom Zoom() const { return zoomMode_; }
     /// The desk: the client below the buttons, in client pixels.
     plat::RECT DeskRect() const;
     /// Where the page shown lies in the client.
@@ -76,12 +76,12 @@ private:
     plat::SIZE DeskSize() const;
     plat::RECT PageRectFor(PreviewZoom zoom, plat::POINT& scroll) const;
 
-    const plat::PreviewPages& Pages;
-    int Page = 0;
-    PreviewZoom ZoomMode = PreviewZoom::FitPage;
+    const plat::PreviewPages& pages_;
+    int page_ = 0;
+    PreviewZoom zoomMode_ = PreviewZoom::FitPage;
     plat::POINT ScrollBy{};
     /// Pixels of paper an inch at the real size: the screen's resolution.
-    int ScreenDpi = 96;
+    int screenDpi_ = 96;
 };
 
 }  // namespace fw

@@ -33,7 +33,7 @@ const ResponseTable Window::Responses{
     }};
 
 Window::Window(WindowObject* parent, const char* title)
-    : WindowObject(parent), TitleText(title != nullptr ? title : "") {
+    : WindowObject(parent), titleText_(title != nullptr ? title : "") {
     if (parent != nullptr) {
         Attr.Style = plat::WS_CHILD | plat::WS_VISIBLE;
     } else {
@@ -46,9 +46,9 @@ Window::Window(WindowObject* parent, const char* title)
 const char* Window::DefaultClassName() { return "FwWindow"; }
 
 void Window::SetTitle(const char* title) {
-    TitleText = title != nullptr ? title : "";
+    titleText_ = title != nullptr ? title : "";
     if (Handle()) {
-        plat::SetWindowText(Handle(), TitleText.c_str());
+        plat::SetWindowText(Handle(), titleText_.c_str());
     }
 }
 
@@ -69,7 +69,7 @@ bool Window::Create() {
     plat::HWND hwnd;
     {
         CreationGuard guard(ours ? this : nullptr);
-        hwnd = plat::CreateWindow(ClassName(), TitleText.c_str(), Attr.Style, Attr.X, Attr.Y, Attr.Width,
+        hwnd = plat::CreateWindow(ClassName(), titleText_.c_str(), Attr.Style, Attr.X, Attr.Y, Attr.Width,
                                   Attr.Height, parentWindow, menuOrId, plat::GetProgramInstance(), this);
     }
     if (!hwnd) {
@@ -78,10 +78,10 @@ bool Window::Create() {
     if (Handle() != hwnd) {
         AttachHandle(hwnd, ours ? Routing::ThroughObject : Routing::HandleOnly);
     }
-    ChildCreationFailed = false;
+    childCreationFailed_ = false;
     SetupWindow();
-    if (ChildCreationFailed) {
-        ChildCreationFailed = false;
+    if (childCreationFailed_) {
+        childCreationFailed_ = false;
         DestroyWindowOnly();
         return false;
     }

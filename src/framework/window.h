@@ -30,7 +30,7 @@ public:
     /// May be changed until the window is made.
     CreationAttributes Attr;
 
-    const std::string& Title() const { return TitleText; }
+    const std::string& Title() const { return titleText_; }
     /// Sets the title, on the window too when it exists.
     void SetTitle(const char* title);
 
@@ -63,7 +63,7 @@ private:
     void CloseResponse(Message& message);
     bool UsesFrameworkClass() const;
 
-    std::string TitleText;
+    std::string titleText_;
 };
 
 }  // namespace fw

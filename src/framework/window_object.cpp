@@ -23,23 +23,23 @@ WindowObject::CreationGuard::CreationGuard(WindowObject* object) : Previous(Obje
 
 WindowObject::CreationGuard::~CreationGuard() { ObjectBeingCreated = Previous; }
 
-WindowObject::WindowObject(WindowObject* parent) : ParentObject(parent) {}
+WindowObject::WindowObject(WindowObject* parent) : parentObject_(parent) {}
 
 WindowObject::~WindowObject() {
     // Messages that the destruction below causes must not reach a half-destroyed object.
-    if (Hwnd && Attached && plat::GetWindowLong(Hwnd, plat::GWL_USERDATA) == reinterpret_cast<plat::LPARAM>(this)) {
-        plat::SetWindowLong(Hwnd, plat::GWL_USERDATA, 0);
+    if (hwnd_ && attached_ && plat::GetWindowLong(hwnd_, plat::GWL_USERDATA) == reinterpret_cast<plat::LPARAM>(this)) {
+        plat::SetWindowLong(hwnd_, plat::GWL_USERDATA, 0);
     }
     DestroyChildren();
-    if (Hwnd && plat::IsWindow(Hwnd)) {
-        plat::DestroyWindow(Hwnd);
+    if (hwnd_ && plat::IsWindow(hwnd_)) {
+        plat::DestroyWindow(hwnd_);
     }
 }
 
 Application* WindowObject::GetApplication() const {
-    for (const WindowObject* object = this; object != nullptr; object = object->ParentObject) {
-        if (object->OwningApplication != nullptr) {
-            return object->OwningApplication;
+    for (const WindowObject* object = this; object != nullptr; object = object->parentObject_) {
+        if (object->owningApplication_ != nullptr) {
+            return object->owningApplication_;
         }
     }
     return nullptr;
@@ -47,15 +47,15 @@ Application* WindowObject::GetApplication() const {
 
 void WindowObject::SetupWindow() {
     if (!CreateChildren()) {
-        ChildCreationFailed = true;
+        childCreationFailed_ = true;
     }
 }
 
 bool WindowObject::CreateChildren() {
     // By index: a child's set-up may add children to this parent.
-    for (std::size_t i = 0; i < ChildObjects.size(); ++i) {
-        WindowObject* child = ChildObjects[i].get();
-        if (child->AutoCreate && !child->Hwnd && !child->Create()) {
+    for (std::size_t i = 0; i < childObjects_.size(); ++i) {
+        WindowObject* child = childObjects_[i].get();
+        if (child->autoCreate_ && !child->hwnd_ && !child->Create()) {
             return false;
         }
     }
@@ -63,12 +63,12 @@ bool WindowObject::CreateChildren() {
 }
 
 bool WindowObject::CanClose() {
-    return std::all_of(ChildObjects.begin(), ChildObjects.end(),
+    return std::all_of(childObjects_.begin(), childObjects_.end(),
                        [](const std::unique_ptr<WindowObject>& child) { return child->CanClose(); });
 }
 
 void WindowObject::CloseWindow() {
-    Application* application = IsMainWindow() ? OwningApplication : nullptr;
+    Application* application = IsMainWindow() ? owningApplication_ : nullptr;
     const bool mayClose = application != nullptr ? application->CanClose() : CanClose();
     if (mayClose) {
         ShutDownWindow();
@@ -81,10 +81,10 @@ void WindowObject::ShutDownWindow() {
 }
 
 void WindowObject::DestroyWindowOnly() {
-    if (!Hwnd) {
+    if (!hwnd_) {
         return;
     }
-    plat::DestroyWindow(Hwnd);
+    plat::DestroyWindow(hwnd_);
     ForgetHandle();
 }
 
@@ -92,7 +92,7 @@ WindowObject* WindowObject::ChildAt(int index) const {
     if (index < 0 || index >= ChildCount()) {
         return nullptr;
     }
-    return ChildObjects[static_cast<std::size_t>(index)].get();
+    return childObjects_[static_cast<std::size_t>(index)].get();
 }
 
 bool WindowObject::DispatchTo(ResponseKey key, Message& message) {
@@ -105,35 +105,35 @@ bool WindowObject::DispatchTo(ResponseKey key, Message& message) {
 }
 
 plat::LRESULT WindowObject::Send(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam) const {
-    return plat::SendMessage(Hwnd, message, wParam, lParam);
+    return plat::SendMessage(hwnd_, message, wParam, lParam);
 }
 
 WindowObject* WindowObject::AdoptChild(std::unique_ptr<WindowObject> child) {
-    assert(child != nullptr && child->ParentObject == this && "a child is adopted by its own parent");
-    child->OwnerKind = Ownership::Parent;
-    ChildObjects.push_back(std::move(child));
-    return ChildObjects.back().get();
+    assert(child != nullptr && child->parentObject_ == this && "a child is adopted by its own parent");
+    child->ownerKind_ = Ownership::Parent;
+    childObjects_.push_back(std::move(child));
+    return childObjects_.back().get();
 }
 
 void WindowObject::DeleteChild(WindowObject* child) {
-    const auto found = std::find_if(ChildObjects.begin(), ChildObjects.end(),
+    const auto found = std::find_if(childObjects_.begin(), childObjects_.end(),
                                     [child](const std::unique_ptr<WindowObject>& owned) { return owned.get() == child; });
-    if (found == ChildObjects.end()) {
+    if (found == childObjects_.end()) {
         return;
     }
     // Out of the list before its destructor runs, so the list stays consistent meanwhile.
     std::unique_ptr<WindowObject> doomed = std::move(*found);
-    ChildObjects.erase(found);
+    childObjects_.erase(found);
     doomed.reset();
 }
 
 void WindowObject::FreeObject() {
-    switch (OwnerKind) {
+    switch (ownerKind_) {
         case Ownership::Parent:
-            ParentObject->DeleteChild(this);
+            parentObject_->DeleteChild(this);
             return;
         case Ownership::Application:
-            OwningApplication->DeleteMainWindow();
+            owningApplication_->DeleteMainWindow();
             return;
         case Ownership::Caller:
             return;
@@ -141,9 +141,9 @@ void WindowObject::FreeObject() {
 }
 
 void WindowObject::DestroyChildren() {
-    while (!ChildObjects.empty()) {
-        std::unique_ptr<WindowObject> child = std::move(ChildObjects.front());
-        ChildObjects.erase(ChildObjects.begin());
+    while (!childObjects_.empty()) {
+        std::unique_ptr<WindowObject> child = std::move(childObjects_.front());
+        childObjects_.erase(childObjects_.begin());
         child.reset();
     }
 }
@@ -153,7 +153,7 @@ ResponseKey WindowObject::CommandKeyFor(const Message& message) const {
 }
 
 Message WindowObject::ReceiveMessage(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam) {
-    Message record{Hwnd, message, wParam, lParam};
+    Message record{hwnd_, message, wParam, lParam};
     const ResponseTable& table = GetResponseTable();
     const Response* response = nullptr;
     if (message == plat::WM_COMMAND) {
@@ -175,27 +175,27 @@ Message WindowObject::ReceiveMessage(plat::UINT message, plat::WPARAM wParam, pl
 }
 
 void WindowObject::AttachHandle(plat::HWND hwnd, Routing routing) {
-    Hwnd = hwnd;
-    Attached = routing == Routing::ThroughObject;
-    if (Attached) {
+    hwnd_ = hwnd;
+    attached_ = routing == Routing::ThroughObject;
+    if (attached_) {
         plat::SetWindowLong(hwnd, plat::GWL_USERDATA, reinterpret_cast<plat::LPARAM>(this));
     }
 }
 
 void WindowObject::ForgetHandle() {
-    if (!Hwnd) {
+    if (!hwnd_) {
         return;
     }
-    if (Attached && plat::IsWindow(Hwnd) &&
-        plat::GetWindowLong(Hwnd, plat::GWL_USERDATA) == reinterpret_cast<plat::LPARAM>(this)) {
-        plat::SetWindowLong(Hwnd, plat::GWL_USERDATA, 0);
+    if (attached_ && plat::IsWindow(hwnd_) &&
+        plat::GetWindowLong(hwnd_, plat::GWL_USERDATA) == reinterpret_cast<plat::LPARAM>(this)) {
+        plat::SetWindowLong(hwnd_, plat::GWL_USERDATA, 0);
     }
-    Hwnd = plat::HWND();
-    Attached = false;
+    hwnd_ = plat::HWND();
+    attached_ = false;
     // Child windows go with their parent; popups that a child object made live on.
-    for (const std::unique_ptr<WindowObject>& child : ChildObjects) {
-        if (child->Hwnd &&
-            (!plat::IsWindow(child->Hwnd) || (plat::GetWindowLong(child->Hwnd, plat::GWL_STYLE) & plat::WS_CHILD) != 0)) {
+    for (const std::unique_ptr<WindowObject>& child : childObjects_) {
+        if (child->hwnd_ &&
+            (!plat::IsWindow(child->hwnd_) || (plat::GetWindowLong(child->hwnd_, plat::GWL_STYLE) & plat::WS_CHILD) != 0)) {
             child->ForgetHandle();
         }
     }
@@ -209,7 +209,7 @@ WindowObject* WindowObject::ObjectForMessage(plat::HWND hwnd) {
         return reinterpret_cast<WindowObject*>(data);
     }
     WindowObject* pending = ObjectBeingCreated;
-    if (pending == nullptr || pending->Hwnd) {
+    if (pending == nullptr || pending->hwnd_) {
         return nullptr;
     }
     ObjectBeingCreated = nullptr;
@@ -217,6 +217,6 @@ WindowObject* WindowObject::ObjectForMessage(plat::HWND hwnd) {
     return pending;
 }
 
-bool WindowObject::IsMainWindow() const { return OwnerKind == Ownership::Application; }
+bool WindowObject::IsMainWindow() const { return ownerKind_ == Ownership::Application; }
 
 }  // namespace fw

@@ -29,8 +29,8 @@ public:
     WindowObject& operator=(const WindowObject&) = delete;
 
     /// The window; none before Create and after the window is destroyed.
-    plat::HWND Handle() const { return Hwnd; }
-    WindowObject* Parent() const { return ParentObject; }
+    plat::HWND Handle() const { return hwnd_; }
+    WindowObject* Parent() const { return parentObject_; }
     /// The application that owns the top of this object's parent chain, or null.
     Application* GetApplication() const;
 
@@ -57,11 +57,11 @@ public:
 
     /// Children take part in their parent's automatic creation unless left out here
     /// (their owner then creates them with fw::MakeWindow).
-    void DisableAutoCreate() { AutoCreate = false; }
-    void EnableAutoCreate() { AutoCreate = true; }
-    bool IsAutoCreated() const { return AutoCreate; }
+    void DisableAutoCreate() { autoCreate_ = false; }
+    void EnableAutoCreate() { autoCreate_ = true; }
+    bool IsAutoCreated() const { return autoCreate_; }
 
-    int ChildCount() const { return static_cast<int>(ChildObjects.size()); }
+    int ChildCount() const { return static_cast<int>(childObjects_.size()); }
     WindowObject* ChildAt(int index) const;
 
     /// Runs the response for key (looked up from this object's class upwards) with the given
@@ -90,7 +90,7 @@ public:
     void FreeObject();
 
     /// Whether a parent or the application owns this object.
-    bool IsOwned() const { return OwnerKind != Ownership::Caller; }
+    bool IsOwned() const { return ownerKind_ != Ownership::Caller; }
 
 protected:
     /// Every class with responses of its own overrides this to return its table, whose Base
@@ -137,7 +137,7 @@ protected:
     };
 
     /// True while SetupWindow's automatic creation has failed for this Create.
-    bool ChildCreationFailed = false;
+    bool childCreationFailed_ = false;
 
 private:
     friend class Application;
@@ -146,13 +146,13 @@ private:
     bool IsMainWindow() const;
     void DestroyChildren();
 
-    WindowObject* ParentObject = nullptr;
-    std::vector<std::unique_ptr<WindowObject>> ChildObjects;
-    plat::HWND Hwnd;
-    Ownership OwnerKind = Ownership::Caller;
-    Application* OwningApplication = nullptr;
-    bool AutoCreate = true;
-    bool Attached = false;
+    WindowObject* parentObject_ = nullptr;
+    std::vector<std::unique_ptr<WindowObject>> childObjects_;
+    plat::HWND hwnd_;
+    Ownership ownerKind_ = Ownership::Caller;
+    Application* owningApplication_ = nullptr;
+    bool autoCreate_ = true;
+    bool attached_ = false;
 };
 
 /// Makes a T(parent, args...) owned by parent as its newest child and returns it. Its window

@@ -3,7 +3,7 @@
 #include "framework/window_object.h"
 #include "platform/user.h"
 
-plat::HWND WindowJobHost::Handle() const { return Window != nullptr ? Window->Handle() : plat::HWND(); }
+plat::HWND WindowJobHost::Handle() const { return window_ != nullptr ? window_->Handle() : plat::HWND(); }
 
 bool WindowJobHost::DisableOwner() {
     const plat::HWND owner = Handle();

@@ -24,14 +24,14 @@ public:
 /// The host of a job that window runs; a null window hosts a run without windows.
 class WindowJobHost : public JobHost {
 public:
-    explicit WindowJobHost(fw::WindowObject* window) : Window(window) {}
+    explicit WindowJobHost(fw::WindowObject* window) : window_(window) {}
 
-    fw::WindowObject* Owner() override { return Window; }
+    fw::WindowObject* Owner() override { return window_; }
     bool DisableOwner() override;
     void RestoreOwner() override;
 
 private:
     plat::HWND Handle() const;
 
-    fw::WindowObject* Window;
+    fw::WindowObject* window_;
 };

@@ -35,14 +35,14 @@ bool HasInfoLine(const PageFormat& format, const char* fileName) {
 
 ListingPrinter::ListingPrinter() = default;
 
-ListingPrinter::ListingPrinter(const PageFormat& format) : Format(&format) {}
+ListingPrinter::ListingPrinter(const PageFormat& format) : format_(&format) {}
 
 ListingPrinter::~ListingPrinter() = default;
 
 PageFormat ListingPrinter::CurrentPageFormat() const {
     PageFormat format;
-    if (Format != nullptr) {
-        format = *Format;
+    if (format_ != nullptr) {
+        format = *format_;
     }
     format.Header[sizeof format.Header - 1] = '\0';
     format.Footer[sizeof format.Footer - 1] = '\0';

@@ -48,5 +48,5 @@ private:
     /// The format as it stands now, its texts terminated.
     PageFormat CurrentPageFormat() const;
 
-    const PageFormat* Format = nullptr;
+    const PageFormat* format_ = nullptr;
 };

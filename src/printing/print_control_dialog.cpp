@@ -24,7 +24,7 @@ const fw::ResponseTable PrintControlDialog::Responses{
 
 PrintControlDialog::PrintControlDialog(fw::WindowObject* parent, const char* resourceName,
                                        std::function<void()> printerSetupConfirmed)
-    : fw::Dialog(parent, resourceName), PrinterSetupConfirmed(std::move(printerSetupConfirmed)) {}
+    : fw::Dialog(parent, resourceName), printerSetupConfirmed_(std::move(printerSetupConfirmed)) {}
 
 void PrintControlDialog::SetupWindow() {
     fw::Dialog::SetupWindow();
@@ -47,8 +47,8 @@ void PrintControlDialog::SetupPrinter(fw::Message& /*message*/) {
     }
     // Settings the user confirmed may change the printer's fonts; a cancelled or failed
     // setup changed nothing, so the chosen font stays.
-    if (confirmed && PrinterSetupConfirmed) {
-        PrinterSetupConfirmed();
+    if (confirmed && printerSetupConfirmed_) {
+        printerSetupConfirmed_();
     }
 }
 

@@ -33,5 +33,5 @@ protected:
 private:
     void SendToParent(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam);
 
-    std::function<void()> PrinterSetupConfirmed;
+    std::function<void()> printerSetupConfirmed_;
 };

@@ -94,14 +94,14 @@ void PrinterDevice::ReadMetrics() {
 }
 
 void PrinterDevice::StartAbortDialog() {
-    if (Host != nullptr && Host->Owner() != nullptr) {
-        ActiveAbortDialog = fw::MakeWindow(fw::MakeChild<AbortDialog>(Host->Owner(), "AbortDlg"));
-    } else if (Host != nullptr) {
-        StandaloneStatusBox = std::make_unique<AbortDialog>(nullptr, "AbortDlg");
-        if (StandaloneStatusBox->Create()) {
-            ActiveAbortDialog = StandaloneStatusBox.get();
+    if (host_ != nullptr && host_->Owner() != nullptr) {
+        ActiveAbortDialog = fw::MakeWindow(fw::MakeChild<AbortDialog>(host_->Owner(), "AbortDlg"));
+    } else if (host_ != nullptr) {
+        standaloneStatusBox_ = std::make_unique<AbortDialog>(nullptr, "AbortDlg");
+        if (standaloneStatusBox_->Create()) {
+            ActiveAbortDialog = standaloneStatusBox_.get();
         } else {
-            StandaloneStatusBox.reset();
+            standaloneStatusBox_.reset();
         }
     }
     const plat::ABORTPROC proc = plat::MakeProcInstance(&AbortProc, plat::GetProgramInstance());
@@ -125,8 +125,8 @@ bool PrinterDevice::BeginJob(const char* title) {
         }
         if (EscapeStatus > 0) {
             // The document's own name titles the output; the job keeps its name for the spooler.
-            if (!DocumentTitle.empty()) {
-                plat::SetJobDocumentTitle(DC, DocumentTitle.c_str());
+            if (!documentTitle_.empty()) {
+                plat::SetJobDocumentTitle(DC, documentTitle_.c_str());
             }
             EscapeStatus = static_cast<std::int16_t>(
                 plat::Escape(DC, plat::STARTDOC, static_cast<int>(std::strlen(title)), title, nullptr));
@@ -274,23 +274,23 @@ void PrinterDevice::CloseAbortDialog() {
     if (box != nullptr) {
         box->ShutDownWindow();
     }
-    StandaloneStatusBox.reset();
+    standaloneStatusBox_.reset();
 }
 
 plat::HWND PrinterDevice::OwnerHandle() const {
-    fw::WindowObject* const owner = Host != nullptr ? Host->Owner() : nullptr;
+    fw::WindowObject* const owner = host_ != nullptr ? host_->Owner() : nullptr;
     return owner != nullptr ? owner->Handle() : plat::HWND();
 }
 
 void PrinterDevice::DisableHostWindow() {
-    if (Host != nullptr && Host->DisableOwner()) {
-        HostWindowDisabled = true;
+    if (host_ != nullptr && host_->DisableOwner()) {
+        hostWindowDisabled_ = true;
     }
 }
 
 void PrinterDevice::RestoreHostWindow() {
-    if (HostWindowDisabled) {
-        HostWindowDisabled = false;
-        Host->RestoreOwner();
+    if (hostWindowDisabled_) {
+        hostWindowDisabled_ = false;
+        host_->RestoreOwner();
     }
 }

@@ -89,11 +89,11 @@ public:
     /// The jobs of this object run for host (it outlives them): its window owns the Print
     /// Status box and the messages and is disabled while a job runs. Without a host a job
     /// has neither box nor owner.
-    void SetJobHost(JobHost* host) { Host = host; }
+    void SetJobHost(JobHost* host) { host_ = host; }
 
     /// Names the document the next job prints (the PDF's title); the job's own name given to
     /// BeginJob stays what the spooler shows.
-    void SetDocumentTitle(const char* title) { DocumentTitle = title != nullptr ? title : ""; }
+    void SetDocumentTitle(const char* title) { documentTitle_ = title != nullptr ? title : ""; }
 
     /// Fills Device, Driver and Port from WIN.INI's [windows] device= entry.
     void ReadDeviceEntry();
@@ -125,10 +125,10 @@ private:
     void RestoreHostWindow();
     plat::HWND OwnerHandle() const;
 
-    std::string DocumentTitle;
-    JobHost* Host = nullptr;
+    std::string documentTitle_;
+    JobHost* host_ = nullptr;
     /// The Print Status box of a host without a window, which nothing else owns.
-    std::unique_ptr<AbortDialog> StandaloneStatusBox;
+    std::unique_ptr<AbortDialog> standaloneStatusBox_;
     /// The host's window was enabled when this job disabled it.
-    bool HostWindowDisabled = false;
+    bool hostWindowDisabled_ = false;
 };

@@ -109,8 +109,8 @@ PrinterFontList::~PrinterFontList() { Faces.reset(); }
 void PrinterFontList::Clear() {
     Faces.reset();
     Faces = std::make_unique<FaceCollection>();
-    PixelsX = 0;
-    PixelsY = 0;
+    pixelsX_ = 0;
+    pixelsY_ = 0;
 }
 
 void PrinterFontList::Build(plat::HDC dc) {
@@ -128,17 +128,17 @@ void PrinterFontList::Build(plat::HDC dc) {
     }
     plat::FreeProcInstance(sizeProc);
 
-    PixelsX = static_cast<std::int16_t>(plat::GetDeviceCaps(dc, plat::LOGPIXELSX));
-    PixelsY = static_cast<std::int16_t>(plat::GetDeviceCaps(dc, plat::LOGPIXELSY));
+    pixelsX_ = static_cast<std::int16_t>(plat::GetDeviceCaps(dc, plat::LOGPIXELSX));
+    pixelsY_ = static_cast<std::int16_t>(plat::GetDeviceCaps(dc, plat::LOGPIXELSY));
 }
 
 FontFace* PrinterFontList::At(std::int16_t index) { return Faces->At(index); }
 
 std::int16_t PrinterFontList::Count() { return static_cast<std::int16_t>(Faces ? Faces->Count() : 0); }
 
-std::int16_t PrinterFontList::LogPixelsX() { return PixelsX; }
+std::int16_t PrinterFontList::LogPixelsX() { return pixelsX_; }
 
-std::int16_t PrinterFontList::LogPixelsY() { return PixelsY; }
+std::int16_t PrinterFontList::LogPixelsY() { return pixelsY_; }
 
 long HeightToPoints(long height, long pixelsPerInch) {
     const long scaled = height * 72;

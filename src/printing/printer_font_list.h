@@ -82,8 +82,8 @@ public:
 
 private:
     // The fields LogPixelsX and LogPixelsY, read through the operations of those names.
-    std::int16_t PixelsX = 0;
-    std::int16_t PixelsY = 0;
+    std::int16_t pixelsX_ = 0;
+    std::int16_t pixelsY_ = 0;
 };
 
 /// The face of that name in fonts (letter case aside), -1 when none. When several faces

@@ -11,12 +11,12 @@ TextPrinter::TextPrinter() = default;
 TextPrinter::~TextPrinter() = default;
 
 void TextPrinter::StartPage() {
-    const bool nested = InStartPage;
-    InStartPage = true;
+    const bool nested = inStartPage_;
+    inStartPage_ = true;
     HomePosition();
     PrintHeader();
     BodyTop = Y;
-    InStartPage = nested;
+    inStartPage_ = nested;
 }
 
 void TextPrinter::EndJob() {
@@ -72,7 +72,7 @@ int TextPrinter::TextWidth(const char* text, std::size_t length) {
 void TextPrinter::CheckPageFull() {
     // Summed in int: margins near the 16-bit limits must not wrap into a false "fits".
     const int needed = int{Y} + BottomMargin + 2 * int{LineHeight} + FooterReserve;
-    if (needed <= PageHeight || InStartPage) {
+    if (needed <= PageHeight || inStartPage_) {
         return;
     }
     BreakPage();

@@ -52,5 +52,5 @@ public:
 private:
     /// True while StartPage draws the header: a header too tall for its page must not break
     /// the page again, or every new page would start another without end.
-    bool InStartPage = false;
+    bool inStartPage_ = false;
 };
