@@ -76,30 +76,28 @@ void AboutDialog::AnswerColours(fw::Message& message) {
     const plat::HDC dc(static_cast<std::uint16_t>(message.WParam));
     const plat::HWND control(plat::LOWORD(message.LParam));
     switch (plat::HIWORD(message.LParam)) {
-        case plat::CTLCOLOR_STATIC: {
-            const int id = plat::GetDlgCtrlID(control);
-            if (id == ReleaseLine) {
-                plat::SetTextColor(dc, plat::RGB(0, 0, 255));
-            } else if (id == LogoFrame) {
-                DrawLogo(dc, control);
-            }
-            plat::SetBkMode(dc, plat::TRANSPARENT);
-            message.Result = plat::GetStockObject(plat::NULL_BRUSH).value;
-            return;
+    case plat::CTLCOLOR_STATIC: {
+        const int id = plat::GetDlgCtrlID(control);
+        if (id == ReleaseLine) {
+            plat::SetTextColor(dc, plat::RGB(0, 0, 255));
+        } else if (id == LogoFrame) {
+            DrawLogo(dc, control);
         }
-        case plat::CTLCOLOR_DLG: {
-            plat::SetBkMode(dc, plat::TRANSPARENT);
-            OrbWindow* const main = AppMainWindow;
-            if (main == nullptr) {
-                DefaultProcessing(message);
-                return;
-            }
-            DialogBrush = DialogBrush == main->Brush1 ? main->Brush2 : main->Brush1;
-            message.Result = DialogBrush.value;
-            return;
-        }
-        default:
+        plat::SetBkMode(dc, plat::TRANSPARENT);
+        message.Result = plat::GetStockObject(plat::NULL_BRUSH).value;
+        return;
+    }
+    case plat::CTLCOLOR_DLG: {
+        plat::SetBkMode(dc, plat::TRANSPARENT);
+        OrbWindow* const main = AppMainWindow;
+        if (main == nullptr) {
             DefaultProcessing(message);
             return;
+        }
+        DialogBrush = DialogBrush == main->Brush1 ? main->Brush2 : main->Brush1;
+        message.Result = DialogBrush.value;
+        return;
+    }
+    default: DefaultProcessing(message); return;
     }
 }

@@ -15,8 +15,8 @@ int EdgeWidth(int height, int baseUnitX) {
     return static_cast<int>(std::lround(static_cast<double>(height) / (4.0 * baseUnitX)));
 }
 
-BitmapButton::BitmapButton(fw::WindowObject* parent, int id, const char* title, int x, int y, int width,
-                           int height, fw::DefaultButton isDefault, const char* bitmapName)
+BitmapButton::BitmapButton(fw::WindowObject* parent, int id, const char* title, int x, int y, int width, int height,
+                           fw::DefaultButton isDefault, const char* bitmapName)
     : fw::PushButton(parent, id, title, x, y, width, height, isDefault),
       Bitmap(plat::LoadBitmap(plat::GetProgramInstance(), bitmapName)) {
     // Or-ed in, so a default push button is owner-drawn all the same.

@@ -8,8 +8,7 @@
 
 #include <cstring>
 
-Panel3D::Panel3D(fw::WindowObject* parent, int id, const char* title, int x, int y, int width, int height,
-                 int style)
+Panel3D::Panel3D(fw::WindowObject* parent, int id, const char* title, int x, int y, int width, int height, int style)
     // A null class name: the framework's own class, so Paint is ours.
     : fw::Control(parent, id, title, x, y, width, height, nullptr),
       Width(static_cast<std::int16_t>(width)),
@@ -39,8 +38,8 @@ void Panel3D::Paint(plat::HDC dc, const plat::PAINTSTRUCT& /*paint*/) {
     DrawPolyline(dc, {{1, Height - 1}, {Width - 1, Height - 1}, {Width - 1, 1}});
 }
 
-TextPanel3D::TextPanel3D(fw::WindowObject* parent, int id, const char* title, int x, int y, int width,
-                         int height, int style, plat::UINT format)
+TextPanel3D::TextPanel3D(fw::WindowObject* parent, int id, const char* title, int x, int y, int width, int height,
+                         int style, plat::UINT format)
     : Panel3D(parent, id, title, x, y, width, height, style), TextFormat(static_cast<std::uint16_t>(format)) {
     plat::CopyBoundedAtCharacter(PanelText, sizeof PanelText, title != nullptr ? title : "");
 }
@@ -67,6 +66,4 @@ int TextPanel3D::TextAreaWidth() const {
     return area.right - area.left;
 }
 
-plat::RECT TextPanel3D::TextRect() const {
-    return plat::RECT{3, 2, Width - 3, Height - 2};
-}
+plat::RECT TextPanel3D::TextRect() const { return plat::RECT{3, 2, Width - 3, Height - 2}; }

@@ -13,8 +13,7 @@ inline constexpr int PanelRaised = 0;
 
 class Panel3D : public fw::Control {
 public:
-    Panel3D(fw::WindowObject* parent, int id, const char* title, int x, int y, int width, int height,
-            int style);
+    Panel3D(fw::WindowObject* parent, int id, const char* title, int x, int y, int width, int height, int style);
     ~Panel3D() override;
 
     std::int16_t Width;
@@ -29,8 +28,8 @@ inline constexpr std::size_t PanelTextSize = 81;
 
 class TextPanel3D : public Panel3D {
 public:
-    TextPanel3D(fw::WindowObject* parent, int id, const char* title, int x, int y, int width, int height,
-                int style, plat::UINT format);
+    TextPanel3D(fw::WindowObject* parent, int id, const char* title, int x, int y, int width, int height, int style,
+                plat::UINT format);
     ~TextPanel3D() override;
 
     /// Replaces the text (cut to 80 characters, never inside a UTF-8 character) and has the

@@ -17,8 +17,7 @@ bool TakeInjectedFailure();
 
 /// A new T, or an empty pointer when memory is short.
 template <class T, class... Args>
-    requires(!std::is_array_v<T>)
-std::unique_ptr<T> TryMake(Args&&... args) {
+requires(!std::is_array_v<T>) std::unique_ptr<T> TryMake(Args&&... args) {
     if (detail::TakeInjectedFailure()) {
         return nullptr;
     }
@@ -27,8 +26,7 @@ std::unique_ptr<T> TryMake(Args&&... args) {
 
 /// An array of count value-initialised elements, or an empty pointer when memory is short.
 template <class T>
-    requires std::is_unbounded_array_v<T>
-std::unique_ptr<T> TryMake(std::size_t count) {
+requires std::is_unbounded_array_v<T> std::unique_ptr<T> TryMake(std::size_t count) {
     if (detail::TakeInjectedFailure()) {
         return nullptr;
     }

@@ -65,7 +65,8 @@ void Application::DeleteMainWindow() {
 void Application::AddModelessDialog(Dialog* dialog) { modelessDialogs_.push_back(dialog); }
 
 void Application::RemoveModelessDialog(Dialog* dialog) {
-    modelessDialogs_.erase(std::remove(modelessDialogs_.begin(), modelessDialogs_.end(), dialog), modelessDialogs_.end());
+    modelessDialogs_.erase(std::remove(modelessDialogs_.begin(), modelessDialogs_.end(), dialog),
+                           modelessDialogs_.end());
 }
 
 int ExecDialog(std::unique_ptr<Dialog> dialog) {

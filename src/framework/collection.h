@@ -18,10 +18,7 @@ inline constexpr int MaxListItems = 16380;
 template <class T>
 class OwningList {
 public:
-    OwningList(int initialRoom, int growthStep)
-        : growthStep_(growthStep > 0 ? growthStep : 0) {
-        Reserve(initialRoom);
-    }
+    OwningList(int initialRoom, int growthStep) : growthStep_(growthStep > 0 ? growthStep : 0) { Reserve(initialRoom); }
     virtual ~OwningList() = default;
     OwningList(const OwningList&) = delete;
     OwningList& operator=(const OwningList&) = delete;

@@ -34,8 +34,8 @@ enum class DefaultButton : bool { No, Yes };
 /// BS_DEFPUSHBUTTON for a default button.
 class PushButton : public Control {
 public:
-    PushButton(WindowObject* parent, int id, const char* title, int x, int y, int width,
-               int height, DefaultButton isDefault);
+    PushButton(WindowObject* parent, int id, const char* title, int x, int y, int width, int height,
+               DefaultButton isDefault);
 };
 
 enum class EditLines : bool { Single, Multi };
@@ -46,8 +46,8 @@ enum class EditLines : bool { Single, Multi };
 /// EM_LIMITTEXT with textLimit - 1; 0 (or 1, which would leave no room) sets no limit.
 class Edit : public Control {
 public:
-    Edit(WindowObject* parent, int id, const char* text, int x, int y, int width, int height,
-         int textLimit, EditLines lines);
+    Edit(WindowObject* parent, int id, const char* text, int x, int y, int width, int height, int textLimit,
+         EditLines lines);
 
     int TextLimit() const { return limit_; }
     void SetupWindow() override;

@@ -5,13 +5,12 @@
 
 namespace fw {
 
-const ResponseTable Dialog::Responses{
-    &WindowObject::Responses,
-    {
-        {ControlKey(plat::IDOK), Respond<&Dialog::Ok>},
-        {ControlKey(plat::IDCANCEL), Respond<&Dialog::Cancel>},
-        {MessageKey(plat::WM_CLOSE), Respond<&Dialog::CloseResponse>},
-    }};
+const ResponseTable Dialog::Responses{&WindowObject::Responses,
+                                      {
+                                          {ControlKey(plat::IDOK), Respond<&Dialog::Ok>},
+                                          {ControlKey(plat::IDCANCEL), Respond<&Dialog::Cancel>},
+                                          {MessageKey(plat::WM_CLOSE), Respond<&Dialog::CloseResponse>},
+                                      }};
 
 Dialog::Dialog(WindowObject* parent, const char* resourceName) : WindowObject(parent) {
     if (resourceName != nullptr && !plat::IS_INTRESOURCE(resourceName)) {

@@ -44,8 +44,7 @@ public:
     /// The window of item id (the first in template order), or none.
     plat::HWND ItemHandle(int id) const;
     /// SendDlgItemMessage to item id.
-    plat::LRESULT SendItemMessage(int id, plat::UINT message, plat::WPARAM wParam = 0,
-                                  plat::LPARAM lParam = 0) const;
+    plat::LRESULT SendItemMessage(int id, plat::UINT message, plat::WPARAM wParam = 0, plat::LPARAM lParam = 0) const;
 
     /// Leaves the message to the dialog manager (the dialog procedure answers FALSE).
     void DefaultProcessing(Message& message) override;
@@ -61,8 +60,7 @@ protected:
     ResponseKey CommandKeyFor(const Message& message) const override;
 
 private:
-    static plat::BOOL DialogProcedure(plat::HWND hwnd, plat::UINT message, plat::WPARAM wParam,
-                                      plat::LPARAM lParam);
+    static plat::BOOL DialogProcedure(plat::HWND hwnd, plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam);
     void CloseResponse(Message& message);
     friend class Application;
 

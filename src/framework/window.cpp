@@ -25,12 +25,11 @@ bool RegisterDefaultClass(plat::WNDPROC procedure) {
 
 }  // namespace
 
-const ResponseTable Window::Responses{
-    &WindowObject::Responses,
-    {
-        {MessageKey(plat::WM_PAINT), Respond<&Window::PaintResponse>},
-        {MessageKey(plat::WM_CLOSE), Respond<&Window::CloseResponse>},
-    }};
+const ResponseTable Window::Responses{&WindowObject::Responses,
+                                      {
+                                          {MessageKey(plat::WM_PAINT), Respond<&Window::PaintResponse>},
+                                          {MessageKey(plat::WM_CLOSE), Respond<&Window::CloseResponse>},
+                                      }};
 
 Window::Window(WindowObject* parent, const char* title)
     : WindowObject(parent), titleText_(title != nullptr ? title : "") {
@@ -69,8 +68,8 @@ bool Window::Create() {
     plat::HWND hwnd;
     {
         CreationGuard guard(ours ? this : nullptr);
-        hwnd = plat::CreateWindow(ClassName(), titleText_.c_str(), Attr.Style, Attr.X, Attr.Y, Attr.Width,
-                                  Attr.Height, parentWindow, menuOrId, plat::GetProgramInstance(), this);
+        hwnd = plat::CreateWindow(ClassName(), titleText_.c_str(), Attr.Style, Attr.X, Attr.Y, Attr.Width, Attr.Height,
+                                  parentWindow, menuOrId, plat::GetProgramInstance(), this);
     }
     if (!hwnd) {
         return false;
@@ -94,8 +93,7 @@ void Window::DefaultProcessing(Message& message) {
     message.Result = plat::DefWindowProc(message.Receiver, message.Msg, message.WParam, message.LParam);
 }
 
-plat::LRESULT Window::WindowProcedure(plat::HWND hwnd, plat::UINT message, plat::WPARAM wParam,
-                                      plat::LPARAM lParam) {
+plat::LRESULT Window::WindowProcedure(plat::HWND hwnd, plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam) {
     // Only Window objects are made of the framework's class.
     auto* window = static_cast<Window*>(ObjectForMessage(hwnd));
     if (window == nullptr) {

@@ -57,8 +57,7 @@ protected:
     const ResponseTable& GetResponseTable() const override { return Responses; }
 
 private:
-    static plat::LRESULT WindowProcedure(plat::HWND hwnd, plat::UINT message, plat::WPARAM wParam,
-                                         plat::LPARAM lParam);
+    static plat::LRESULT WindowProcedure(plat::HWND hwnd, plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam);
     void PaintResponse(Message& message);
     void CloseResponse(Message& message);
     bool UsesFrameworkClass() const;

@@ -116,8 +116,9 @@ WindowObject* WindowObject::AdoptChild(std::unique_ptr<WindowObject> child) {
 }
 
 void WindowObject::DeleteChild(WindowObject* child) {
-    const auto found = std::find_if(childObjects_.begin(), childObjects_.end(),
-                                    [child](const std::unique_ptr<WindowObject>& owned) { return owned.get() == child; });
+    const auto found =
+        std::find_if(childObjects_.begin(), childObjects_.end(),
+                     [child](const std::unique_ptr<WindowObject>& owned) { return owned.get() == child; });
     if (found == childObjects_.end()) {
         return;
     }
@@ -129,14 +130,9 @@ void WindowObject::DeleteChild(WindowObject* child) {
 
 void WindowObject::FreeObject() {
     switch (ownerKind_) {
-        case Ownership::Parent:
-            parentObject_->DeleteChild(this);
-            return;
-        case Ownership::Application:
-            owningApplication_->DeleteMainWindow();
-            return;
-        case Ownership::Caller:
-            return;
+    case Ownership::Parent: parentObject_->DeleteChild(this); return;
+    case Ownership::Application: owningApplication_->DeleteMainWindow(); return;
+    case Ownership::Caller: return;
     }
 }
 
@@ -194,8 +190,8 @@ void WindowObject::ForgetHandle() {
     attached_ = false;
     // Child windows go with their parent; popups that a child object made live on.
     for (const std::unique_ptr<WindowObject>& child : childObjects_) {
-        if (child->hwnd_ &&
-            (!plat::IsWindow(child->hwnd_) || (plat::GetWindowLong(child->hwnd_, plat::GWL_STYLE) & plat::WS_CHILD) != 0)) {
+        if (child->hwnd_ && (!plat::IsWindow(child->hwnd_) ||
+                             (plat::GetWindowLong(child->hwnd_, plat::GWL_STYLE) & plat::WS_CHILD) != 0)) {
             child->ForgetHandle();
         }
     }

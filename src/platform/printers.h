@@ -89,8 +89,8 @@ inline constexpr WORD DM_MODIFY = 8;  // start from the input record's fields
 /// ExtDeviceMode: returns IDOK, IDCANCEL when the user cancelled the dialog, the size of
 /// DEVMODE for mode 0, or a negative value when the printer is unknown. A null profile
 /// means WIN.INI.
-using EXTDEVICEMODEPROC = int (*)(HWND parent, HINSTANCE module, DEVMODE* out, const char* device,
-                                  const char* port, DEVMODE* in, const char* profile, WORD mode);
+using EXTDEVICEMODEPROC = int (*)(HWND parent, HINSTANCE module, DEVMODE* out, const char* device, const char* port,
+                                  DEVMODE* in, const char* profile, WORD mode);
 /// DeviceMode: the setup dialog, stored in WIN.INI; TRUE when the user confirmed it.
 using DEVICEMODEPROC = BOOL (*)(HWND parent, HINSTANCE module, const char* device, const char* port);
 
@@ -110,8 +110,7 @@ struct PrinterProfileProblem {
 /// it is. Returns FALSE when WIN.INI could not be written. When it cannot be made at all
 /// (the folder is read-only, or missing and not creatable), WIN.INI is kept in memory for
 /// the run with the PDF printer current, and problem, when given, says where and why.
-BOOL PreparePrinterProfile(ProfileChanges changes = ProfileChanges::Written,
-                           PrinterProfileProblem* problem = nullptr);
+BOOL PreparePrinterProfile(ProfileChanges changes = ProfileChanges::Written, PrinterProfileProblem* problem = nullptr);
 
 /// For a run that names its output file (orbprint --output): every PDF job of the run goes
 /// to path, whatever its port says, and replaces a file there only once the job has

@@ -9,7 +9,8 @@
 namespace plat::detail {
 
 std::optional<std::string> ResourceBytes(std::string_view kind, std::string_view name) {
-    const QDir folder(QStringLiteral(":/resources/") + QString::fromUtf8(kind.data(), static_cast<qsizetype>(kind.size())));
+    const QDir folder(QStringLiteral(":/resources/") +
+                      QString::fromUtf8(kind.data(), static_cast<qsizetype>(kind.size())));
     const QString wanted = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
     for (const QString& entry : folder.entryList(QDir::Files)) {
         if (entry.section(QLatin1Char('.'), 0, 0).compare(wanted, Qt::CaseInsensitive) != 0) {

@@ -90,12 +90,8 @@ struct RECT {
 };
 
 /// Resource names are either text or a small integer id (MAKEINTRESOURCE).
-inline const char* MAKEINTRESOURCE(WORD id) {
-    return reinterpret_cast<const char*>(static_cast<std::uintptr_t>(id));
-}
-inline bool IS_INTRESOURCE(const char* name) {
-    return (reinterpret_cast<std::uintptr_t>(name) >> 16) == 0;
-}
+inline const char* MAKEINTRESOURCE(WORD id) { return reinterpret_cast<const char*>(static_cast<std::uintptr_t>(id)); }
+inline bool IS_INTRESOURCE(const char* name) { return (reinterpret_cast<std::uintptr_t>(name) >> 16) == 0; }
 
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 using DLGPROC = BOOL (*)(HWND, UINT, WPARAM, LPARAM);

@@ -13,8 +13,8 @@ HINSTANCE GetProgramInstance();
 ATOM RegisterClass(const WNDCLASS* wc);
 BOOL UnregisterClass(const char* className, HINSTANCE instance);
 /// Classes of the standard controls, always registered: "Button", "Edit", "ListBox", "Static".
-HWND CreateWindow(const char* className, const char* title, DWORD style, int x, int y, int width,
-                  int height, HWND parent, HMENU menuOrId, HINSTANCE instance, void* createParam);
+HWND CreateWindow(const char* className, const char* title, DWORD style, int x, int y, int width, int height,
+                  HWND parent, HMENU menuOrId, HINSTANCE instance, void* createParam);
 BOOL DestroyWindow(HWND hwnd);
 BOOL IsWindow(HWND hwnd);
 BOOL ShowWindow(HWND hwnd, int command);
@@ -65,11 +65,9 @@ LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPA
 // ---- Dialogs ----
 /// Runs a modal dialog from the template; returns what EndDialog gave, -1 when it cannot be made.
 int DialogBox(HINSTANCE instance, const char* templateName, HWND parent, DLGPROC proc);
-int DialogBoxParam(HINSTANCE instance, const char* templateName, HWND parent, DLGPROC proc,
-                   LPARAM initParam);
+int DialogBoxParam(HINSTANCE instance, const char* templateName, HWND parent, DLGPROC proc, LPARAM initParam);
 HWND CreateDialog(HINSTANCE instance, const char* templateName, HWND parent, DLGPROC proc);
-HWND CreateDialogParam(HINSTANCE instance, const char* templateName, HWND parent, DLGPROC proc,
-                       LPARAM initParam);
+HWND CreateDialogParam(HINSTANCE instance, const char* templateName, HWND parent, DLGPROC proc, LPARAM initParam);
 BOOL EndDialog(HWND dialog, int result);
 BOOL IsDialogMessage(HWND dialog, MSG* msg);
 LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -2,8 +2,7 @@
 
 #include "printing/printer_device.h"
 
-AbortDialog::AbortDialog(fw::WindowObject* parent, const char* resourceName)
-    : fw::Dialog(parent, resourceName) {}
+AbortDialog::AbortDialog(fw::WindowObject* parent, const char* resourceName) : fw::Dialog(parent, resourceName) {}
 
 AbortDialog::~AbortDialog() {
     // The main window may free the box with its other children.

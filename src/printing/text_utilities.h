@@ -26,4 +26,3 @@ bool MakeTimeStamp(char* destination, std::size_t size);
 
 /// a when a is greater than b, otherwise b.
 std::int16_t MaxOf(std::int16_t a, std::int16_t b);
-

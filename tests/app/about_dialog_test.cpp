@@ -184,7 +184,7 @@ TEST_F(AboutDialogTest, TheLogoIsCentredInItsFrameAndClippedFromTheTopLeftWhenLa
     } cases[] = {
         {LogoWidth + 4, LogoHeight + 6, 2, 3},
         {LogoWidth + 75, LogoHeight + 1, 37, 0},  // an odd remainder is dropped
-        {300, 100, 37, 0},                         // taller logo than frame: top at 0
+        {300, 100, 37, 0},                        // taller logo than frame: top at 0
         {100, 50, 0, 0},
     };
     Picture logo(LogoWidth, LogoHeight);

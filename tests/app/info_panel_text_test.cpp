@@ -95,14 +95,14 @@ TEST(FilePanelText, ElidesThePathsStartNeverItsName) {
         {"a path longer than the buffer", "/" + std::string(90, 'd') + "/name.txt", 80, Anything,
          "File: " + ellipsis + "/name.txt"},
         // Never half a UTF-8 character.
-        {"a UTF-8 name", "/d/\xc3\xa9\xc3\xa9\xc3\xa9.txt", 80, AtMost(std::string("File: …\xc3\xa9\xc3\xa9.txt").size() + 1),
-         "File: " + ellipsis + "\xc3\xa9\xc3\xa9.txt"},
+        {"a UTF-8 name", "/d/\xc3\xa9\xc3\xa9\xc3\xa9.txt", 80,
+         AtMost(std::string("File: …\xc3\xa9\xc3\xa9.txt").size() + 1), "File: " + ellipsis + "\xc3\xa9\xc3\xa9.txt"},
         // Other names are shown in code page 1252, whose ellipsis is 0x85.
         {"a code page name", "/folder/caf\xe9-menu.txt", 80, AtMost(std::string("File: \x85/caf\xe9-menu.txt").size()),
          "File: \x85/caf\xe9-menu.txt"},
         // An overlong form is no UTF-8: the whole name shows in code page 1252.
-        {"an overlong form", "/folder/\xe0\x80\xafname.txt", 80, AtMost(std::string("File: \x85/\xe0\x80\xafname.txt").size()),
-         "File: \x85/\xe0\x80\xafname.txt"},
+        {"an overlong form", "/folder/\xe0\x80\xafname.txt", 80,
+         AtMost(std::string("File: \x85/\xe0\x80\xafname.txt").size()), "File: \x85/\xe0\x80\xafname.txt"},
         // The panel's text would read "&" as a mnemonic mark.
         {"an ampersand shows as itself", "/tmp/a&b.txt", 80, Anything, "File: /tmp/a&&b.txt"},
     };

@@ -31,8 +31,8 @@ struct MarkedCanvas : orb_test::Canvas {
 class BitmapButtonTest : public ::testing::Test {
 protected:
     BitmapButtonTest()
-        : Button(fw::MakeChild<BitmapButton>(&Parent, 202, "File Open", 0, 0, Size, Size,
-                                             fw::DefaultButton::No, "ORB_Bn2")),
+        : Button(fw::MakeChild<BitmapButton>(&Parent, 202, "File Open", 0, 0, Size, Size, fw::DefaultButton::No,
+                                             "ORB_Bn2")),
           D(EdgeWidth(Size, plat::LOWORD(plat::GetDialogBaseUnits()))) {}
 
     void Draw(MarkedCanvas& canvas, plat::UINT action, plat::UINT state) {

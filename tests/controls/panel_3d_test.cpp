@@ -119,8 +119,8 @@ TEST_F(PanelTest, LongTextIsCutToTheBuffer) {
         panel->SetText(c.text.c_str());
         EXPECT_EQ(std::string(panel->PanelText), c.kept) << c.what;
     }
-    const TextPanel3D* titled = fw::MakeChild<TextPanel3D>(&Parent, 402, std::string(90, 't').c_str(), 0, 0,
-                                                           Width, Height, PanelSunken, 5u);
+    const TextPanel3D* titled =
+        fw::MakeChild<TextPanel3D>(&Parent, 402, std::string(90, 't').c_str(), 0, 0, Width, Height, PanelSunken, 5u);
     EXPECT_EQ(std::strlen(titled->PanelText), 80u) << "the title is the first text";
 }
 

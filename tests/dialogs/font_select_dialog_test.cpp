@@ -189,8 +189,11 @@ TEST_F(FontSelectDialogTest, TheStyleShownFollowsNormalThenBoldElseItalic) {
     const struct {
         std::int16_t normal, bold, italic;
         int checked;
-    } cases[] = {{1, 0, 0, NormalButton}, {0, 1, 0, BoldButton}, {0, 0, 1, ItalicButton},
-                 {0, 0, 0, ItalicButton}, {1, 1, 0, NormalButton}};
+    } cases[] = {{1, 0, 0, NormalButton},
+                 {0, 1, 0, BoldButton},
+                 {0, 0, 1, ItalicButton},
+                 {0, 0, 0, ItalicButton},
+                 {1, 1, 0, NormalButton}};
     for (const auto& test : cases) {
         SCOPED_TRACE(std::to_string(test.normal) + std::to_string(test.bold) + std::to_string(test.italic));
         Window->SetFontStyle(test.normal, test.bold, test.italic);

@@ -131,15 +131,15 @@ TEST(SortedOwningList, KeepsFoldedOrderAndRefusesDuplicatesKeepingTheFirst) {
         bool Kept;
     };
     const Case cases[] = {
-        {"Times", true},   {"arial", true},         {"Courier New", true}, {"Courier", true},
-        {"ARIAL", false},  {"Arial", false},        {"Times", false},      {"_Symbol", true},
-        {"Zapf", true},    {"\xC9lan", true},       {"courier", false},    {"A", true},
+        {"Times", true},  {"arial", true},   {"Courier New", true}, {"Courier", true},
+        {"ARIAL", false}, {"Arial", false},  {"Times", false},      {"_Symbol", true},
+        {"Zapf", true},   {"\xC9lan", true}, {"courier", false},    {"A", true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(faces.Insert(Make(c.Name)), c.Kept) << c.Name;
     }
-    EXPECT_EQ(NamesOf(faces),
-              (std::vector<std::string>{"A", "arial", "Courier", "Courier New", "Times", "Zapf", "_Symbol", "\xC9lan"}));
+    EXPECT_EQ(NamesOf(faces), (std::vector<std::string>{"A", "arial", "Courier", "Courier New", "Times", "Zapf",
+                                                        "_Symbol", "\xC9lan"}));
     EXPECT_EQ(Item::Live, faces.Count()) << "refused faces are destroyed";
 
     int index = -1;

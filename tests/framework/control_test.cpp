@@ -35,8 +35,7 @@ private:
     }
 };
 
-const fw::ResponseTable Host::Responses{&fw::Window::Responses,
-                                        {{fw::ControlKey(201), fw::Respond<&Host::Clicked>}}};
+const fw::ResponseTable Host::Responses{&fw::Window::Responses, {{fw::ControlKey(201), fw::Respond<&Host::Clicked>}}};
 
 plat::DWORD StyleOf(plat::HWND hwnd) { return static_cast<plat::DWORD>(plat::GetWindowLong(hwnd, plat::GWL_STYLE)); }
 
@@ -49,8 +48,8 @@ std::string ClassOf(plat::HWND hwnd) {
 TEST(ControlObjects, ClassesAndStylesOfButtonsAndEdits) {
     using plat::DWORD;
     constexpr DWORD Child = plat::WS_CHILD | plat::WS_VISIBLE;
-    constexpr DWORD EditBase = Child | plat::WS_GROUP | plat::WS_TABSTOP | plat::WS_BORDER | plat::ES_LEFT |
-                               plat::ES_AUTOHSCROLL;
+    constexpr DWORD EditBase =
+        Child | plat::WS_GROUP | plat::WS_TABSTOP | plat::WS_BORDER | plat::ES_LEFT | plat::ES_AUTOHSCROLL;
     constexpr DWORD MultiLine = plat::WS_VSCROLL | plat::WS_HSCROLL | plat::ES_MULTILINE | plat::ES_AUTOVSCROLL;
     struct Case {
         const char* name;
@@ -77,9 +76,7 @@ TEST(ControlObjects, ClassesAndStylesOfButtonsAndEdits) {
          },
          "Button", Child | plat::WS_TABSTOP | plat::BS_OWNERDRAW},
         {"single-line edit",
-         [](fw::WindowObject* p) {
-             return fw::MakeChild<fw::Edit>(p, 14, "", 0, 0, 80, 20, 0, fw::EditLines::Single);
-         },
+         [](fw::WindowObject* p) { return fw::MakeChild<fw::Edit>(p, 14, "", 0, 0, 80, 20, 0, fw::EditLines::Single); },
          "Edit", EditBase},
         {"multi-line edit with a style added before its window is made",
          [](fw::WindowObject* p) {

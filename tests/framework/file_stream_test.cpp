@@ -119,7 +119,8 @@ TEST(FileStream, BlockReadsMixWithByteReads) {
 TEST(FileStream, WritesAreBufferedAndFlushedWhenDestroyed) {
     const std::string path = PathOf("written.txt");
     const std::string content = Pattern(37);
-    for (std::size_t bufferSize : {std::size_t{1}, std::size_t{5}, std::size_t{36}, std::size_t{37}, std::size_t{1024}}) {
+    for (std::size_t bufferSize :
+         {std::size_t{1}, std::size_t{5}, std::size_t{36}, std::size_t{37}, std::size_t{1024}}) {
         SCOPED_TRACE("buffer " + std::to_string(bufferSize));
         {
             fw::FileStream stream(path.c_str(), WriteOnly, bufferSize, fw::StreamOpen::CreateOrTruncate);

@@ -38,13 +38,12 @@ protected:
     Log& Events;
 };
 
-const fw::ResponseTable BaseWindow::Responses{
-    &fw::Window::Responses,
-    {
-        {fw::MessageKey(plat::WM_SIZE), fw::Respond<&BaseWindow::Resized>},
-        {fw::ControlKey(201), fw::Respond<&BaseWindow::ButtonInBase>},
-        {fw::ControlKey(202), fw::Respond<&BaseWindow::ButtonInBase>},
-    }};
+const fw::ResponseTable BaseWindow::Responses{&fw::Window::Responses,
+                                              {
+                                                  {fw::MessageKey(plat::WM_SIZE), fw::Respond<&BaseWindow::Resized>},
+                                                  {fw::ControlKey(201), fw::Respond<&BaseWindow::ButtonInBase>},
+                                                  {fw::ControlKey(202), fw::Respond<&BaseWindow::ButtonInBase>},
+                                              }};
 
 class DerivedWindow : public BaseWindow {
 public:
@@ -98,18 +97,42 @@ TEST(ResponseDispatch, RoutesByMessageControlIdAndCommandIdUpTheTables) {
     const std::string command = std::to_string(plat::WM_COMMAND);
     const std::string size = std::to_string(plat::WM_SIZE);
     const Case cases[] = {
-        {"message found in the base table", plat::WM_SIZE, 0, plat::MAKELPARAM(10, 20),
-         {"base size msg=" + size + " w=0 code=20"}, 7},
-        {"message of the class itself", PrintRequest, 3, 4,
-         {"print request msg=" + std::to_string(PrintRequest) + " w=3 code=0"}, 42},
-        {"control id answered by the derived class first", plat::WM_COMMAND, 201, fromButton,
-         {"derived button msg=" + command + " w=201 code=0"}, 0},
-        {"notification code reaches the response", plat::WM_COMMAND, 201, doubleClick,
-         {"derived button msg=" + command + " w=201 code=5"}, 0},
-        {"control id only the base answers", plat::WM_COMMAND, 202, fromButton,
-         {"base button msg=" + command + " w=202 code=0"}, 0},
-        {"menu command re-dispatched to a control's response with the same record", plat::WM_COMMAND, 101, 0,
-         {"menu msg=" + command + " w=101 code=0", "derived button msg=" + command + " w=101 code=0"}, 0},
+        {"message found in the base table",
+         plat::WM_SIZE,
+         0,
+         plat::MAKELPARAM(10, 20),
+         {"base size msg=" + size + " w=0 code=20"},
+         7},
+        {"message of the class itself",
+         PrintRequest,
+         3,
+         4,
+         {"print request msg=" + std::to_string(PrintRequest) + " w=3 code=0"},
+         42},
+        {"control id answered by the derived class first",
+         plat::WM_COMMAND,
+         201,
+         fromButton,
+         {"derived button msg=" + command + " w=201 code=0"},
+         0},
+        {"notification code reaches the response",
+         plat::WM_COMMAND,
+         201,
+         doubleClick,
+         {"derived button msg=" + command + " w=201 code=5"},
+         0},
+        {"control id only the base answers",
+         plat::WM_COMMAND,
+         202,
+         fromButton,
+         {"base button msg=" + command + " w=202 code=0"},
+         0},
+        {"menu command re-dispatched to a control's response with the same record",
+         plat::WM_COMMAND,
+         101,
+         0,
+         {"menu msg=" + command + " w=101 code=0", "derived button msg=" + command + " w=101 code=0"},
+         0},
         {"a command id is not a control id", plat::WM_COMMAND, 201, 0, {}, 0},
         {"a control id is not a command id", plat::WM_COMMAND, 101, fromButton, {}, 0},
     };

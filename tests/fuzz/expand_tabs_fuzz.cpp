@@ -1,7 +1,7 @@
 // ExpandTabs with any tab size, text and room: the result fits and is terminated, holds no
 // control byte, and for ASCII text with room to spare is exactly the classic expansion.
-#include "printing/text_utilities.h"
 #include "fuzz_support.h"
+#include "printing/text_utilities.h"
 
 #include <cstddef>
 #include <cstdint>

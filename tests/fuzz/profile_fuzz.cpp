@@ -1,7 +1,7 @@
 // The profile parser and writer on any file: every value listed is read, written back into a
 // fresh file and into the same file, and read again the same; the int reader stays in 16 bits.
-#include "platform/kernel.h"
 #include "fuzz_support.h"
+#include "platform/kernel.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -52,8 +52,8 @@ std::vector<std::string> Names(const std::vector<char>& buffer) {
 
 std::string Value(const char* section, const char* key, const std::string& file, std::size_t room) {
     std::vector<char> buffer(room + 1);
-    const int count = plat::GetPrivateProfileString(section, key, "", buffer.data(), static_cast<int>(buffer.size()),
-                                                    file.c_str());
+    const int count =
+        plat::GetPrivateProfileString(section, key, "", buffer.data(), static_cast<int>(buffer.size()), file.c_str());
     FUZZ_CHECK(count >= 0 && static_cast<std::size_t>(count) < buffer.size());
     FUZZ_CHECK(buffer[static_cast<std::size_t>(count)] == '\0');
     return std::string(buffer.data(), static_cast<std::size_t>(count));

@@ -1,8 +1,8 @@
 // The dialog-template and menu-resource parsers on any text: either a result or an error,
 // never both, and what they give holds together.
+#include "fuzz_support.h"
 #include "platform/user/dialog_template.h"
 #include "platform/user/menu_resource.h"
-#include "fuzz_support.h"
 
 #include <cstddef>
 #include <cstdint>

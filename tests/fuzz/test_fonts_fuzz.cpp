@@ -1,7 +1,7 @@
 // The TEST driver's font list on any text: every face it keeps has a name that fits a
 // LOGFONT, a known type and at least one height in the 16-bit range.
-#include "platform/printers/test_driver.h"
 #include "fuzz_support.h"
+#include "platform/printers/test_driver.h"
 
 #include <cstddef>
 #include <cstdint>

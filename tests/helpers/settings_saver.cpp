@@ -18,9 +18,14 @@ void ChooseSet(OrbWindow& window, char set) {
     window.SetFaceIndex(first ? 0 : 1);
     window.SetFontSize(first ? 10 : 14);
     window.SetFontStyle(first ? 1 : 0, first ? 0 : 1, 0);
-    PageFormat format{first ? std::int16_t{1} : std::int16_t{0}, first ? std::int16_t{0} : std::int16_t{1},
-                      first ? std::int16_t{1} : std::int16_t{0}, first ? std::int16_t{0} : std::int16_t{1},
-                      first ? std::int16_t{1} : std::int16_t{0}, first ? std::int16_t{0} : std::int16_t{1}, "", ""};
+    PageFormat format{first ? std::int16_t{1} : std::int16_t{0},
+                      first ? std::int16_t{0} : std::int16_t{1},
+                      first ? std::int16_t{1} : std::int16_t{0},
+                      first ? std::int16_t{0} : std::int16_t{1},
+                      first ? std::int16_t{1} : std::int16_t{0},
+                      first ? std::int16_t{0} : std::int16_t{1},
+                      "",
+                      ""};
     window.SetPageFormat(format);
     window.SetMargins(first ? PageMargins{10, 20, 30, 40} : PageMargins{-150, 275, 1000, 9});
     window.SetTabSize(first ? 2 : 8);

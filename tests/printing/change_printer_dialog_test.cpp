@@ -86,8 +86,7 @@ TEST_F(ChangePrinterTest, ListsThePrintersInFileOrderAndWritesTheChoice) {
         ListingPrinter printer;
         printer.SelectPrinter(nullptr);
         EXPECT_EQ(shown, 1);
-        EXPECT_EQ(listed, (std::vector<std::string>{"Zed,TEST,COM1:", "Alpha,PDF,PDF:",
-                                                    "Test Printer,TEST,LPT1:,LPT2:",
+        EXPECT_EQ(listed, (std::vector<std::string>{"Zed,TEST,COM1:", "Alpha,PDF,PDF:", "Test Printer,TEST,LPT1:,LPT2:",
                                                     "Long," + std::string(100, 'v')}))
             << "every entry whole";
         EXPECT_EQ(DeviceEntry(), test.device);
@@ -146,4 +145,3 @@ TEST_F(ChangePrinterTest, EveryPrinterIsListedAndALongPortPathIsChosenWhole) {
     EXPECT_STREQ(printer.Driver, "PDF");
     EXPECT_EQ(std::string(printer.Port), port) << "the port is not cut";
 }
-

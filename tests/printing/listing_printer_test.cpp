@@ -17,8 +17,8 @@
 
 namespace {
 
-using printer_fixture::Section;
 using printer_fixture::PrinterTest;
+using printer_fixture::Section;
 
 const std::string Ruler =
     " |...+....1....+....2....+....3....+....4....+....5"

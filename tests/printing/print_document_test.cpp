@@ -26,8 +26,8 @@
 namespace {
 
 using printer_fixture::Contains;
-using printer_fixture::Section;
 using printer_fixture::PrinterTest;
+using printer_fixture::Section;
 
 constexpr const char* Page = "--page--";
 
@@ -284,7 +284,7 @@ TEST_F(PrintDocumentTest, WrappedPiecesCountForThePageFullTest) {
     Print();
     const std::vector<std::string> printed = Printed();
     const std::vector<std::string> expected = {
-        " x", " x",  " x", " x", " x", " x", " " + std::string(99, 'a'), std::string(99, 'a'),
+        " x", " x", " x", " x", " x", " x", " " + std::string(99, 'a'), std::string(99, 'a'),
         "F",  Page, "aa", "F",  Page};
     EXPECT_EQ(printed, expected);
 }

@@ -25,9 +25,9 @@
 namespace {
 
 using printer_fixture::Contains;
-using printer_fixture::TestPort;
-using printer_fixture::Section;
 using printer_fixture::PrinterTest;
+using printer_fixture::Section;
+using printer_fixture::TestPort;
 
 /// The Print Status box as the user sees it, or none when it is not on screen.
 plat::HWND VisiblePrintStatusBox() { return gui::ShownWindowTitled("Print Status"); }

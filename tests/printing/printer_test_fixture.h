@@ -56,9 +56,8 @@ protected:
 
     /// The log lines that start with one of prefixes.
     std::vector<std::string> JobLines(std::initializer_list<const char*> prefixes = {
-                                          "CREATEDC ", "CREATEIC ", "ESCAPE ", "ABORTPROC ", "SELECTFONT ",
-                                          "TEXTOUT ", "DISCARD", "DELETEDC", "EXTDEVICEMODE ",
-                                          "DEVICEMODE "}) const {
+                                          "CREATEDC ", "CREATEIC ", "ESCAPE ", "ABORTPROC ", "SELECTFONT ", "TEXTOUT ",
+                                          "DISCARD", "DELETEDC", "EXTDEVICEMODE ", "DEVICEMODE "}) const {
         std::vector<std::string> lines;
         std::ifstream in(Log);
         for (std::string line; std::getline(in, line);) {

@@ -15,8 +15,8 @@
 
 namespace {
 
-using printer_fixture::Section;
 using printer_fixture::PrinterTest;
+using printer_fixture::Section;
 
 /// A text printer whose header and footer each draw one line, so the page break shows.
 class FramedPrinter : public TextPrinter {
@@ -112,8 +112,7 @@ TEST_F(TextPrinterTest, PageBreaksOnlyWhenTheNextLineWouldNotFit) {
         EXPECT_EQ(printer.Footers, test.breaks ? 1 : 0);
         EXPECT_EQ(printer.Headers, test.breaks ? 2 : 1);
         // The footer is drawn at the foot of the page without breaking it again.
-        EXPECT_EQ(Count(R"(TEXTOUT 0 )" + std::to_string(test.pageHeight - 100) + R"( "footer")"),
-                  test.breaks ? 1 : 0);
+        EXPECT_EQ(Count(R"(TEXTOUT 0 )" + std::to_string(test.pageHeight - 100) + R"( "footer")"), test.breaks ? 1 : 0);
         EXPECT_EQ(Count("ESCAPE NEWFRAME -> 1"), test.breaks ? 1 : 0);
         EXPECT_EQ(printer.Y, test.breaks ? 100 : 140);
         EndJob(printer);

@@ -24,7 +24,10 @@ TEST(ExpandTabs, ExpandsTabsAndBlanksControlCharacters) {
         {"tab size 1", "a\tb\t\tc", 1, "a b  c"},
         {"negative tab size drops every tab", "\ta\tbcdefghij\tk", -4, "abcdefghijk"},
         {"tab size 0 counts as 1", "a\t\tb", 0, "a  b"},
-        {"form feed, return and escape", "a\fb\rc\x1b" "d\x01", 4, "a b c d "},
+        {"form feed, return and escape",
+         "a\fb\rc\x1b"
+         "d\x01",
+         4, "a b c d "},
         {"bytes above 127 and DEL pass", "\x7f\x80\xfe\xff", 4, "\x7f\x80\xfe\xff"},
         // Valid UTF-8 counts characters: "é" is one column, not two.
         {"UTF-8 counts characters", "\xc3\xa9\tx", 4, "\xc3\xa9   x"},
@@ -52,7 +55,10 @@ TEST(ExpandTabs, CutsToItsBufferNeverInsideACharacter) {
         {"plain text", "abcdefgh", 5, "abcd"},
         {"spaces of a tab", "a\tb", 4, "a  "},
         {"a two-byte character that would not fit whole", "abc\xc3\xa9", 5, "abc"},
-        {"a three-byte character", "a\xe2\x82\xac" "b", 5, "a\xe2\x82\xac"},
+        {"a three-byte character",
+         "a\xe2\x82\xac"
+         "b",
+         5, "a\xe2\x82\xac"},
         {"a three-byte character that would not fit whole", "ab\xe2\x82\xac", 4, "ab"},
         {"single bytes of other text", "ab\xe9\xe9", 4, "ab\xe9"},
         {"room for the NUL only", "abc", 1, ""},
@@ -77,8 +83,14 @@ TEST(FirstCharacterLength, TakesAWholeUtf8CharacterOrOneByte) {
     const Case cases[] = {
         {"empty", "", 0},
         {"ASCII", "1abc", 1},
-        {"two bytes", "\xc3\xa9" "clair", 2},
-        {"three bytes", "\xe2\x82\xac" "5", 3},
+        {"two bytes",
+         "\xc3\xa9"
+         "clair",
+         2},
+        {"three bytes",
+         "\xe2\x82\xac"
+         "5",
+         3},
         {"four bytes", "\xf0\x9f\x98\x80", 4},
         // Invalid anywhere in the line: every byte is a character.
         {"invalid later on", "\xc3\xa9\xff", 1},

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# style_test.sh <source root> <build dir>: the C++ sources changed since the branch left main
-# (or since ORB_STYLE_BASE) keep to .clang-format on the lines they change and pass
-# .clang-tidy; ORB_STYLE_FILES=all checks every file whole (slow: minutes). New files that git
-# does not track yet count as changed.
+# style_test.sh <source root> <build dir>: every C++ source keeps to .clang-format and passes
+# .clang-tidy (a file that passed before, unchanged, is not checked again).
+# ORB_STYLE_FILES=changed checks only what changed since the branch left main (or since
+# ORB_STYLE_BASE), on the lines it changes; new files that git does not track yet count as
+# changed.
 set -uo pipefail
 root=$1
 build=$2
@@ -18,7 +19,7 @@ for tool in "$format" "$tidy" clang-format-diff-14; do
 done
 
 sources=(-- '*.cpp' '*.h')
-mode=${ORB_STYLE_FILES:-changed}
+mode=${ORB_STYLE_FILES:-all}
 failures=0
 
 if [[ $mode == all ]]; then

@@ -161,8 +161,7 @@ bool ContextTable::IsSelected(HGDIOBJ object) const {
                s.bitmap == HBITMAP(object);
     };
     return std::any_of(contexts_.begin(), contexts_.end(), [&](const std::unique_ptr<DeviceContext>& context) {
-        return context && (holds(context->state) ||
-                           std::any_of(context->saved.begin(), context->saved.end(), holds));
+        return context && (holds(context->state) || std::any_of(context->saved.begin(), context->saved.end(), holds));
     });
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Device contexts: their table, their state and what drawing needs from them. Private to gdi/.
 
-#include "platform/qt_gdi.h"
 #include "platform/gdi/objects.h"
+#include "platform/qt_gdi.h"
 
 #include <memory>
 #include <string>

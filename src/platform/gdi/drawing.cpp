@@ -255,7 +255,9 @@ std::vector<DrawLine> BreakLines(const QString& text, qsizetype underline, UINT 
         if (end >= text.size()) {
             break;
         }
-        start = end + ((text[end] == QLatin1Char('\r') && end + 1 < text.size() && text[end + 1] == QLatin1Char('\n')) ? 2 : 1);
+        start =
+            end +
+            ((text[end] == QLatin1Char('\r') && end + 1 < text.size() && text[end + 1] == QLatin1Char('\n')) ? 2 : 1);
     }
     return lines;
 }
@@ -328,12 +330,13 @@ BOOL TextOut(HDC dc, int x, int y, const char* text, int count) {
     const bool needsWidth = (align & TA_CENTER) != 0 || context->state.bkMode == OPAQUE;
     int width = 0;
     if (needsWidth) {
-        width = plain ? static_cast<int>(std::lround(plainWidth)) : static_cast<int>(std::lround(font.metrics.horizontalAdvance(decoded)));
+        width = plain ? static_cast<int>(std::lround(plainWidth))
+                      : static_cast<int>(std::lround(font.metrics.horizontalAdvance(decoded)));
     }
     const int left = (align & TA_CENTER) == TA_CENTER ? x - width / 2 : (align & TA_CENTER) == TA_RIGHT ? x - width : x;
     const int top = (align & TA_BASELINE) == TA_BASELINE ? y - realized.metrics.tmAscent
-                    : (align & TA_BASELINE) == TA_BOTTOM  ? y - realized.metrics.tmHeight
-                                                          : y;
+                    : (align & TA_BASELINE) == TA_BOTTOM ? y - realized.metrics.tmHeight
+                                                         : y;
     if (context->state.bkMode == OPAQUE) {
         painter->fillRect(QRect(left, top, width, realized.metrics.tmHeight), detail::ColorOf(context->state.bkColor));
     }

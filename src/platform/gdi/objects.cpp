@@ -95,9 +95,7 @@ GdiObject* ObjectTable::Find(HGDIOBJ handle) {
     return nullptr;
 }
 
-bool ObjectTable::IsStock(HGDIOBJ handle) const {
-    return handle.value >= StockBase && handle.value < FirstCreated;
-}
+bool ObjectTable::IsStock(HGDIOBJ handle) const { return handle.value >= StockBase && handle.value < FirstCreated; }
 
 HGDIOBJ ObjectTable::Stock(int index) {
     if (index < 0 || index >= StockCount || !stock_[static_cast<std::size_t>(index)]) {
@@ -123,11 +121,10 @@ const QImage* ObjectTable::FindIcon(HICON icon) const {
 
 COLORREF SystemColor(int index) {
     static constexpr std::array<COLORREF, 21> Colors = {
-        RGB(192, 192, 192), RGB(0, 128, 128),   RGB(0, 0, 128),     RGB(255, 255, 255),
-        RGB(255, 255, 255), RGB(255, 255, 255), RGB(0, 0, 0),       RGB(0, 0, 0),
-        RGB(0, 0, 0),       RGB(255, 255, 255), RGB(192, 192, 192), RGB(192, 192, 192),
-        RGB(192, 192, 192), RGB(0, 0, 128),     RGB(255, 255, 255), RGB(192, 192, 192),
-        RGB(128, 128, 128), RGB(128, 128, 128), RGB(0, 0, 0),       RGB(0, 0, 0),
+        RGB(192, 192, 192), RGB(0, 128, 128),   RGB(0, 0, 128),     RGB(255, 255, 255), RGB(255, 255, 255),
+        RGB(255, 255, 255), RGB(0, 0, 0),       RGB(0, 0, 0),       RGB(0, 0, 0),       RGB(255, 255, 255),
+        RGB(192, 192, 192), RGB(192, 192, 192), RGB(192, 192, 192), RGB(0, 0, 128),     RGB(255, 255, 255),
+        RGB(192, 192, 192), RGB(128, 128, 128), RGB(128, 128, 128), RGB(0, 0, 0),       RGB(0, 0, 0),
         RGB(255, 255, 255)};
     if (index < 0 || index >= static_cast<int>(Colors.size())) {
         return 0;

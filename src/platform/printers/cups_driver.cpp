@@ -75,8 +75,8 @@ int CupsExtDeviceMode(HWND parent, HINSTANCE /*module*/, DEVMODE* out, const cha
         std::memcpy(out->dmDeviceName, deviceName.data(), length);
         out->dmSize = sizeof(DEVMODE);
         out->dmFields = DM_ORIENTATION | DM_COPIES;
-        out->dmOrientation = printer->pageLayout().orientation() == QPageLayout::Landscape ? DMORIENT_LANDSCAPE
-                                                                                            : DMORIENT_PORTRAIT;
+        out->dmOrientation =
+            printer->pageLayout().orientation() == QPageLayout::Landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
         out->dmCopies = static_cast<std::int16_t>(printer->copyCount());
     }
     return IDOK;

@@ -76,7 +76,7 @@ protected:
 private:
     PdfTarget target_;
     QPageLayout layout_;
-    QString destination_;  // the file the open job is meant for
+    QString destination_;   // the file the open job is meant for
     bool replace_ = false;  // the user asked for that very file to be replaced
     QString outputPath_;
 };

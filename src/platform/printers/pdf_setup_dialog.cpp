@@ -14,8 +14,7 @@
 
 namespace plat::detail {
 
-PdfSetupDialog::PdfSetupDialog(const QString& device, const PdfSettings& settings, QWidget* parent)
-    : QDialog(parent) {
+PdfSetupDialog::PdfSetupDialog(const QString& device, const PdfSettings& settings, QWidget* parent) : QDialog(parent) {
     setObjectName(Name);
     setWindowTitle(tr("%1 Setup").arg(device));
 

@@ -18,10 +18,9 @@ PrinterSection::PrinterSection(std::string_view device, std::string_view port, c
 
 std::string PrinterSection::String(const char* key, const char* fallback) const {
     std::vector<char> buffer(ValueSize);
-    const int length =
-        profile_.empty()
-            ? GetProfileString(name_.c_str(), key, fallback, buffer.data(), ValueSize)
-            : GetPrivateProfileString(name_.c_str(), key, fallback, buffer.data(), ValueSize, profile_.c_str());
+    const int length = profile_.empty() ? GetProfileString(name_.c_str(), key, fallback, buffer.data(), ValueSize)
+                                        : GetPrivateProfileString(name_.c_str(), key, fallback, buffer.data(),
+                                                                  ValueSize, profile_.c_str());
     return std::string(buffer.data(), length > 0 ? static_cast<std::size_t>(length) : 0);
 }
 

@@ -34,7 +34,8 @@ QWidget* DialogParent(HWND parent) {
 int RunSetupDialog(QDialog& dialog) {
     if (Observer()) {
         // Queued, so it runs inside the dialog's own modal loop.
-        QMetaObject::invokeMethod(&dialog, [&dialog] { Observer()(dialog); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &dialog, [&dialog] { Observer()(dialog); }, Qt::QueuedConnection);
     }
     return dialog.exec();
 }

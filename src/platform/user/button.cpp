@@ -9,8 +9,8 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QGroupBox>
-#include <QMouseEvent>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -185,12 +185,18 @@ protected:
         QPainter(this).drawImage(0, 0, picture_);
     }
 
-    void mousePressEvent(QMouseEvent* event) override { DrawAfter(ODA_SELECT, [&] { QAbstractButton::mousePressEvent(event); }); }
+    void mousePressEvent(QMouseEvent* event) override {
+        DrawAfter(ODA_SELECT, [&] { QAbstractButton::mousePressEvent(event); });
+    }
     void mouseReleaseEvent(QMouseEvent* event) override {
         DrawAfter(ODA_SELECT, [&] { QAbstractButton::mouseReleaseEvent(event); });
     }
-    void focusInEvent(QFocusEvent* event) override { DrawAfter(ODA_FOCUS, [&] { QAbstractButton::focusInEvent(event); }); }
-    void focusOutEvent(QFocusEvent* event) override { DrawAfter(ODA_FOCUS, [&] { QAbstractButton::focusOutEvent(event); }); }
+    void focusInEvent(QFocusEvent* event) override {
+        DrawAfter(ODA_FOCUS, [&] { QAbstractButton::focusInEvent(event); });
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        DrawAfter(ODA_FOCUS, [&] { QAbstractButton::focusOutEvent(event); });
+    }
 
 private:
     void SendDrawItem(const WindowRecord& window, HDC dc, UINT action) {
@@ -198,8 +204,8 @@ private:
         item.CtlType = ODT_BUTTON;
         item.CtlID = window.id;
         item.itemAction = action;
-        item.itemState = (isDown() ? ODS_SELECTED : 0U) | (hasFocus() ? ODS_FOCUS : 0U) |
-                         (isEnabled() ? 0U : ODS_DISABLED);
+        item.itemState =
+            (isDown() ? ODS_SELECTED : 0U) | (hasFocus() ? ODS_FOCUS : 0U) | (isEnabled() ? 0U : ODS_DISABLED);
         item.hwndItem = hwnd_;
         item.hDC = dc;
         item.rcItem = RECT{0, 0, width(), height()};

@@ -49,9 +49,7 @@ QString DisplayText(const WindowRecord& control, std::string_view text) {
     }
 }
 
-void ApplyControlFont(QWidget* widget, HFONT font) {
-    widget->setFont(FontOf(font ? font : GetStockFont(SYSTEM_FONT)));
-}
+void ApplyControlFont(QWidget* widget, HFONT font) { widget->setFont(FontOf(font ? font : GetStockFont(SYSTEM_FONT))); }
 
 void ApplyFocusPolicy(QWidget* widget, DWORD style) {
     widget->setFocusPolicy((style & WS_TABSTOP) != 0 ? Qt::StrongFocus : Qt::ClickFocus);

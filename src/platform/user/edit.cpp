@@ -324,7 +324,8 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         vertical->setValue(std::clamp(vertical->value() + lines, vertical->minimum(), vertical->maximum()));
         QScrollBar* horizontal = multi->horizontalScrollBar();
         const int step = multi->fontMetrics().averageCharWidth();
-        horizontal->setValue(std::clamp(horizontal->value() + columns * step, horizontal->minimum(), horizontal->maximum()));
+        horizontal->setValue(
+            std::clamp(horizontal->value() + columns * step, horizontal->minimum(), horizontal->maximum()));
         return TRUE;
     }
     case EM_GETSEL: {

@@ -162,8 +162,8 @@ int RunFileOpenDialog(HWND owner, char* buffer, std::size_t size) {
             buffer[path.size()] = '\0';
             return IDOK;
         }
-        MessageBox(owner, "The path of this file is too long. Please choose a file with a shorter path.",
-                   "File Open", MB_OK | MB_ICONEXCLAMATION);
+        MessageBox(owner, "The path of this file is too long. Please choose a file with a shorter path.", "File Open",
+                   MB_OK | MB_ICONEXCLAMATION);
         start = StartPoint{QFileInfo(chosen.first()).absolutePath(), {}};
     }
 }

@@ -186,7 +186,8 @@ void WindowWidget::keyPressEvent(QKeyEvent* event) {
         SendMessage(hwnd_, WM_KEYDOWN, key, 1);
     }
     for (const QChar c : event->text()) {
-        if (c.unicode() <= 0xFF && (c.isPrint() || c == QLatin1Char('\r') || c == QLatin1Char('\t') || c == QLatin1Char('\b'))) {
+        if (c.unicode() <= 0xFF &&
+            (c.isPrint() || c == QLatin1Char('\r') || c == QLatin1Char('\t') || c == QLatin1Char('\b'))) {
             SendMessage(hwnd_, WM_CHAR, c.unicode(), 1);
         }
     }

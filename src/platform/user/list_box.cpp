@@ -23,7 +23,7 @@ class ListBoxWidget : public Hosted<QListWidget> {
 public:
     ListBoxWidget(HWND hwnd, DWORD style, QWidget* parent) : Hosted<QListWidget>(parent), hwnd_(hwnd), style_(style) {
         setSelectionMode((style & LBS_MULTIPLESEL) != 0 ? QAbstractItemView::MultiSelection
-                                                         : QAbstractItemView::SingleSelection);
+                                                        : QAbstractItemView::SingleSelection);
         setVerticalScrollBarPolicy((style & WS_VSCROLL) != 0 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setFrameShape((style & WS_BORDER) != 0 ? QFrame::Box : QFrame::NoFrame);
@@ -182,8 +182,7 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case LB_GETCOUNT: return list->Count();
     case LB_SETCURSEL: return list->Select(index);
     case LB_GETCURSEL: return list->Selected();
-    case LB_GETSEL:
-        return index >= 0 && index < list->Count() && list->item(index)->isSelected() ? 1 : 0;
+    case LB_GETSEL: return index >= 0 && index < list->Count() && list->item(index)->isSelected() ? 1 : 0;
     case LB_SETSEL: {
         const int item = static_cast<std::int16_t>(LOWORD(lParam));
         if (item >= 0 && item < list->Count()) {

@@ -23,7 +23,7 @@ struct MenuEntry {
     Kind kind = Kind::Item;
     std::string text;
     UINT id = 0;
-    UINT flags = 0;  // MF_GRAYED, MF_CHECKED
+    UINT flags = 0;                  // MF_GRAYED, MF_CHECKED
     std::vector<MenuEntry> entries;  // of a popup
 };
 

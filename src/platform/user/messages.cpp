@@ -251,21 +251,16 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     switch (message) {
-    case WM_CLOSE:
-        DestroyWindow(hwnd);
-        return 0;
-    case WM_SYSCOMMAND:
-        return detail::SystemCommand(hwnd, wParam);
+    case WM_CLOSE: DestroyWindow(hwnd); return 0;
+    case WM_SYSCOMMAND: return detail::SystemCommand(hwnd, wParam);
     case WM_SETTEXT:
         window->text = lParam != 0 ? reinterpret_cast<const char*>(lParam) : "";
         if (detail::FrameWidget* frame = detail::FrameOf(*window); frame != nullptr) {
             frame->setWindowTitle(detail::DecodeText(window->text));
         }
         return TRUE;
-    case WM_GETTEXT:
-        return detail::CopyText(window->text, reinterpret_cast<char*>(lParam), static_cast<int>(wParam));
-    case WM_GETTEXTLENGTH:
-        return static_cast<LRESULT>(window->text.size());
+    case WM_GETTEXT: return detail::CopyText(window->text, reinterpret_cast<char*>(lParam), static_cast<int>(wParam));
+    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(window->text.size());
     case WM_PAINT: {
         PAINTSTRUCT ps;
         BeginPaint(hwnd, &ps);
@@ -288,13 +283,9 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         SetBkColor(dc, GetSysColor(COLOR_WINDOW));
         return HBRUSH(COLOR_WINDOW + 1).value;
     }
-    case WM_SETFONT:
-        window->font = HFONT(static_cast<std::uint16_t>(wParam));
-        return 0;
-    case WM_GETFONT:
-        return window->font.value;
-    default:
-        return 0;
+    case WM_SETFONT: window->font = HFONT(static_cast<std::uint16_t>(wParam)); return 0;
+    case WM_GETFONT: return window->font.value;
+    default: return 0;
     }
 }
 

@@ -31,9 +31,7 @@ IdlePaints& TheIdlePaints() {
     return paints;
 }
 
-QRect QtRectOf(const RECT& rect) {
-    return {QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1)};
-}
+QRect QtRectOf(const RECT& rect) { return {QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1)}; }
 
 bool IsShown(const WindowRecord& window) {
     return window.client != nullptr && !window.destroying && window.client->isVisible() &&
@@ -163,8 +161,7 @@ void FitSurface(WindowRecord& window) {
     }
     window.surface = std::move(surface);
     const UINT classStyle = window.windowClass->style;
-    const bool redrawAll = old.isEmpty() ||
-                           ((classStyle & CS_HREDRAW) != 0 && size.width() != old.width()) ||
+    const bool redrawAll = old.isEmpty() || ((classStyle & CS_HREDRAW) != 0 && size.width() != old.width()) ||
                            ((classStyle & CS_VREDRAW) != 0 && size.height() != old.height());
     const QRect all(QPoint(0, 0), size);
     window.invalidRegion &= QRegion(all);
@@ -254,7 +251,8 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
     const QRect bounds = step->region.boundingRect();
     window->paint = std::move(step);
     ps->hdc = dc;
-    ps->rcPaint = bounds.isEmpty() ? RECT{} : RECT{bounds.left(), bounds.top(), bounds.right() + 1, bounds.bottom() + 1};
+    ps->rcPaint =
+        bounds.isEmpty() ? RECT{} : RECT{bounds.left(), bounds.top(), bounds.right() + 1, bounds.bottom() + 1};
     if (erase && dc) {
         ps->fErase = SendMessage(hwnd, WM_ERASEBKGND, dc.value, 0) == 0 ? TRUE : FALSE;
     }

@@ -34,7 +34,8 @@ protected:
             SelectObject(dc, window->font);
         }
         const HWND hwnd = hwnd_;
-        const LRESULT answer = SendMessage(window->parent, WM_CTLCOLOR, dc.value, MAKELPARAM(hwnd.value, CTLCOLOR_STATIC));
+        const LRESULT answer =
+            SendMessage(window->parent, WM_CTLCOLOR, dc.value, MAKELPARAM(hwnd.value, CTLCOLOR_STATIC));
         window = FindWindow(hwnd);  // the parent's answer may have run any code
         if (window != nullptr) {
             RECT client{0, 0, width(), height()};
@@ -48,7 +49,9 @@ protected:
                     DrawIcon(dc, 0, 0, icon);
                 }
             } else if (!window->text.empty()) {
-                const UINT align = type == SS_CENTER ? DT_CENTER : type == SS_RIGHT ? DT_RIGHT : DT_LEFT | DT_EXPANDTABS;
+                const UINT align = type == SS_CENTER  ? DT_CENTER
+                                   : type == SS_RIGHT ? DT_RIGHT
+                                                      : DT_LEFT | DT_EXPANDTABS;
                 DrawText(dc, window->text.c_str(), -1, &client, align | DT_WORDBREAK);
             }
         }

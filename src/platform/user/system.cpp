@@ -247,7 +247,8 @@ UINT WinExec(const char* commandLine, int /*show*/) {
         return NotFound;
     }
     // Arguments are split on blanks and handed over as a list: no shell ever sees them.
-    QStringList words = QString::fromUtf8(commandLine).split(QRegularExpression(QStringLiteral("[ \\t]+")), Qt::SkipEmptyParts);
+    QStringList words =
+        QString::fromUtf8(commandLine).split(QRegularExpression(QStringLiteral("[ \\t]+")), Qt::SkipEmptyParts);
     if (words.isEmpty()) {
         return NotFound;
     }

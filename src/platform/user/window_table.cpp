@@ -109,9 +109,7 @@ WindowRecord& AddWindow() {
     return result;
 }
 
-void RemoveWindow(HWND hwnd) {
-    TheTable().windows.erase(hwnd.value);
-}
+void RemoveWindow(HWND hwnd) { TheTable().windows.erase(hwnd.value); }
 
 std::vector<WindowRecord*> AllWindows() {
     std::vector<WindowRecord*> result;

@@ -78,14 +78,14 @@ struct WindowRecord {
     QPointer<QWidget> outer;
     QPointer<QWidget> client;
     std::unique_ptr<QWidget, WidgetDisposer> ownedFrame;  // top-level windows only
-    std::vector<HWND> children;  // creation order
+    std::vector<HWND> children;                           // creation order
     /// A window painted by its procedure keeps its pixels here; Qt's paint events only
     /// copy them to the screen, so the program paints its update region and nothing else.
     QImage surface;
     std::unique_ptr<PaintStep> paint;
     QRegion invalidRegion;  // the update region: everything invalidated since the last paint
     bool eraseRequested = false;
-    bool paintBegun = false;  // BeginPaint ran during the last WM_PAINT
+    bool paintBegun = false;                            // BeginPaint ran during the last WM_PAINT
     std::optional<std::pair<WPARAM, LPARAM>> lastSize;  // the last WM_SIZE sent
     bool destroying = false;
     std::unique_ptr<DialogState> dialog;

@@ -1,7 +1,7 @@
 #include "platform/gdi.h"
 
-#include "support/canvas.h"
 #include "platform/qt_gdi.h"
+#include "support/canvas.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +75,8 @@ TEST(GetObject, CopiesNoMoreThanAskedAndFailsOnBadHandles) {
 
 TEST(CreateCompatibleBitmap, RefusesSizesItCannotMake) {
     for (const QSize size : {QSize(0, 5), QSize(5, 0), QSize(-3, 4), QSize(100000, 2)}) {
-        EXPECT_FALSE(CreateCompatibleBitmap(HDC(), size.width(), size.height())) << size.width() << "x" << size.height();
+        EXPECT_FALSE(CreateCompatibleBitmap(HDC(), size.width(), size.height()))
+            << size.width() << "x" << size.height();
     }
 }
 

@@ -1,8 +1,8 @@
 #include "platform/gdi.h"
 
-#include "support/canvas.h"
 #include "platform/qt_gdi.h"
 #include "platform/recording.h"
+#include "support/canvas.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@ TEST(Rectangle, OutlineStaysInsideRightAndBottomEdgesAndBrushFillsTheInside) {
         const char* name;
         int pen;
         int brush;
-        const char* row;  // y 5 from x 1 to 10: '#' pen black, 'g' grey, '.' white
+        const char* row;      // y 5 from x 1 to 10: '#' pen black, 'g' grey, '.' white
         const char* edgeRow;  // y 2, the top edge
     };
     // Rectangle(2, 2, 8, 9): outline x 2..7, y 2..8.
@@ -149,7 +149,8 @@ TEST(TextOut, OpaqueModePaintsTheCellAndTransparentModeOnlyTheGlyphs) {
         const RECT cell{10, 8, 10 + width, 8 + tm.tmHeight};
         const RECT ink = canvas.Bounds(Red);
         EXPECT_GT(ink.right, ink.left) << "glyph pixels are exactly the text colour";
-        EXPECT_TRUE(ink.left >= cell.left && ink.top >= cell.top && ink.right <= cell.right + 1 && ink.bottom <= cell.bottom)
+        EXPECT_TRUE(ink.left >= cell.left && ink.top >= cell.top && ink.right <= cell.right + 1 &&
+                    ink.bottom <= cell.bottom)
             << Describe(ink) << " in " << Describe(cell);
         if (mode == OPAQUE) {
             EXPECT_TRUE(SameRect(canvas.Bounds(White), cell)) << Describe(canvas.Bounds(White));
@@ -196,9 +197,9 @@ TEST(TextOut, DecodesUtf8AndTheCodePageOfTheFont) {
         const char* logged;
     };
     const Case cases[] = {
-        {OEM_FIXED_FONT, "caf\x82", "TEXTOUT 2 2 \"caf\xc3\xa9\""},       // code page 437
-        {OEM_FIXED_FONT, "caf\xc3\xa9", "TEXTOUT 2 2 \"caf\xc3\xa9\""},   // UTF-8
-        {SYSTEM_FONT, "caf\x82", "TEXTOUT 2 2 \"caf\xe2\x80\x9a\""},      // code page 1252
+        {OEM_FIXED_FONT, "caf\x82", "TEXTOUT 2 2 \"caf\xc3\xa9\""},                // code page 437
+        {OEM_FIXED_FONT, "caf\xc3\xa9", "TEXTOUT 2 2 \"caf\xc3\xa9\""},            // UTF-8
+        {SYSTEM_FONT, "caf\x82", "TEXTOUT 2 2 \"caf\xe2\x80\x9a\""},               // code page 1252
         {OEM_FIXED_FONT, "\xb3\xc4", "TEXTOUT 2 2 \"\xe2\x94\x82\xe2\x94\x80\""},  // box drawing
     };
     QImage drawn[2];
@@ -244,7 +245,8 @@ TEST(DrawText, PlacesTheLineInItsBox) {
         {DT_RIGHT, {150 - w, 5, 150, 5 + tm.tmHeight}},
         // DT_VCENTER counts only with DT_SINGLELINE.
         {DT_CENTER | DT_VCENTER, {10 + (boxW - w) / 2, 5, 10 + (boxW - w) / 2 + w, 5 + tm.tmHeight}},
-        {DT_SINGLELINE | DT_VCENTER, {10, 5 + (40 - tm.tmHeight) / 2, 10 + w, 5 + (40 - tm.tmHeight) / 2 + tm.tmHeight}},
+        {DT_SINGLELINE | DT_VCENTER,
+         {10, 5 + (40 - tm.tmHeight) / 2, 10 + w, 5 + (40 - tm.tmHeight) / 2 + tm.tmHeight}},
         {DT_SINGLELINE | DT_BOTTOM | DT_RIGHT, {150 - w, 45 - tm.tmHeight, 150, 45}},
     };
     for (const Case& c : cases) {

@@ -246,7 +246,7 @@ TEST(EnumFonts, OneFaceIsReportedPerStyleAtHeightsOfTheDevice) {
 // whose fontconfig renames two copies of a face while scanning a private font folder: one to
 // a family of exactly 31 bytes, one to 32. Only the one that fits lfFaceName whole is offered.
 constexpr const char* LongNamesChild = "ORB_LONG_FAMILY_CHILD";
-constexpr const char* Fits = "A Family Name Of Exactly 31 Byt";   // 31 bytes
+constexpr const char* Fits = "A Family Name Of Exactly 31 Byt";      // 31 bytes
 constexpr const char* TooLong = "A Family Name Of Exactly 32 Byte";  // 32 bytes
 
 TEST(EnumFonts, FamilyNamesLongerThanAFaceNameAreLeftOut) {
@@ -277,9 +277,10 @@ TEST(EnumFonts, FamilyNamesLongerThanAFaceNameAreLeftOut) {
     ASSERT_TRUE(QFile::copy(face, fonts + QStringLiteral("/fits.ttf")));
     ASSERT_TRUE(QFile::copy(face, fonts + QStringLiteral("/toolong.ttf")));
     const auto rename = [](const char* file, const char* family) {
-        return QStringLiteral("<match target=\"scan\"><test name=\"file\" compare=\"contains\"><string>%1</string>"
-                              "</test><edit name=\"family\" mode=\"assign\" binding=\"same\"><string>%2</string>"
-                              "</edit></match>")
+        return QStringLiteral(
+                   "<match target=\"scan\"><test name=\"file\" compare=\"contains\"><string>%1</string>"
+                   "</test><edit name=\"family\" mode=\"assign\" binding=\"same\"><string>%2</string>"
+                   "</edit></match>")
             .arg(QLatin1String(file), QLatin1String(family));
     };
     QFile config(folder.filePath(QStringLiteral("fonts.conf")));
@@ -308,4 +309,3 @@ TEST(EnumFonts, FamilyNamesLongerThanAFaceNameAreLeftOut) {
 }
 
 }  // namespace
-

@@ -50,13 +50,9 @@ TEST(DosFiles, AccessBitsDecideWhatTheHandleMayDo) {
         bool CanWrite;
     };
     const Case cases[] = {
-        {0x3D00, 0, true, false},
-        {0x3D01, 0, false, true},
-        {0x3D02, 0, true, true},
+        {0x3D00, 0, true, false}, {0x3D01, 0, false, true},       {0x3D02, 0, true, true},
         {0x3D42, 0, true, true},  // sharing bits are ignored
-        {0x0002, 0, true, true},
-        {0x3D03, EINVAL, false, false},
-        {0x3D07, EINVAL, false, false},
+        {0x0002, 0, true, true},  {0x3D03, EINVAL, false, false}, {0x3D07, EINVAL, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Mode);
@@ -121,8 +117,7 @@ TEST(DosFiles, OnlyRegularFilesOpen) {
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     for (plat::WORD mode : {plat::WORD{0x3D00}, plat::WORD{0x3D02}}) {
         OpenFile file;
-        EXPECT_EQ(plat::DosOpenFile(folder.c_str(), mode, &file.handle), EISDIR)
-            << "a folder is no file";
+        EXPECT_EQ(plat::DosOpenFile(folder.c_str(), mode, &file.handle), EISDIR) << "a folder is no file";
         EXPECT_EQ(file.handle, plat::HFILE_ERROR);
         // A FIFO without a writer would block a plain open for ever.
         EXPECT_NE(plat::DosOpenFile(fifo.c_str(), mode, &file.handle), 0);

@@ -22,11 +22,20 @@ TEST(Modules, FoundByModuleNameNeverByPath) {
         bool Found;
     };
     const Case cases[] = {
-        {"SAMPLE", true},         {"sample", true},          {"Sample.DRV", true},
-        {"SAMPLE.drv", true},     {"/tmp/SAMPLE.DRV", false}, {"./SAMPLE", false},
-        {"..\\SAMPLE.DRV", false}, {"C:SAMPLE.DRV", false},   {"SAMPLE.DLL", false},
-        {".DRV", false},          {"", false},               {nullptr, false},
-        {"UNKNOWN.DRV", false},   {"SAMPLE ", false},
+        {"SAMPLE", true},
+        {"sample", true},
+        {"Sample.DRV", true},
+        {"SAMPLE.drv", true},
+        {"/tmp/SAMPLE.DRV", false},
+        {"./SAMPLE", false},
+        {"..\\SAMPLE.DRV", false},
+        {"C:SAMPLE.DRV", false},
+        {"SAMPLE.DLL", false},
+        {".DRV", false},
+        {"", false},
+        {nullptr, false},
+        {"UNKNOWN.DRV", false},
+        {"SAMPLE ", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name != nullptr ? c.Name : "(null)");

@@ -10,10 +10,10 @@
 
 #include <QDialogButtonBox>
 #include <QPageSetupDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QPrinter>
 #include <QThread>
 
 #include <gtest/gtest.h>

@@ -329,8 +329,7 @@ TEST_F(PdfDriverTest, CancelledSetupDialogChangesNothing) {
     const plat::EXTDEVICEMODEPROC setup = PdfExtDeviceMode(module);
     ASSERT_NE(setup, nullptr);
     plat::detail::ScopedSetupDialogObserver observer([](QDialog& dialog) {
-        QTest::mouseClick(dialog.findChild<QRadioButton*>(plat::detail::PdfSetupDialog::LandscapeName),
-                          Qt::LeftButton);
+        QTest::mouseClick(dialog.findChild<QRadioButton*>(plat::detail::PdfSetupDialog::LandscapeName), Qt::LeftButton);
         QTest::keyClick(&dialog, Qt::Key_Escape);
     });
     EXPECT_EQ(setup(HWND(), module, nullptr, Device, "PDF:", nullptr, nullptr, plat::DM_PROMPT | plat::DM_UPDATE),

@@ -191,8 +191,7 @@ TEST_F(PdfPageDeviceTest, CharactersPastTheSheetsEdgeAreNotInTheText) {
     const std::string pdfInfo = printer_test::PdfInfo(folder_ / "edge.pdf");
     std::smatch size;
     ASSERT_TRUE(std::regex_search(pdfInfo, size, std::regex("Page size: +([0-9.]+) x"))) << pdfInfo;
-    EXPECT_NEAR(std::stod(size[1]) * plat::detail::PdfUnitsPerInch / 72, width + plat::detail::PdfUnitsPerInch / 2.0,
-                2)
+    EXPECT_NEAR(std::stod(size[1]) * plat::detail::PdfUnitsPerInch / 72, width + plat::detail::PdfUnitsPerInch / 2.0, 2)
         << "the printable area stands a quarter inch inside each edge";
     const std::string text = printer_test::PdfText(folder_ / "edge.pdf");
     EXPECT_NE(text.find("ABC"), std::string::npos) << text;

@@ -112,8 +112,7 @@ TEST_F(PreviewContextsTest, ADriverThatDrawsNoPagesHasNoPreview) {
 
 TEST_F(PreviewContextsTest, APageIsDrawnScaledIntoItsRectangleAndOnlyWhereItIsVisible) {
     plat::PreviewPages pages;
-    ASSERT_EQ(PrintPages(plat::CreatePreviewDC("PDF", Device, "PDF:", pages), {{"MMMMMMMMMMMMMMMMMMMMMMMMMMMMMM"}}),
-              1);
+    ASSERT_EQ(PrintPages(plat::CreatePreviewDC("PDF", Device, "PDF:", pages), {{"MMMMMMMMMMMMMMMMMMMMMMMMMMMMMM"}}), 1);
     const HDC memory = plat::CreateCompatibleDC(HDC());
     const plat::HBITMAP bitmap = plat::CreateCompatibleBitmap(memory, 400, 400);
     const plat::HBITMAP previous = plat::SelectObject(memory, bitmap);

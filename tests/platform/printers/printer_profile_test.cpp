@@ -89,8 +89,11 @@ protected:
         ASSERT_TRUE(server_.AddQueue("alpha"));
         ASSERT_TRUE(server_.AddQueue("beta"));
         WriteSection("windows", {{"device", "beta,CUPS,CUPS:"}});
-        WriteSection("devices", {{"PDF File", "PDF,PDF:"}, {"Gone", "CUPS,CUPS:"}, {"ALPHA", "CUPS,CUPS:"},
-                                 {"Lab", "TEST,LPT1:"}, {"Old Queue", "cups.drv,CUPS:"}});
+        WriteSection("devices", {{"PDF File", "PDF,PDF:"},
+                                 {"Gone", "CUPS,CUPS:"},
+                                 {"ALPHA", "CUPS,CUPS:"},
+                                 {"Lab", "TEST,LPT1:"},
+                                 {"Old Queue", "cups.drv,CUPS:"}});
     }
 
     printer_test::PrivateCupsServer server_;

@@ -240,7 +240,7 @@ std::vector<Report> Enumerate(HDC dc, const char* face, plat::FONTENUMPROC proc 
 
 TEST_F(TestDriverTest, EnumFontsReportsTheSectionsFonts) {
     WriteSection(Section, {{"Fonts", "Line Printer:1:50,42,25;Courier:2:42,33;Tms Rmn:0:60;courier:2:20"},
-                            {"ExternalLeading", "4"}});
+                           {"ExternalLeading", "4"}});
     const HDC ic = plat::CreateIC("TEST", Device, TestPort, nullptr);
     ASSERT_TRUE(ic);
 
@@ -252,11 +252,12 @@ TEST_F(TestDriverTest, EnumFontsReportsTheSectionsFonts) {
     };
     EXPECT_EQ(Enumerate(ic, nullptr), faces);
 
-    const std::vector<Report> linePrinter = {{"Line Printer", 50, 50, 4, 1}, {"Line Printer", 42, 42, 4, 1},
-                                             {"Line Printer", 25, 25, 4, 1}};
+    const std::vector<Report> linePrinter = {
+        {"Line Printer", 50, 50, 4, 1}, {"Line Printer", 42, 42, 4, 1}, {"Line Printer", 25, 25, 4, 1}};
     EXPECT_EQ(Enumerate(ic, "Line Printer"), linePrinter);
     // Faces match without regard to case, as a face name is looked up.
-    const std::vector<Report> courier = {{"Courier", 42, 42, 4, 2}, {"Courier", 33, 33, 4, 2}, {"courier", 20, 20, 4, 2}};
+    const std::vector<Report> courier = {
+        {"Courier", 42, 42, 4, 2}, {"Courier", 33, 33, 4, 2}, {"courier", 20, 20, 4, 2}};
     EXPECT_EQ(Enumerate(ic, "COURIER"), courier);
     EXPECT_TRUE(Enumerate(ic, "Helv").empty());
     EXPECT_EQ(Enumerate(ic, "Line Printer", &StopAfterFirst).size(), 1u);
@@ -332,8 +333,9 @@ TEST_P(TestDriverExportsTest, OffersTheExportsItsSectionNames) {
     if (ext != nullptr) {
         plat::DEVMODE scratch;
         const auto proc = reinterpret_cast<plat::EXTDEVICEMODEPROC>(ext);
-        EXPECT_EQ(proc(HWND(), module, &scratch, Device, TestPort, &scratch, nullptr, plat::DM_PROMPT | plat::DM_UPDATE),
-                  plat::IDOK);
+        EXPECT_EQ(
+            proc(HWND(), module, &scratch, Device, TestPort, &scratch, nullptr, plat::DM_PROMPT | plat::DM_UPDATE),
+            plat::IDOK);
         expected.push_back("EXTDEVICEMODE Test Printer LPT1: 5");
     }
     if (old != nullptr) {

@@ -23,7 +23,9 @@ protected:
         ShowWindow(parent_, SW_SHOW);
     }
 
-    HWND Make(DWORD style, int id, int y = 10) { return MakeChild("Button", style, 10, y, 120, 24, parent_, id, "Button"); }
+    HWND Make(DWORD style, int id, int y = 10) {
+        return MakeChild("Button", style, 10, y, 120, 24, parent_, id, "Button");
+    }
     static void Click(HWND button) { QTest::mouseClick(Widget(button), Qt::LeftButton); }
     static LRESULT Checked(HWND button) { return SendMessage(button, BM_GETCHECK, 0, 0); }
 
@@ -44,7 +46,10 @@ TEST_F(UserButtons, APushButtonClickReportsBnClickedWithTheButtonInLParam) {
 QImage OnScreen(HWND button) {
     QWidget* widget = detail::WidgetOf(button);
     QWidget* top = widget->window();
-    return top->screen()->grabWindow(top->winId()).toImage().copy(QRect(widget->mapTo(top, QPoint(0, 0)), widget->size()));
+    return top->screen()
+        ->grabWindow(top->winId())
+        .toImage()
+        .copy(QRect(widget->mapTo(top, QPoint(0, 0)), widget->size()));
 }
 
 /// How often dark and light change places along the top line of the focus mark.
@@ -52,7 +57,8 @@ int MarkAlternations(const QImage& button, const QColor& ink) {
     const QRect mark = detail::FocusMarkRect(button.size());
     int alternations = 0;
     for (int x = mark.left(); x < mark.right(); ++x) {
-        alternations += (button.pixelColor(x, mark.top()) == ink) != (button.pixelColor(x + 1, mark.top()) == ink) ? 1 : 0;
+        alternations +=
+            (button.pixelColor(x, mark.top()) == ink) != (button.pixelColor(x + 1, mark.top()) == ink) ? 1 : 0;
     }
     return alternations;
 }
@@ -70,7 +76,12 @@ TEST_F(UserButtons, AFocusedPushButtonShowsAFocusMarkHoweverItGotTheFocus) {
     } cases[] = {
         {"SetFocus", [&] { SetFocus(first); }, first, second},
         {"a click", [&] { QTest::mouseClick(Widget(second), Qt::LeftButton); }, second, first},
-        {"Tab", [&] { SetFocus(first); QTest::keyClick(Widget(first), Qt::Key_Tab); }, second, first},
+        {"Tab",
+         [&] {
+             SetFocus(first);
+             QTest::keyClick(Widget(first), Qt::Key_Tab);
+         },
+         second, first},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);

@@ -53,11 +53,11 @@ TEST(UserDialogTemplate, ABadTemplateIsRefusedWithItsLineAndReason) {
         {"short dialog line", "dialog 1 2 3\n", "line 1: 'dialog' needs 4 numbers"},
         {"not a number", "dialog 1 2 x 4\n", "line 1: 'x' is not a number"},
         {"open quote", "dialog 1 2 3 4\ncaption \"Page\n", "line 2: text without its closing quote"},
-        {"unquoted text", "dialog 1 2 3 4\ncontrol 1 Button 1 2 3 4 OK\n",
-         "line 2: the control's text must be quoted"},
+        {"unquoted text", "dialog 1 2 3 4\ncontrol 1 Button 1 2 3 4 OK\n", "line 2: the control's text must be quoted"},
         {"missing fields", "dialog 1 2 3 4\ncontrol 1 Button 1 2\n",
          "line 2: 'control' needs id, class, x, y, width, height and a quoted text"},
-        {"bad font", "dialog 1 2 3 4\nfont 0 \"System\"\n", "line 2: 'font' takes a size in points and a quoted face name"},
+        {"bad font", "dialog 1 2 3 4\nfont 0 \"System\"\n",
+         "line 2: 'font' takes a size in points and a quoted face name"},
     };
     for (const BadCase& c : cases) {
         SCOPED_TRACE(c.name);

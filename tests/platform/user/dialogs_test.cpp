@@ -142,7 +142,8 @@ int UnitsY(int units) { return units * HIWORD(GetDialogBaseUnits()) / 8; }
 
 /// Screenshots go next to the test programs, in <build>/dialog-screenshots.
 std::filesystem::path ScreenshotFolder() {
-    const std::filesystem::path build = std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()).parent_path();
+    const std::filesystem::path build =
+        std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()).parent_path();
     std::filesystem::path folder = build / "dialog-screenshots";
     std::filesystem::create_directories(folder);
     return folder;
@@ -296,7 +297,8 @@ TEST_F(UserDialogs, TheDefaultLookFollowsTheFocusedPushButtonAndReturnsToTheDefa
         {"opened: the edit", [] {}, 10, true, false},
         {"Tab to OK", [&] { Press(dialog, Qt::Key_Tab); }, 1, true, false},
         {"Tab to Cancel", [&] { Press(dialog, Qt::Key_Tab); }, 2, false, true},
-        {"a click in the edit", [&] { QTest::mouseClick(Widget(GetDlgItem(dialog, 10)), Qt::LeftButton); }, 10, true, false},
+        {"a click in the edit", [&] { QTest::mouseClick(Widget(GetDlgItem(dialog, 10)), Qt::LeftButton); }, 10, true,
+         false},
         {"SetFocus on Cancel", [&] { SetFocus(GetDlgItem(dialog, 2)); }, 2, false, true},
     };
     for (const auto& step : steps) {
@@ -309,7 +311,8 @@ TEST_F(UserDialogs, TheDefaultLookFollowsTheFocusedPushButtonAndReturnsToTheDefa
     }
     Log().clear();
     Press(dialog, Qt::Key_Return);
-    EXPECT_EQ(Commands(dialog), (std::vector<std::pair<int, int>>{{2, BN_CLICKED}})) << "Enter presses what looks default";
+    EXPECT_EQ(Commands(dialog), (std::vector<std::pair<int, int>>{{2, BN_CLICKED}}))
+        << "Enter presses what looks default";
 }
 
 TEST_F(UserDialogs, FocusingTheDialogFocusesTheControlThatHadItElseTheFirstTabStop) {

@@ -138,7 +138,8 @@ TEST_F(UserEdit, GetTextGivesAtMostLimitMinusOneCharacters) {
         SCOPED_TRACE(c.limit);
         char buffer[200];
         std::memset(buffer, '#', sizeof buffer);
-        EXPECT_EQ(SendMessage(edit, WM_GETTEXT, static_cast<WPARAM>(c.limit), reinterpret_cast<LPARAM>(buffer)), c.copied);
+        EXPECT_EQ(SendMessage(edit, WM_GETTEXT, static_cast<WPARAM>(c.limit), reinterpret_cast<LPARAM>(buffer)),
+                  c.copied);
         EXPECT_STREQ(buffer, c.text);
         EXPECT_EQ(buffer[c.limit], '#');
     }

@@ -201,8 +201,8 @@ TEST_F(PaintModel, WmPaintComesForTheUpdateRegionOnlyWhenAskedFor) {
         std::function<RECT(PaintModel&)> rcPaint;  // of the single paint, when one is expected
     };
     const Case cases[] = {
-        {"creation, then UpdateWindow: one full paint after the set-up",
-         [](PaintModel&) {}, 1, 1, [](PaintModel& test) { return test.Client(); }},
+        {"creation, then UpdateWindow: one full paint after the set-up", [](PaintModel&) {}, 1, 1,
+         [](PaintModel& test) { return test.Client(); }},
         {"two rectangles, then UpdateWindow: one paint of their union",
          [](PaintModel& test) {
              const RECT a{10, 20, 30, 40};
@@ -210,13 +210,19 @@ TEST_F(PaintModel, WmPaintComesForTheUpdateRegionOnlyWhenAskedFor) {
              InvalidateRect(test.window_, &a, FALSE);
              InvalidateRect(test.window_, &b, TRUE);
          },
-         1, 1, [](PaintModel&) { return RECT{10, 5, 120, 40}; }},
+         1, 1,
+         [](PaintModel&) {
+             return RECT{10, 5, 120, 40};
+         }},
         {"invalidated without erase: no WM_ERASEBKGND",
          [](PaintModel& test) {
              const RECT a{0, 0, 50, 50};
              InvalidateRect(test.window_, &a, FALSE);
          },
-         1, 0, [](PaintModel&) { return RECT{0, 0, 50, 50}; }},
+         1, 0,
+         [](PaintModel&) {
+             return RECT{0, 0, 50, 50};
+         }},
         {"hidden and shown again: one full paint",
          [](PaintModel& test) {
              ShowWindow(test.window_, SW_HIDE);
@@ -268,8 +274,7 @@ TEST_F(PaintModel, WmPaintComesForTheUpdateRegionOnlyWhenAskedFor) {
         if (test.rcPaint && trace.paints == 1) {
             const RECT expected = test.rcPaint(*this);
             const RECT got = trace.painted.front();
-            EXPECT_TRUE(SameRect(got, expected))
-                << got.left << "," << got.top << "-" << got.right << "," << got.bottom;
+            EXPECT_TRUE(SameRect(got, expected)) << got.left << "," << got.top << "-" << got.right << "," << got.bottom;
         }
         if (test.paints > 0 && std::string(test.name).rfind("creation", 0) == 0) {
             EXPECT_TRUE(trace.setUpSeenByFirstPaint);

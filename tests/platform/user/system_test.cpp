@@ -36,8 +36,9 @@ protected:
     void AddRecorder(const char* name) {
         QFile script(folder_.filePath(QString::fromLatin1(name)));
         ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > \"$ORB_RECORD.part\"\n"
-                     "/bin/mv \"$ORB_RECORD.part\" \"$ORB_RECORD\"\n");
+        script.write(
+            "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > \"$ORB_RECORD.part\"\n"
+            "/bin/mv \"$ORB_RECORD.part\" \"$ORB_RECORD\"\n");
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }

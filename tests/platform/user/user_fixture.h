@@ -87,8 +87,8 @@ protected:
     }
 
     HWND MakeWindow(DWORD style = WS_OVERLAPPEDWINDOW, int width = 320, int height = 240, HMENU menu = HMENU()) {
-        const HWND hwnd = CreateWindow(TestClass, "Test", style, 30, 40, width, height, HWND(), menu,
-                                       GetProgramInstance(), nullptr);
+        const HWND hwnd =
+            CreateWindow(TestClass, "Test", style, 30, 40, width, height, HWND(), menu, GetProgramInstance(), nullptr);
         made_.push_back(hwnd);
         return hwnd;
     }

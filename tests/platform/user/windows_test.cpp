@@ -18,8 +18,8 @@ using testing_support::WindowTest;
 class UserWindows : public WindowTest {};
 
 TEST_F(UserWindows, CreationSendsCreateWithTheArgumentsAndDispatchesToTheProcedure) {
-    const HWND hwnd = CreateWindow(testing_support::TestClass, "Title", WS_OVERLAPPEDWINDOW, 10, 20, 300, 200,
-                                   HWND(), HMENU(), GetProgramInstance(), nullptr);
+    const HWND hwnd = CreateWindow(testing_support::TestClass, "Title", WS_OVERLAPPEDWINDOW, 10, 20, 300, 200, HWND(),
+                                   HMENU(), GetProgramInstance(), nullptr);
     ASSERT_TRUE(hwnd);
     Keep(hwnd);
     ASSERT_EQ(Messages(WM_CREATE).size(), 1U);
@@ -197,8 +197,8 @@ TEST_F(UserWindows, AClosingActivePopupHandsTheActivationToItsOwner) {
     const HWND owner = MakeWindow();
     ShowWindow(owner, SW_SHOW);
     for (const bool destroy : {true, false}) {
-        const HWND popup = CreateWindow(testing_support::TestClass, "Popup", WS_POPUP | WS_CAPTION, 100, 100, 350,
-                                        95, owner, HMENU(), GetProgramInstance(), nullptr);
+        const HWND popup = CreateWindow(testing_support::TestClass, "Popup", WS_POPUP | WS_CAPTION, 100, 100, 350, 95,
+                                        owner, HMENU(), GetProgramInstance(), nullptr);
         ASSERT_TRUE(popup);
         ShowWindow(popup, SW_SHOW);
         ASSERT_EQ(QApplication::activeWindow(), Widget(popup)->window()) << "a shown popup is active";
