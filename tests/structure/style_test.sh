@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# style_test.sh <source root> <build dir>: every C++ source keeps to .clang-format and passes
-# .clang-tidy (a file that passed before, unchanged, is not checked again).
-# ORB_STYLE_FILES=changed checks only what changed since the branch left main (or since
-# ORB_STYLE_BASE), on the lines it changes; new files that git does not track yet count as
-# changed.
+# style_test.sh <source root> <build dir>: every C++ source keeps to .clang-format, and the
+# sources changed since the branch left main (or since ORB_STYLE_BASE) pass .clang-tidy; new
+# files that git does not track yet count as changed. ORB_STYLE_FILES=all runs clang-tidy on
+# every file too (minutes on a small machine; a file that passed before, unchanged, is not
+# checked again).
 set -uo pipefail
 root=$1
 build=$2
@@ -19,7 +19,7 @@ for tool in "$format" "$tidy" clang-format-diff-14; do
 done
 
 sources=(-- '*.cpp' '*.h')
-mode=${ORB_STYLE_FILES:-all}
+mode=${ORB_STYLE_FILES:-changed}
 failures=0
 
 if [[ $mode == all ]]; then
@@ -27,21 +27,14 @@ if [[ $mode == all ]]; then
   mapfile -t tidy_files < <(git ls-files -- '*.cpp')
 else
   base=${ORB_STYLE_BASE:-$(git merge-base HEAD main 2>/dev/null || git rev-parse HEAD)}
-  echo "style: checking what changed since $(git rev-parse --short "$base")"
-  # Lines changed in tracked files: only they are held to the format, since older code
-  # predates the file.
-  reformatted=$(git diff -U0 --no-color --diff-filter=ACMR "$base" "${sources[@]}" |
-                clang-format-diff-14 -p1 -binary "$format")
-  if [[ -n $reformatted ]]; then
-    echo "style: changed lines differ from .clang-format; as it would have them:" >&2
-    echo "$reformatted" >&2
-    failures=$((failures + 1))
-  fi
-  mapfile -t whole < <(git ls-files --others --exclude-standard "${sources[@]}")
+  echo "style: every file's format; clang-tidy on what changed since $(git rev-parse --short "$base")"
+  # The whole tree is formatted: every file is held to it, the untracked ones too.
+  mapfile -t whole < <(git ls-files --cached --others --exclude-standard "${sources[@]}")
+  mapfile -t untracked < <(git ls-files --others --exclude-standard "${sources[@]}")
   mapfile -t changed < <(git diff --name-only --diff-filter=ACMR "$base" "${sources[@]}")
   # A changed header is checked through the source file beside it.
   declare -A tidy_set=()
-  for file in "${changed[@]}" "${whole[@]}"; do
+  for file in "${changed[@]}" "${untracked[@]}"; do
     candidate=${file%.h}
     candidate=${candidate%.cpp}.cpp
     [[ -f $candidate ]] && tidy_set[$candidate]=1
