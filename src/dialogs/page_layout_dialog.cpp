@@ -5,6 +5,7 @@
 #include "platform/text.h"
 #include "platform/user.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 
@@ -17,6 +18,19 @@ constexpr int NumberTextLimit = 5;
 /// Header and footer are read with a limit of 132: at most 131 characters arrive.
 constexpr int PageTextLimit = 132;
 static_assert(PageTextLimit <= static_cast<int>(PageTextSize));
+
+/// A margin's edit and the value the dialog holds for it.
+struct MarginEdit {
+    int id;
+    std::int16_t value;
+};
+
+std::array<MarginEdit, 4> MarginEdits(const PageMargins& margins) {
+    return {{{MarginLEdit, margins.MarginL},
+             {MarginREdit, margins.MarginR},
+             {MarginTEdit, margins.MarginT},
+             {MarginBEdit, margins.MarginB}}};
+}
 
 }  // namespace
 
@@ -60,13 +74,7 @@ void PageLayoutDialog::SetupWindow() {
         SendItemMessage(box.id, plat::BM_SETCHECK, static_cast<plat::WPARAM>(box.flag));
     }
 
-    const struct {
-        int id;
-        std::int16_t value;
-    } margins[] = {{MarginLEdit, Margins.MarginL},
-                   {MarginREdit, Margins.MarginR},
-                   {MarginTEdit, Margins.MarginT},
-                   {MarginBEdit, Margins.MarginB}};
+    const std::array<MarginEdit, 4> margins = MarginEdits(Margins);
     for (const auto& margin : margins) {
         char text[MarginTextSize];
         FormatMarginText(margin.value, text);
@@ -110,13 +118,7 @@ bool PageLayoutDialog::RefuseEntry(int id, const char* text) {
 bool PageLayoutDialog::EntriesAreUsable() {
     // The print job cannot lay a page out inside a negative margin or expand tabs narrower
     // than one column.
-    const struct {
-        int id;
-        std::int16_t value;
-    } margins[] = {{MarginLEdit, Margins.MarginL},
-                   {MarginREdit, Margins.MarginR},
-                   {MarginTEdit, Margins.MarginT},
-                   {MarginBEdit, Margins.MarginB}};
+    const std::array<MarginEdit, 4> margins = MarginEdits(Margins);
     for (const auto& margin : margins) {
         if (margin.value < 0) {
             return RefuseEntry(margin.id, "Margins cannot be negative");
