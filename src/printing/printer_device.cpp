@@ -112,7 +112,10 @@ void PrinterDevice::StartAbortDialog() {
 void PrinterDevice::StartPage() {}
 
 bool PrinterDevice::BeginJob(const char* title) {
-    OpenDC();
+    // A context opened before, to measure the page, is the job's.
+    if (!DC) {
+        OpenDC();
+    }
     if (!DC) {
         JobActive = false;
     } else {

@@ -58,7 +58,8 @@ public:
     PrinterDevice& operator=(const PrinterDevice&) = delete;
 
     // Virtual operations, in their slot order.
-    /// True when a device context was made for the current printer.
+    /// True when a device context was made for the current printer. A job begun while it
+    /// is open runs on it.
     virtual bool OpenDC();
     virtual void ReadMetrics();
     virtual void StartAbortDialog();
