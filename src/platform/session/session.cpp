@@ -159,6 +159,8 @@ PlatformSession::PlatformSession(int& argc, char** argv) : state_(std::make_uniq
 PlatformSession::PlatformSession(int& argc, char** argv, const BatchMode& batch) : batch_(true) {
     // Chosen before Qt starts: a batch run never needs or touches a display.
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Nothing of a batch run lives in a GLib main loop; Qt's own dispatcher starts quicker.
+    setenv("QT_NO_GLIB", "1", 1);
     qInstallMessageHandler(&KeepQtQuiet);
     state_ = std::make_unique<State>(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ORB"));
