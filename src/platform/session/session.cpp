@@ -41,8 +41,9 @@ enum class SessionKind { Desktop, Batch };
 
 /// A stop signal (platform/kernel.h) wakes the event loop with its byte. In a batch run the
 /// shown windows are asked to close; a running job is cancelled by its printer, which sees
-/// the signal at its next page. On the desktop (TERM, HUP: a logout) the dialogs close first, a running job is
-/// cancelled, and then the main window closes as Exit closes it, its settings saved.
+/// the signal at its next page. On the desktop (TERM, HUP: a logout) the dialogs close
+/// first, a running job is cancelled, and then the main window closes as Exit closes it, its
+/// settings saved.
 class StopWatch {
 public:
     explicit StopWatch(SessionKind kind) {
