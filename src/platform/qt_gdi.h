@@ -71,6 +71,12 @@ public:
     virtual void DrawPlainGlyphs(QPainter& painter, QPointF origin, const QRawFont& raw,
                                  const std::vector<PlainGlyph>& glyphs);
 
+    /// Draws text that is shaped (scripts, marks, characters from other faces, proportional
+    /// faces) in the painter's font and pen: origin is the left end of the baseline. The
+    /// default has the painter lay it out and draw it; a device whose own output keeps the
+    /// characters beside the glyphs lays it out itself.
+    virtual void DrawShapedText(QPainter& painter, QPointF origin, const QString& text);
+
     /// Printer escapes. dc is this device's context (for calling the abort procedure).
     virtual int Escape(HDC dc, int escape, int inCount, const void* in, void* out);
 

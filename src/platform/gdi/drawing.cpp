@@ -142,8 +142,10 @@ public:
         return static_cast<int>(std::lround(x));
     }
 
-    /// Draws text with its cell's top left at x, top; underlines the character at underline.
-    void Draw(QPainter& painter, int x, int top, int ascent, const QString& text, qsizetype underline) const {
+    /// Draws text on the device with its cell's top left at x, top; underlines the character
+    /// at underline.
+    void Draw(detail::Device& device, QPainter& painter, int x, int top, int ascent, const QString& text,
+              qsizetype underline) const {
         const int baseline = top + ascent;
         // A line reads left to right whatever script it starts with: a right-to-left run is
         // turned within it, the line's own order (its number, then its text) stays.
@@ -156,7 +158,7 @@ public:
                 pen = x + (std::floor((pen - x) / tabWidth_) + 1) * tabWidth_;
                 ++offset;
             }
-            painter.drawText(QPointF(std::round(pen), baseline), pieces[i]);
+            device.DrawShapedText(painter, QPointF(std::round(pen), baseline), pieces[i]);
             if (underline >= offset && underline < offset + pieces[i].size()) {
                 const double left = pen + metrics_.horizontalAdvance(pieces[i].left(underline - offset));
                 const double width = metrics_.horizontalAdvance(pieces[i].at(underline - offset));
@@ -370,7 +372,7 @@ BOOL TextOut(HDC dc, int x, int y, const char* text, int count) {
     }
     painter->setFont(realized.font);
     const TextLayout layout(realized.font, realized.metrics, false);
-    layout.Draw(*painter, left, top, realized.metrics.tmAscent, decoded, -1);
+    layout.Draw(context->Dev(), *painter, left, top, realized.metrics.tmAscent, decoded, -1);
     return TRUE;
 }
 
@@ -420,7 +422,7 @@ int DrawText(HDC dc, const char* text, int count, RECT* rect, UINT format) {
             painter->fillRect(QRect(left, top, width, lineHeight), detail::ColorOf(context->state.bkColor));
         }
         painter->setPen(detail::ColorOf(context->state.textColor));
-        layout.Draw(*painter, left, top, font.metrics.tmAscent, line.text, line.underline);
+        layout.Draw(context->Dev(), *painter, left, top, font.metrics.tmAscent, line.text, line.underline);
         top += lineHeight;
     }
     painter->restore();

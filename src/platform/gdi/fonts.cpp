@@ -278,6 +278,8 @@ void Device::DrawPlainGlyphs(QPainter& painter, QPointF origin, const QRawFont& 
     DrawGlyphRun(painter, origin, run, text);
 }
 
+void Device::DrawShapedText(QPainter& painter, QPointF origin, const QString& text) { painter.drawText(origin, text); }
+
 int Device::Escape(HDC /*dc*/, int /*escape*/, int /*inCount*/, const void* /*in*/, void* /*out*/) { return 0; }
 
 void Device::EnumerateFonts(const char* face, const FontReport& report) {

@@ -170,6 +170,18 @@ PdfGlyphCode PdfFace::Use(unsigned glyph, std::u32string_view text) {
     return g.code;
 }
 
+PdfFace::Style PdfFace::StyleOf() const {
+    const FT_Face face = data_->face.get();
+    Style style;
+    style.Bold = (face->style_flags & FT_STYLE_FLAG_BOLD) != 0;
+    style.Italic = (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
+    style.FixedPitch = FT_IS_FIXED_WIDTH(face);
+    if (const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2)); os2 != nullptr) {
+        style.Weight = os2->usWeightClass;
+    }
+    return style;
+}
+
 PdfCharacter PdfFace::DrawGlyph(unsigned glyph, std::u32string_view text) {
     if (glyph == 0 || glyph >= data_->glyphs.size()) {
         return DrawBox(text);

@@ -62,6 +62,15 @@ public:
     /// The face's missing-glyph box standing for the text: each text its own code, so that
     /// every character the face lacks reads back as itself.
     const PdfCharacter& DrawBox(std::u32string_view text);
+    /// How the face stands as its file describes it: what a drawing that wants it bold or
+    /// slanted has to make up.
+    struct Style {
+        bool Bold = false;
+        bool Italic = false;
+        bool FixedPitch = false;
+        int Weight = 0;  // the OS/2 weight class; 0 for a face without that table
+    };
+    Style StyleOf() const;
     /// The resource that draws the code, made bold by stroking its outlines when asked; a
     /// composite font is made bold by the text's rendering mode and keeps its resource.
     int ResourceFor(const PdfGlyphCode& code, bool embolden);

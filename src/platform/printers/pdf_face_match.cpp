@@ -102,6 +102,20 @@ bool PdfFaceCandidates::SameStyle(std::size_t a, std::size_t b) const {
     return true;
 }
 
+bool PdfFaceCandidates::IsNamed(std::size_t candidate, const std::string& family, const std::string& style) const {
+    const FcPattern* font = data_->candidates[candidate].font;
+    auto listed = [font](const char* object, const std::string& name) {
+        FcChar8* value = nullptr;
+        for (int i = 0; FcPatternGetString(font, object, i, &value) == FcResultMatch; ++i) {
+            if (value != nullptr && FcStrCmpIgnoreCase(value, reinterpret_cast<const FcChar8*>(name.c_str())) == 0) {
+                return true;
+            }
+        }
+        return false;
+    };
+    return listed(FC_FAMILY, family) && (style.empty() || listed(FC_STYLE, style));
+}
+
 bool PdfFaceCandidates::HasCharacter(std::size_t candidate, char32_t code) const {
     const FcCharSet* characters = data_->candidates[candidate].characters;
     return characters != nullptr && FcCharSetHasChar(characters, code) == FcTrue;

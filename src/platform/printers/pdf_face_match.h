@@ -33,6 +33,9 @@ public:
     bool IsSfnt(std::size_t candidate) const;
     /// Two candidates of one family and style: copies of a face in two formats.
     bool SameStyle(std::size_t a, std::size_t b) const;
+    /// Whether the candidate is of the family and, unless style is empty, of the style, by
+    /// any of the names fontconfig lists for it (case aside).
+    bool IsNamed(std::size_t candidate, const std::string& family, const std::string& style) const;
     /// Whether fontconfig lists the character for the face (false when it lists none).
     bool HasCharacter(std::size_t candidate, char32_t code) const;
     /// Made bold by the drawing where fontconfig would have the face so rendered.

@@ -85,6 +85,27 @@ PdfFontChoice PdfFontSet::Find(const PdfFaceRequest& request) {
     return choice;
 }
 
+PdfFace* PdfFontSet::Named(const PdfFaceRequest& request, const std::string& style, bool sfnt) {
+    const auto key = std::make_tuple(request, style, sfnt);
+    if (auto found = named_.find(key); found != named_.end()) {
+        return found->second;
+    }
+    const PdfFaceCandidates& candidates = SortedFor(request).candidates;
+    std::size_t named = candidates.Count();
+    for (int pass = 0; pass < 3 && named == candidates.Count(); ++pass) {
+        for (std::size_t i = 0; i < candidates.Count(); ++i) {
+            if (candidates.IsNamed(i, request.family, pass < 2 ? style : std::string()) &&
+                (pass > 0 || candidates.IsSfnt(i) == sfnt)) {
+                named = i;
+                break;
+            }
+        }
+    }
+    PdfFace* face = named < candidates.Count() ? Open(candidates.File(named), candidates.Index(named)) : nullptr;
+    named_.emplace(key, face);
+    return face;
+}
+
 PdfFontChoice PdfFontSet::Covering(const PdfFaceRequest& request, char32_t code) {
     const PdfFontChoice own = Find(request);
     if (own.face == nullptr || own.face->GlyphOf(code) != 0) {

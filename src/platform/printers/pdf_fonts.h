@@ -42,6 +42,11 @@ public:
     /// The face in a font file; null when it cannot be read or has no outlines to embed
     /// (a face of colour bitmaps).
     PdfFace* Open(const std::string& file, int index);
+    /// The face of the request's family named style, from an OpenType or TrueType file or
+    /// not as sfnt says, as the shaper that drew with it names it (another file of the
+    /// family and style, else the family's best face for the request, when none is so); null
+    /// when fontconfig offers no such face that can be embedded (a face of colour bitmaps).
+    PdfFace* Named(const PdfFaceRequest& request, const std::string& style, bool sfnt);
     /// Writes every font used and gives the entries of the resources' /Font dictionary.
     std::string WriteFonts();
 
@@ -58,6 +63,7 @@ private:
     std::map<PdfFaceRequest, std::unique_ptr<Sorted>> sorted_;
     std::map<PdfFaceRequest, PdfFontChoice> chosen_;
     std::map<std::pair<PdfFaceRequest, char32_t>, PdfFontChoice> covering_;
+    std::map<std::tuple<PdfFaceRequest, std::string, bool>, PdfFace*> named_;
     int nextResource_ = 1;
 };
 

@@ -4,9 +4,11 @@
 #include "platform/printers/pdf_fonts.h"
 #include "platform/printers/pdf_resources.h"
 #include "platform/printers/pdf_syntax.h"
+#include "platform/printers/shaped_line.h"
 
 #include <QDateTime>
 #include <QGlyphRun>
+#include <QHash>
 #include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
@@ -14,8 +16,6 @@
 #include <QPixmap>
 #include <QRawFont>
 #include <QTextItem>
-#include <QtGui/private/qfontengine_p.h>
-#include <QtGui/private/qtextengine_p.h>
 
 #include <algorithm>
 #include <climits>
@@ -77,38 +77,6 @@ struct PlacedGlyph {
     double x = 0;
     double y = 0;
 };
-
-/// The printed glyphs of a shaped item (their indexes in layout) and where each stands from
-/// the item's origin: the pen moves by the advances, each glyph stands off it by its offset;
-/// right-to-left the pen starts at the item's far end and moves back.
-void PlaceShapedGlyphs(const QGlyphLayout& layout, bool rightToLeft, std::vector<int>& printed,
-                       std::vector<QPointF>& positions) {
-    printed.clear();
-    positions.clear();
-    QFixed pen;
-    if (rightToLeft) {
-        for (int i = 0; i < layout.numGlyphs; ++i) {
-            if (!layout.attributes[i].dontPrint) {
-                pen += layout.advances[i] + QFixed::fromFixed(layout.justifications[i].space_18d6);
-            }
-        }
-    }
-    for (int i = 0; i < layout.numGlyphs; ++i) {
-        if (layout.attributes[i].dontPrint) {
-            continue;
-        }
-        if (rightToLeft) {
-            pen -= layout.advances[i];
-        }
-        printed.push_back(i);
-        positions.emplace_back((pen + layout.offsets[i].x).toReal(), layout.offsets[i].y.toReal());
-        if (rightToLeft) {
-            pen -= QFixed::fromFixed(layout.justifications[i].space_18d6);
-        } else {
-            pen += layout.advances[i] + QFixed::fromFixed(layout.justifications[i].space_18d6);
-        }
-    }
-}
 
 }  // namespace
 
@@ -279,64 +247,63 @@ public:
         content_ += "f\n";
     }
 
-    /// Text Qt shaped: its glyphs where Qt placed them, each read back as the characters of
-    /// its cluster. Glyphs of a face that cannot be embedded (colour bitmaps) are drawn from
-    /// a face fontconfig offers for their characters, else as the box of a missing glyph.
+    /// Text a painter draws itself is laid out again as a line of shaped text.
     void drawTextItem(const QPointF& origin, const QTextItem& item) override {
-        const auto& shaped = static_cast<const QTextItemInt&>(item);
-        const QGlyphLayout& layout = shaped.glyphs;
-        QFontEngine* engine = shaped.fontEngine;
-        if (layout.numGlyphs <= 0 || engine == nullptr) {
+        if (const QPainter* drawing = painter(); drawing != nullptr) {
+            DrawShapedText(*drawing, origin, item.text());
+        }
+    }
+
+    /// Text Qt shapes, in the painter's font: its glyphs where Qt places them, each read back
+    /// as the characters of its cluster. Glyphs of a face that cannot be embedded (colour
+    /// bitmaps) are drawn from a face fontconfig offers for their characters, else as the box
+    /// of a missing glyph.
+    void DrawShapedText(const QPainter& painter, QPointF origin, const QString& text) {
+        if (text.isEmpty() || painter.pen().style() == Qt::NoPen) {
             return;
         }
-        const QFont& font = item.font();
+        const QFont font = painter.font();
         const PdfFaceRequest request{font.family().toStdString(), font.weight(), font.style() != QFont::StyleNormal};
         const PdfFontChoice own = fonts_.Find(request);
         if (own.face == nullptr) {
             return;
         }
-        const QFontEngine::FaceId id = engine->faceId();
-        PdfFontChoice drawnIn = own;
-        PdfFace* face = id.filename.isEmpty() ? nullptr : fonts_.Open(id.filename.toStdString(), id.index);
-        if (face != nullptr && face != own.face) {
-            drawnIn.face = face;
-            drawnIn.embolden = (engine->synthesized() & QFontEngine::SynthesizedBold) != 0;
-            drawnIn.slant = (engine->synthesized() & QFontEngine::SynthesizedItalic) != 0;
-        }
-        const double size = engine->fontDef.pixelSize > 0 ? engine->fontDef.pixelSize
-                            : font.pixelSize() > 0        ? font.pixelSize()
-                                                          : font.pointSizeF() * resolution_ / 72.0;
+        ShapeLine(text, font, painter.device(), shapedRuns_);
+        const QTransform transform = painter.combinedTransform();
         const double stretch = font.stretch() > 0 ? font.stretch() / 100.0 : 1.0;
-        const std::vector<std::u32string>& texts = ClusterTexts(shaped);
-        // Where each printed glyph stands, as Qt's engine places them for its own painting.
-        std::vector<int>& printed = printedGlyphs_;
-        std::vector<QPointF>& positions = glyphPositions_;
-        PlaceShapedGlyphs(layout, (shaped.flags & QTextItem::RightToLeft) != 0, printed, positions);
-        const std::size_t count = printed.size();
-        std::vector<PlacedGlyph>& glyphs = glyphs_;
-        glyphs.clear();
-        shapedCharacters_.clear();
-        shapedCharacters_.reserve(count);
-        for (std::size_t k = 0; k < count; ++k) {
-            const std::u32string& text = texts[static_cast<std::size_t>(printed[k])];
-            PdfFontChoice choice = drawnIn;
-            const glyph_t glyph = layout.glyphs[static_cast<int>(printed[k])];
-            if (face != nullptr && glyph != 0) {
-                shapedCharacters_.push_back(face->DrawGlyph(glyph, text));
-            } else if (text.empty()) {
+        // One face's glyphs at a time, the runs in the order they stand on the line.
+        for (const ShapedRun& run : shapedRuns_) {
+            if (run.Glyphs.empty()) {
                 continue;
-            } else {
-                choice = fonts_.Covering(request, text[0]);
-                const PdfCharacter* drawn = text.size() == 1 ? choice.face->Draw(text[0]) : nullptr;
-                shapedCharacters_.push_back(drawn != nullptr ? *drawn : choice.face->DrawBox(text));
             }
-            const QPointF& at = positions[k];
-            glyphs.push_back(PlacedGlyph{choice, &shapedCharacters_.back(), at.x(), at.y()});
+            const PdfFontChoice drawnIn = ShapedRunFont(run.Font, own);
+            const double size = run.Font.pixelSize() > 0 ? run.Font.pixelSize()
+                                : font.pixelSize() > 0   ? font.pixelSize()
+                                                         : font.pointSizeF() * resolution_ / 72.0;
+            std::vector<PlacedGlyph>& glyphs = glyphs_;
+            glyphs.clear();
+            shapedCharacters_.clear();
+            shapedCharacters_.reserve(run.Glyphs.size());
+            for (const ShapedGlyph& shaped : run.Glyphs) {
+                const std::u32string& characters = shaped.Text;
+                PdfFontChoice choice = drawnIn;
+                if (drawnIn.face != nullptr && shaped.Glyph != 0) {
+                    shapedCharacters_.push_back(drawnIn.face->DrawGlyph(shaped.Glyph, characters));
+                } else if (characters.empty()) {
+                    continue;
+                } else {
+                    choice = fonts_.Covering(request, characters[0]);
+                    const PdfCharacter* drawn = characters.size() == 1 ? choice.face->Draw(characters[0]) : nullptr;
+                    shapedCharacters_.push_back(drawn != nullptr ? *drawn : choice.face->DrawBox(characters));
+                }
+                glyphs.push_back(
+                    PlacedGlyph{choice, &shapedCharacters_.back(), shaped.Position.x(), shaped.Position.y()});
+            }
+            // Right-to-left glyphs stand in their places but are written in reading order, the
+            // order readers take the text back in.
+            Prepare(&painter);
+            ShowGlyphs(glyphs, origin, transform, size, stretch, painter.pen().color());
         }
-        // Right-to-left glyphs stand in their places but are written in reading order, the
-        // order readers take the text back in.
-        Prepare(painter());
-        ShowGlyphs(glyphs, origin, transform_, size, stretch, pen_.color());
     }
 
     void DrawGlyphRun(const QPainter& painter, QPointF origin, const QGlyphRun& run, const QString& text) {
@@ -454,45 +421,35 @@ public:
     int WriteError() const { return file_.Error(); }
 
 private:
-    /// The characters each glyph of a shaped item reads back as: a cluster's characters go to
-    /// its glyphs in order, shared out when it has several (a base and its marks drawn apart),
-    /// all on one glyph when it has one (a letter and its accent drawn as one).
-    const std::vector<std::u32string>& ClusterTexts(const QTextItemInt& shaped) {
-        const int glyphCount = shaped.glyphs.numGlyphs;
-        std::vector<std::u32string>& texts = clusterTexts_;
-        texts.assign(static_cast<std::size_t>(glyphCount), std::u32string());
-        if (shaped.logClusters == nullptr || shaped.chars == nullptr || shaped.num_chars <= 0) {
-            return texts;
+    /// The face Qt drew a run of shaped glyphs in: the request's own face, or the one Qt took
+    /// for characters the own face lacks, made bold or slanted where Qt makes it so. Its face
+    /// is null when Qt's face cannot be embedded (colour bitmaps) or Qt drew boxes for a script
+    /// no face has.
+    PdfFontChoice ShapedRunFont(const QRawFont& raw, const PdfFontChoice& own) {
+        const std::pair<QRawFont, const PdfFace*> key(raw, own.face);
+        if (auto found = shapedFonts_.constFind(key); found != shapedFonts_.cend()) {
+            return *found;
         }
-        // A piece of a longer item keeps the item's glyph numbers; its first character's is
-        // its first glyph.
-        const int base = shaped.logClusters[0];
-        auto glyphOf = [&](int character) { return std::clamp(shaped.logClusters[character] - base, 0, glyphCount); };
-        for (int first = 0; first < shaped.num_chars;) {
-            int last = first + 1;
-            while (last < shaped.num_chars && shaped.logClusters[last] == shaped.logClusters[first]) {
-                ++last;
+        PdfFontChoice choice;
+        // Qt's boxes come from a face of no size and no name.
+        if (raw.isValid() && raw.pixelSize() > 0) {
+            const bool italic = raw.style() != QFont::StyleNormal;
+            PdfFace* face = fonts_.Named(PdfFaceRequest{raw.familyName().toStdString(), raw.weight(), italic},
+                                         raw.styleName().toStdString(), !raw.fontTable("head").isEmpty());
+            if (face != nullptr && face == own.face) {
+                choice = own;
+            } else if (face != nullptr) {
+                // Qt slants a face that is not italic, and makes bold a proportional face lighter
+                // than bold.
+                const PdfFace::Style style = face->StyleOf();
+                choice.face = face;
+                choice.slant = italic && !style.Italic;
+                choice.embolden = raw.weight() >= QFont::Bold && !style.Bold && !style.FixedPitch && style.Weight > 0 &&
+                                  style.Weight < QFont::Bold;
             }
-            const int from = std::min(glyphOf(first), glyphCount - 1);
-            const int to = std::max(from + 1, last < shaped.num_chars ? glyphOf(last) : glyphCount);
-            std::u32string text;
-            for (int i = first; i < last; ++i) {
-                const QChar c = shaped.chars[i];
-                if (c.isHighSurrogate() && i + 1 < last && shaped.chars[i + 1].isLowSurrogate()) {
-                    text += static_cast<char32_t>(QChar::surrogateToUcs4(c, shaped.chars[++i]));
-                } else {
-                    text += static_cast<char32_t>(c.unicode());
-                }
-            }
-            const auto glyphs = static_cast<std::size_t>(to - from);
-            for (std::size_t k = 0; k < glyphs; ++k) {
-                const std::size_t begin = text.size() * k / glyphs;
-                const std::size_t end = text.size() * (k + 1) / glyphs;
-                texts[static_cast<std::size_t>(from) + k] += text.substr(begin, end - begin);
-            }
-            first = last;
         }
-        return texts;
+        shapedFonts_.insert(key, choice);
+        return choice;
     }
 
     /// Takes device units, y downwards from the printable area's corner, to the page's points.
@@ -968,10 +925,9 @@ private:
     QRawFont lastRaw_;  // the raw font of the run before, and its font
     RunFont* lastRunFont_ = nullptr;
     std::vector<PlacedGlyph> glyphs_;             // the line being drawn
-    std::vector<PdfCharacter> shapedCharacters_;  // what the glyphs of a shaped line draw
-    std::vector<int> printedGlyphs_;
-    std::vector<QPointF> glyphPositions_;  // where those glyphs stand
-    std::vector<std::u32string> clusterTexts_;
+    std::vector<PdfCharacter> shapedCharacters_;  // what the glyphs of a shaped line's run draw
+    std::vector<ShapedRun> shapedRuns_;           // the shaped line being drawn
+    QHash<std::pair<QRawFont, const PdfFace*>, PdfFontChoice> shapedFonts_;  // by Qt's face and the own
 
     // The page being drawn.
     bool pageOpen_ = false;
@@ -1021,6 +977,10 @@ void PdfPageDevice::DrawGlyphRun(const QPainter& painter, QPointF origin, const 
 void PdfPageDevice::DrawPlainGlyphs(const QPainter& painter, QPointF origin, const QRawFont& raw,
                                     const std::vector<Device::PlainGlyph>& glyphs) {
     engine_->DrawPlainGlyphs(painter, origin, raw, glyphs);
+}
+
+void PdfPageDevice::DrawShapedText(const QPainter& painter, QPointF origin, const QString& text) {
+    engine_->DrawShapedText(painter, origin, text);
 }
 
 bool PdfPageDevice::Finish() { return engine_->Finish(); }

@@ -2,7 +2,7 @@
 // A paint device that draws a job's pages straight into a PDF file of our own writing: vector
 // paths, images, text in embedded font subsets that map back to their characters. A listing's
 // page is a few bytes a line (one string per line, placed relative to the line before, two
-// bytes a glyph), text Qt shaped is drawn with Qt's glyphs where Qt placed them, and the
+// bytes a glyph), text Qt shapes is drawn with Qt's glyphs where Qt places them, and the
 // system's reason is kept when a write fails.
 
 #include "platform/qt_gdi.h"
@@ -41,6 +41,9 @@ public:
     /// The same for a plain line's glyphs (Device::DrawPlainGlyphs).
     void DrawPlainGlyphs(const QPainter& painter, QPointF origin, const QRawFont& raw,
                          const std::vector<Device::PlainGlyph>& glyphs);
+    /// Draws shaped text in the painter's font (Device::DrawShapedText), each glyph read back
+    /// as the characters it shows.
+    void DrawShapedText(const QPainter& painter, QPointF origin, const QString& text);
     /// Writes the rest of the document; false when anything could not be written.
     bool Finish();
     /// The errno of the first failed write, 0 when none failed (a failure of the PDF itself

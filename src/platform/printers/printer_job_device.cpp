@@ -115,6 +115,14 @@ void PrinterJobDevice::DrawPlainGlyphs(QPainter& painter, QPointF origin, const 
     Device::DrawPlainGlyphs(painter, origin, raw, glyphs);
 }
 
+void PrinterJobDevice::DrawShapedText(QPainter& painter, QPointF origin, const QString& text) {
+    if (auto* pages = dynamic_cast<PdfPageDevice*>(painter.device()); pages != nullptr) {
+        pages->DrawShapedText(painter, origin, text);
+        return;
+    }
+    Device::DrawShapedText(painter, origin, text);
+}
+
 bool PrinterJobDevice::SetDocumentTitle(std::string_view title) {
     if (ForInformation() || state_ == JobState::Open) {
         return false;

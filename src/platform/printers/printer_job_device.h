@@ -81,6 +81,7 @@ public:
     void DrawGlyphRun(QPainter& painter, QPointF origin, const QGlyphRun& run, const QString& text) final;
     void DrawPlainGlyphs(QPainter& painter, QPointF origin, const QRawFont& raw,
                          const std::vector<PlainGlyph>& glyphs) final;
+    void DrawShapedText(QPainter& painter, QPointF origin, const QString& text) final;
     int Escape(HDC dc, int escape, int inCount, const void* in, void* out) final;
     void Close() final;
     std::string JobFailure() const final { return failure_; }
