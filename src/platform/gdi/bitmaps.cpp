@@ -87,15 +87,15 @@ int GetObject(HGDIOBJ object, int size, void* out) {
     };
     if (const auto* bitmap = std::get_if<BitmapData>(data); bitmap != nullptr) {
         BITMAP record;
-        record.bmWidth = bitmap->image.width();
-        record.bmHeight = bitmap->image.height();
-        record.bmWidthBytes = (record.bmWidth * bitmap->bitsPixel + 15) / 16 * 2;
+        record.bmWidth = bitmap->Image.width();
+        record.bmHeight = bitmap->Image.height();
+        record.bmWidthBytes = (record.bmWidth * bitmap->BitsPixel + 15) / 16 * 2;
         record.bmPlanes = 1;
-        record.bmBitsPixel = static_cast<BYTE>(bitmap->bitsPixel);
+        record.bmBitsPixel = static_cast<BYTE>(bitmap->BitsPixel);
         return copy(record);
     }
     if (const auto* font = std::get_if<detail::FontData>(data); font != nullptr) {
-        return copy(font->logFont);
+        return copy(font->LogFont);
     }
     return 0;
 }
@@ -105,7 +105,7 @@ namespace detail {
 QImage ImageOf(HBITMAP bitmap) {
     const auto* data = ObjectTable::Instance().FindAs<BitmapData>(bitmap);
     // A deep copy: the bitmap may be under a painter that keeps writing into it.
-    return data != nullptr ? data->image.copy() : QImage();
+    return data != nullptr ? data->Image.copy() : QImage();
 }
 
 QImage ImageOf(HICON icon) {
