@@ -111,9 +111,9 @@ TEST(PdfFonts, ATrueTypeFaceIsOneCompositeFontOfItsUsedGlyphs) {
     ASSERT_NE(face->Draw(U'B'), nullptr);
     const plat::detail::PdfCharacter both = face->DrawGlyph(face->GlyphOf(U'C'), U"ff");
     const plat::detail::PdfCharacter far = face->DrawGlyph(face->GlyphOf(U'D'), U"\U0001F600");
-    EXPECT_TRUE(both.code.twoBytes);
-    EXPECT_EQ(both.code.code, face->GlyphOf(U'C')) << "a glyph's code is its number";
-    EXPECT_EQ(far.code.resource, both.code.resource) << "one font for the face";
+    EXPECT_TRUE(both.Code.TwoBytes);
+    EXPECT_EQ(both.Code.Code, face->GlyphOf(U'C')) << "a glyph's code is its number";
+    EXPECT_EQ(far.Code.Resource, both.Code.Resource) << "one font for the face";
     ASSERT_EQ(face->GlyphOf(U'A'), 36U) << "the face's glyph numbers these cases are written for";
 
     EXPECT_EQ(document.Finish(), "/F1 5 0 R ");
@@ -164,9 +164,9 @@ TEST(PdfFonts, CharactersAFaceLacksAreBoxesOfAnOutlineFontEachReadBackAsItself) 
     for (const Case& c : cases) {
         const plat::detail::PdfCharacter* box = face->Draw(c.character, PdfFace::Missing::DrawBox);
         ASSERT_NE(box, nullptr);
-        EXPECT_FALSE(box->code.twoBytes);
-        EXPECT_EQ(box->code.code, c.code) << static_cast<unsigned>(c.character);
-        resource = box->code.resource;
+        EXPECT_FALSE(box->Code.TwoBytes);
+        EXPECT_EQ(box->Code.Code, c.code) << static_cast<unsigned>(c.character);
+        resource = box->Code.Resource;
         EXPECT_EQ(face->Draw(c.character), nullptr) << "without a box the character is left out";
     }
     EXPECT_EQ(face->ResourceFor(plat::detail::PdfGlyphCode{resource, 0, false}, false), resource);
