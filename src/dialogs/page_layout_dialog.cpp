@@ -102,7 +102,7 @@ void PageLayoutDialog::TakeFocusedEdit() {
     for (const int edit : {MarginLEdit, MarginREdit, MarginTEdit, MarginBEdit, TabSizeEdit, HeaderEdit, FooterEdit}) {
         if (id == edit) {
             plat::SendMessage(Handle(), plat::WM_COMMAND, static_cast<plat::WPARAM>(id),
-                              plat::MAKELPARAM(focus.value, plat::EN_KILLFOCUS));
+                              plat::MAKELPARAM(focus.Value, plat::EN_KILLFOCUS));
         }
     }
 }

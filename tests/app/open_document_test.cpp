@@ -258,7 +258,7 @@ TEST_F(OpenDocumentTest, AChosenFileReplacesTheDocumentInAFreshPane) {
                   plat::WS_VSCROLL | plat::WS_HSCROLL | plat::ES_MULTILINE | plat::ES_AUTOVSCROLL |
                   plat::ES_AUTOHSCROLL);
     EXPECT_EQ(plat::SendMessage(pane, plat::WM_GETFONT, 0, 0),
-              static_cast<plat::LRESULT>(plat::GetStockObject(plat::OEM_FIXED_FONT).value));
+              static_cast<plat::LRESULT>(plat::GetStockObject(plat::OEM_FIXED_FONT).Value));
     plat::RECT client;
     plat::RECT paneRect;
     plat::GetClientRect(Window->Handle(), &client);

@@ -180,7 +180,7 @@ private:
     }
     void Colour(fw::Message& message) {
         if (plat::HIWORD(message.LParam) == plat::CTLCOLOR_STATIC) {
-            message.Result = static_cast<plat::LRESULT>(plat::GetStockObject(plat::NULL_BRUSH).value);
+            message.Result = static_cast<plat::LRESULT>(plat::GetStockObject(plat::NULL_BRUSH).Value);
         } else {
             DefaultProcessing(message);
         }
@@ -221,12 +221,12 @@ TEST(ModelessDialog, ColourResponseAnswersWithABrushAndLeavesOthersToTheDefault)
     const plat::HWND item = dialog->ItemHandle(plat::IDCANCEL);
     ASSERT_TRUE(item);
 
-    const plat::LRESULT staticAnswer = plat::SendMessage(dialog->Handle(), plat::WM_CTLCOLOR, dc.value,
-                                                         plat::MAKELPARAM(item.value, plat::CTLCOLOR_STATIC));
-    const plat::LRESULT buttonAnswer = plat::SendMessage(dialog->Handle(), plat::WM_CTLCOLOR, dc.value,
-                                                         plat::MAKELPARAM(item.value, plat::CTLCOLOR_BTN));
+    const plat::LRESULT staticAnswer = plat::SendMessage(dialog->Handle(), plat::WM_CTLCOLOR, dc.Value,
+                                                         plat::MAKELPARAM(item.Value, plat::CTLCOLOR_STATIC));
+    const plat::LRESULT buttonAnswer = plat::SendMessage(dialog->Handle(), plat::WM_CTLCOLOR, dc.Value,
+                                                         plat::MAKELPARAM(item.Value, plat::CTLCOLOR_BTN));
 
-    EXPECT_EQ(staticAnswer, static_cast<plat::LRESULT>(plat::GetStockObject(plat::NULL_BRUSH).value));
+    EXPECT_EQ(staticAnswer, static_cast<plat::LRESULT>(plat::GetStockObject(plat::NULL_BRUSH).Value));
     EXPECT_NE(buttonAnswer, staticAnswer);
     plat::DeleteDC(dc);
     EXPECT_FALSE(cancelled);

@@ -83,8 +83,8 @@ TEST(ResponseDispatch, RoutesByMessageControlIdAndCommandIdUpTheTables) {
     // A real child gives WM_COMMAND a control handle in lParam's low word.
     auto* button = fw::MakeChild<fw::PushButton>(&window, 201, "Print", 0, 0, 40, 20, fw::DefaultButton::No);
     ASSERT_NE(fw::MakeWindow(button), nullptr);
-    const plat::LPARAM fromButton = plat::MAKELPARAM(button->Handle().value, plat::BN_CLICKED);
-    const plat::LPARAM doubleClick = plat::MAKELPARAM(button->Handle().value, plat::BN_DOUBLECLICKED);
+    const plat::LPARAM fromButton = plat::MAKELPARAM(button->Handle().Value, plat::BN_CLICKED);
+    const plat::LPARAM doubleClick = plat::MAKELPARAM(button->Handle().Value, plat::BN_DOUBLECLICKED);
 
     struct Case {
         const char* name;

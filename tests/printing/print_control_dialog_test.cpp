@@ -261,7 +261,7 @@ TEST_F(PrintControlTest, AfterSetupTheFocusIsBackOnTheControlThatHadIt) {
                 ClickButton(dialog, "Setup");
             } else {
                 plat::SendMessage(dialog, plat::WM_COMMAND, SetupButton,
-                                  plat::MAKELPARAM(plat::GetDlgItem(dialog, SetupButton).value, plat::BN_CLICKED));
+                                  plat::MAKELPARAM(plat::GetDlgItem(dialog, SetupButton).Value, plat::BN_CLICKED));
             }
             gui::ProcessEvents();
             focusAfter = ItemText(dialog, plat::GetDlgCtrlID(plat::GetFocus()));

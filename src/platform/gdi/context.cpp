@@ -142,16 +142,16 @@ HDC ContextTable::Add(std::unique_ptr<Device> device) {
 }
 
 DeviceContext* ContextTable::Find(HDC dc) {
-    if (dc.value == 0 || dc.value > contexts_.size()) {
+    if (dc.Value == 0 || dc.Value > contexts_.size()) {
         return nullptr;
     }
-    return contexts_[dc.value - 1U].get();
+    return contexts_[dc.Value - 1U].get();
 }
 
 void ContextTable::Remove(HDC dc) {
     if (Find(dc) != nullptr) {
         // Move out first: the context's destructor may not see itself half-removed.
-        std::unique_ptr<DeviceContext> doomed = std::move(contexts_[dc.value - 1U]);
+        std::unique_ptr<DeviceContext> doomed = std::move(contexts_[dc.Value - 1U]);
     }
 }
 
@@ -184,8 +184,8 @@ const LOGFONT& LogFontIn(const DeviceContext& context) {
 }
 
 QBrush QtBrushOf(HBRUSH brush) {
-    if (brush.value > 0 && brush.value < StockBase) {
-        return QBrush(ColorOf(SystemColor(brush.value - 1)));
+    if (brush.Value > 0 && brush.Value < StockBase) {
+        return QBrush(ColorOf(SystemColor(brush.Value - 1)));
     }
     const BrushData* data = ObjectTable::Instance().FindAs<BrushData>(brush);
     if (data == nullptr) {

@@ -39,8 +39,8 @@ std::string PenText(const PenData& pen) {
 }
 
 std::string BrushText(HBRUSH brush) {
-    if (brush.value > 0 && brush.value < StockBase) {
-        return "SYSCOLOR " + std::to_string(brush.value - 1);
+    if (brush.Value > 0 && brush.Value < StockBase) {
+        return "SYSCOLOR " + std::to_string(brush.Value - 1);
     }
     const BrushData* data = ObjectTable::Instance().FindAs<BrushData>(brush);
     if (data == nullptr) {

@@ -28,7 +28,7 @@ void NotifyParent(HWND control, WORD code) {
     if (parent == nullptr || parent->Destroying || DialogHasEnded(*parent)) {
         return;
     }
-    SendMessage(parent->Handle, WM_COMMAND, window->Id, MAKELPARAM(control.value, code));
+    SendMessage(parent->Handle, WM_COMMAND, window->Id, MAKELPARAM(control.Value, code));
 }
 
 QString DisplayText(const WindowRecord& control, std::string_view text) {

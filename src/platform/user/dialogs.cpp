@@ -172,7 +172,7 @@ void TrackDialogFocus() {
 
 void PressButton(HWND dialog, int id) {
     const HWND button = GetDlgItem(dialog, id);
-    SendMessage(dialog, WM_COMMAND, static_cast<WORD>(id), MAKELPARAM(button.value, BN_CLICKED));
+    SendMessage(dialog, WM_COMMAND, static_cast<WORD>(id), MAKELPARAM(button.Value, BN_CLICKED));
 }
 
 LRESULT DialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -346,14 +346,14 @@ HWND BuildDialog(const DialogTemplate& dialog, HWND parent, DLGPROC proc, LPARAM
             DestroyWindow(hwnd);
             return HWND();
         }
-        SendMessage(child, WM_SETFONT, font.value, FALSE);
+        SendMessage(child, WM_SETFONT, font.Value, FALSE);
     }
     window = FindWindow(hwnd);
     if (window == nullptr) {
         return HWND();
     }
     const HWND focus = FirstTabStop(*window);
-    const LRESULT setFocus = SendMessage(hwnd, WM_INITDIALOG, focus.value, initParam);
+    const LRESULT setFocus = SendMessage(hwnd, WM_INITDIALOG, focus.Value, initParam);
     if (FindWindow(hwnd) == nullptr) {
         return HWND();
     }
@@ -526,7 +526,7 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND: {
         const HDC dc(static_cast<std::uint16_t>(wParam));
         const HBRUSH brush(static_cast<std::uint16_t>(
-            SendMessage(dialog, WM_CTLCOLOR, wParam, MAKELPARAM(dialog.value, CTLCOLOR_DLG))));
+            SendMessage(dialog, WM_CTLCOLOR, wParam, MAKELPARAM(dialog.Value, CTLCOLOR_DLG))));
         if (brush && !detail::IsNullBrush(brush)) {
             RECT client;
             GetClientRect(dialog, &client);
@@ -540,11 +540,11 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
             const HDC dc(static_cast<std::uint16_t>(wParam));
             SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
             SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
-            return HBRUSH(COLOR_BTNFACE + 1).value;
+            return HBRUSH(COLOR_BTNFACE + 1).Value;
         }
         return DefWindowProc(dialog, message, wParam, lParam);
     }
-    case WM_GETFONT: return window->Dialog != nullptr ? window->Dialog->Font.value : 0;
+    case WM_GETFONT: return window->Dialog != nullptr ? window->Dialog->Font.Value : 0;
     case WM_INITDIALOG: return TRUE;
     default: return DefWindowProc(dialog, message, wParam, lParam);
     }

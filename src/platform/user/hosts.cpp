@@ -178,7 +178,7 @@ void WindowWidget::wheelEvent(QWheelEvent* event) {
 void WindowWidget::focusInEvent(QFocusEvent* /*event*/) { SendMessage(hwnd_, WM_SETFOCUS, 0, 0); }
 
 void WindowWidget::focusOutEvent(QFocusEvent* /*event*/) {
-    SendMessage(hwnd_, WM_KILLFOCUS, WindowAt(QApplication::focusWidget()).value, 0);
+    SendMessage(hwnd_, WM_KILLFOCUS, WindowAt(QApplication::focusWidget()).Value, 0);
 }
 
 void WindowWidget::keyPressEvent(QKeyEvent* event) {

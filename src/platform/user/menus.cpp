@@ -48,7 +48,7 @@ MenuTable& TheMenus() {
 
 MenuRecord* FindMenu(HMENU menu) {
     auto& menus = TheMenus().Menus;
-    const auto found = menus.find(menu.value);
+    const auto found = menus.find(menu.Value);
     return menu && found != menus.end() ? &found->second : nullptr;
 }
 
@@ -58,7 +58,7 @@ HMENU NewMenu(bool isPopup) {
         ++table.NextHandle;
     }
     const HMENU menu(table.NextHandle++);
-    table.Menus[menu.value].IsPopup = isPopup;
+    table.Menus[menu.Value].IsPopup = isPopup;
     return menu;
 }
 
@@ -70,7 +70,7 @@ void AddEntries(HMENU menu, const std::vector<MenuEntry>& entries) {
         case MenuEntry::Kind::Popup: {
             const HMENU popup = CreatePopupMenu();
             AddEntries(popup, entry.Entries);
-            AppendMenu(menu, MF_POPUP | entry.Flags, popup.value, entry.Text.c_str());
+            AppendMenu(menu, MF_POPUP | entry.Flags, popup.Value, entry.Text.c_str());
             break;
         }
         }
@@ -376,7 +376,7 @@ BOOL DestroyMenu(HMENU menu) {
         return FALSE;
     }
     const std::vector<detail::MenuItem> items = record->Items;
-    detail::TheMenus().Menus.erase(menu.value);
+    detail::TheMenus().Menus.erase(menu.Value);
     for (const detail::MenuItem& item : items) {
         if ((item.Flags & MF_POPUP) != 0) {
             DestroyMenu(item.Popup);

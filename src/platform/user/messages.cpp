@@ -281,10 +281,10 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         const HDC dc(static_cast<std::uint16_t>(wParam));
         SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
         SetBkColor(dc, GetSysColor(COLOR_WINDOW));
-        return HBRUSH(COLOR_WINDOW + 1).value;
+        return HBRUSH(COLOR_WINDOW + 1).Value;
     }
     case WM_SETFONT: window->Font = HFONT(static_cast<std::uint16_t>(wParam)); return 0;
-    case WM_GETFONT: return window->Font.value;
+    case WM_GETFONT: return window->Font.Value;
     default: return 0;
     }
 }

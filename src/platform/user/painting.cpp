@@ -254,7 +254,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
     ps->rcPaint =
         bounds.isEmpty() ? RECT{} : RECT{bounds.left(), bounds.top(), bounds.right() + 1, bounds.bottom() + 1};
     if (erase && dc) {
-        ps->fErase = SendMessage(hwnd, WM_ERASEBKGND, dc.value, 0) == 0 ? TRUE : FALSE;
+        ps->fErase = SendMessage(hwnd, WM_ERASEBKGND, dc.Value, 0) == 0 ? TRUE : FALSE;
     }
     return dc;
 }

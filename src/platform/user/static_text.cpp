@@ -35,7 +35,7 @@ protected:
         }
         const HWND hwnd = hwnd_;
         const LRESULT answer =
-            SendMessage(window->Parent, WM_CTLCOLOR, dc.value, MAKELPARAM(hwnd.value, CTLCOLOR_STATIC));
+            SendMessage(window->Parent, WM_CTLCOLOR, dc.Value, MAKELPARAM(hwnd.Value, CTLCOLOR_STATIC));
         window = FindWindow(hwnd);  // the parent's answer may have run any code
         if (window != nullptr) {
             RECT client{0, 0, width(), height()};

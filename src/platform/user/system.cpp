@@ -93,7 +93,7 @@ QCursor QtCursorOf(HCURSOR cursor) {
 void DropTimers(HWND hwnd) {
     auto& timers = TheSystem().Timers;
     for (auto it = timers.begin(); it != timers.end();) {
-        if (it->first.first == hwnd.value) {
+        if (it->first.first == hwnd.Value) {
             StopTimer(it->second);
             it = timers.erase(it);
         } else {
@@ -114,7 +114,7 @@ UINT SetTimer(HWND hwnd, UINT id, UINT elapseMs, TIMERPROC proc) {
     if (!hwnd) {
         id = state.NextThreadTimer++;
     }
-    auto& slot = state.Timers[{hwnd.value, id}];
+    auto& slot = state.Timers[{hwnd.Value, id}];
     detail::StopTimer(slot);
     auto* timer = new QTimer(detail::PumpObject());  // owned by the pump, stopped by KillTimer
     timer->setInterval(static_cast<int>(elapseMs));
@@ -141,7 +141,7 @@ UINT SetTimer(HWND hwnd, UINT id, UINT elapseMs, TIMERPROC proc) {
 
 BOOL KillTimer(HWND hwnd, UINT id) {
     auto& timers = detail::TheSystem().Timers;
-    const auto found = timers.find({hwnd.value, id});
+    const auto found = timers.find({hwnd.Value, id});
     if (found == timers.end()) {
         return FALSE;
     }

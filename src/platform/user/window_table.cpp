@@ -92,7 +92,7 @@ WindowRecord* FindWindow(HWND hwnd) {
         return nullptr;
     }
     auto& windows = TheTable().Windows;
-    const auto found = windows.find(hwnd.value);
+    const auto found = windows.find(hwnd.Value);
     return found == windows.end() ? nullptr : found->second.get();
 }
 
@@ -105,11 +105,11 @@ WindowRecord& AddWindow() {
     auto record = std::make_unique<WindowRecord>();
     record->Handle = HWND(table.NextHandle++);
     WindowRecord& result = *record;
-    table.Windows.emplace(result.Handle.value, std::move(record));
+    table.Windows.emplace(result.Handle.Value, std::move(record));
     return result;
 }
 
-void RemoveWindow(HWND hwnd) { TheTable().Windows.erase(hwnd.value); }
+void RemoveWindow(HWND hwnd) { TheTable().Windows.erase(hwnd.Value); }
 
 std::vector<WindowRecord*> AllWindows() {
     std::vector<WindowRecord*> result;
@@ -137,7 +137,7 @@ HWND WindowAt(const QWidget* widget) {
 }
 
 void TagWidget(QWidget* widget, HWND hwnd) {
-    widget->setProperty(HandleProperty, QVariant::fromValue(static_cast<unsigned>(hwnd.value)));
+    widget->setProperty(HandleProperty, QVariant::fromValue(static_cast<unsigned>(hwnd.Value)));
 }
 
 DispatchScope::DispatchScope() { ++TheTable().DispatchDepth; }

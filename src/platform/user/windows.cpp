@@ -252,7 +252,7 @@ HWND CreateWindow(const char* className, const char* title, DWORD style, int x, 
     window.Text = title != nullptr ? title : "";
     window.Proc = windowClass->Proc;
     if (child) {
-        window.Id = menuOrId.value;
+        window.Id = menuOrId.Value;
         BuildChild(window, *parentWindow, QRect(x, y, width, height));
     } else {
         window.Menu = menuOrId;
@@ -597,8 +597,8 @@ LPARAM GetWindowLong(HWND hwnd, int index) {
     }
     switch (index) {
     case GWL_WNDPROC: return reinterpret_cast<LPARAM>(window->Proc);
-    case GWL_HINSTANCE: return GetProgramInstance().value;
-    case GWL_HWNDPARENT: return window->Parent.value;
+    case GWL_HINSTANCE: return GetProgramInstance().Value;
+    case GWL_HWNDPARENT: return window->Parent.Value;
     case GWL_STYLE: return static_cast<LPARAM>(window->Style);
     case GWL_USERDATA: return window->UserData;
     case GWL_ID: return window->Id;
@@ -632,9 +632,9 @@ WORD GetClassWord(HWND hwnd, int index) {
         return 0;
     }
     switch (index) {
-    case GCW_HICON: return window->Class->Icon.value;
-    case GCW_HCURSOR: return window->Class->Cursor.value;
-    case GCW_HBRBACKGROUND: return window->Class->Background.value;
+    case GCW_HICON: return window->Class->Icon.Value;
+    case GCW_HCURSOR: return window->Class->Cursor.Value;
+    case GCW_HBRBACKGROUND: return window->Class->Background.Value;
     default: return 0;
     }
 }

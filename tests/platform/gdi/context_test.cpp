@@ -151,7 +151,7 @@ TEST(DeviceContext, CapsOfMemoryAndRecordingContexts) {
         {HDC(), HORZRES, 0},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(GetDeviceCaps(c.dc, c.index), c.value) << "dc " << c.dc.value << " index " << c.index;
+        EXPECT_EQ(GetDeviceCaps(c.dc, c.index), c.value) << "dc " << c.dc.Value << " index " << c.index;
     }
     DeleteDC(recording);
 }

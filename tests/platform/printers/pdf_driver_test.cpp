@@ -244,7 +244,7 @@ plat::EXTDEVICEMODEPROC PdfExtDeviceMode(HINSTANCE module) {
 TEST_F(PdfDriverTest, SetupDialogStoresWhatTheUserChose) {
     plat::RegisterPrinterDrivers();
     const HINSTANCE module = plat::LoadLibrary("PDF.DRV");
-    ASSERT_GE(module.value, 32);
+    ASSERT_GE(module.Value, 32);
     const plat::EXTDEVICEMODEPROC setup = PdfExtDeviceMode(module);
     ASSERT_NE(setup, nullptr);
     const fs::path chosen = printer_test::TestFolder("chosen");

@@ -324,7 +324,7 @@ TEST_P(TestDriverExportsTest, OffersTheExportsItsSectionNames) {
     }
     plat::RegisterPrinterDrivers();
     const HINSTANCE module = plat::LoadLibrary("TEST.DRV");
-    ASSERT_GE(module.value, 32);
+    ASSERT_GE(module.Value, 32);
     const plat::FARPROC ext = plat::GetProcAddress(module, "ExtDeviceMode");
     const plat::FARPROC old = plat::GetProcAddress(module, "DeviceMode");
     EXPECT_EQ(ext != nullptr, test.extDeviceMode);

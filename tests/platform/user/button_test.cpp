@@ -38,7 +38,7 @@ TEST_F(UserButtons, APushButtonClickReportsBnClickedWithTheButtonInLParam) {
     const auto commands = Messages(WM_COMMAND, parent_);
     ASSERT_EQ(commands.size(), 1U);
     EXPECT_EQ(commands[0].wParam, 201U);
-    EXPECT_EQ(LOWORD(commands[0].lParam), button.value);
+    EXPECT_EQ(LOWORD(commands[0].lParam), button.Value);
     EXPECT_EQ(HIWORD(commands[0].lParam), BN_CLICKED);
 }
 

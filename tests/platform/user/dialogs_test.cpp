@@ -348,7 +348,7 @@ TEST_F(UserDialogs, EscapeAndTheCloseBoxSendCancelWithTheCancelButton) {
     ASSERT_EQ(commands.size(), 2U);
     for (const auto& command : commands) {
         EXPECT_EQ(command.wParam, static_cast<WPARAM>(IDCANCEL));
-        EXPECT_EQ(LOWORD(command.lParam), GetDlgItem(dialog, IDCANCEL).value);
+        EXPECT_EQ(LOWORD(command.lParam), GetDlgItem(dialog, IDCANCEL).Value);
     }
     EXPECT_TRUE(IsWindow(dialog)) << "Cancel is the procedure's to act on";
 }
@@ -425,7 +425,7 @@ TEST_F(UserDialogs, TheOwnerLooksTheSameWhileAModalDialogRuns) {
     const HMENU menu = CreateMenu();
     const HMENU file = CreatePopupMenu();
     AppendMenu(file, MF_STRING, 100, "&Open");
-    AppendMenu(menu, MF_POPUP, static_cast<std::uintptr_t>(file.value), "&File");
+    AppendMenu(menu, MF_POPUP, static_cast<std::uintptr_t>(file.Value), "&File");
     const HWND owner = MakeWindow(WS_OVERLAPPEDWINDOW, 320, 240, menu);
     ShowWindow(owner, SW_SHOW);
     const HWND button = MakeChild("Button", WS_TABSTOP, 10, 10, 80, 24, owner, 5, "Push");
@@ -536,7 +536,7 @@ TEST_F(UserDialogs, TheDialogBackgroundIsTheBrushItsProcedureAnswers) {
     const HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
     testing_support::Answering() = [red](HWND, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
         if (message == WM_CTLCOLOR && HIWORD(lParam) == CTLCOLOR_DLG) {
-            return red.value;
+            return red.Value;
         }
         return std::nullopt;
     };
@@ -546,7 +546,7 @@ TEST_F(UserDialogs, TheDialogBackgroundIsTheBrushItsProcedureAnswers) {
     EXPECT_EQ(image.pixelColor(2, 2), QColor(255, 0, 0)) << "the client's corner, clear of every control";
     const auto colours = Messages(WM_CTLCOLOR, dialog);
     ASSERT_FALSE(colours.empty());
-    EXPECT_EQ(LOWORD(colours.front().lParam), dialog.value);
+    EXPECT_EQ(LOWORD(colours.front().lParam), dialog.Value);
     DestroyWindow(dialog);
     DeleteObject(red);
 }

@@ -156,7 +156,7 @@ TEST_F(UserEdit, AMultiLineEditTakesAndGivesLinesEndingInCrLf) {
 
 TEST_F(UserEdit, TheFontsCharacterSetDecodesTheText) {
     const HWND edit = Make(ES_MULTILINE, 300, 120);
-    SendMessage(edit, WM_SETFONT, GetStockFont(OEM_FIXED_FONT).value, TRUE);
+    SendMessage(edit, WM_SETFONT, GetStockFont(OEM_FIXED_FONT).Value, TRUE);
     SetWindowText(edit, "\xB3\xC4");  // box drawing in the OEM set
     EXPECT_EQ(static_cast<QPlainTextEdit*>(Widget(edit))->toPlainText(), QString::fromUtf8("\u2502\u2500"));
     SetWindowText(edit, "caf\xC3\xA9");  // valid UTF-8 stays UTF-8
@@ -165,7 +165,7 @@ TEST_F(UserEdit, TheFontsCharacterSetDecodesTheText) {
 
 TEST_F(UserEdit, TabStopsInDialogUnitsBecomeQuartersOfTheAverageCharacter) {
     const HWND edit = Make(ES_MULTILINE | ES_AUTOHSCROLL, 300, 120);
-    SendMessage(edit, WM_SETFONT, GetStockFont(OEM_FIXED_FONT).value, TRUE);
+    SendMessage(edit, WM_SETFONT, GetStockFont(OEM_FIXED_FONT).Value, TRUE);
     int stops[12];
     for (int i = 0; i < 12; ++i) {
         stops[i] = 4 * i * 2;  // every 2 characters

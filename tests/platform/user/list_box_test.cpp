@@ -118,7 +118,7 @@ TEST_F(UserListBox, ClicksNotifySelectionAndDoubleClicksOnlyWithLbsNotify) {
     EXPECT_EQ(commands.front(), std::make_pair(701, static_cast<int>(LBN_SELCHANGE)));
     EXPECT_EQ(commands.back(), std::make_pair(701, static_cast<int>(LBN_DBLCLK)));
     const auto commandMessage = Messages(WM_COMMAND, parent_).front();
-    EXPECT_EQ(LOWORD(commandMessage.lParam), notifying.value) << "lParam's low word carries the list";
+    EXPECT_EQ(LOWORD(commandMessage.lParam), notifying.Value) << "lParam's low word carries the list";
 
     testing_support::Log().clear();
     const HWND quiet = MakeList(0, {"one", "two"});

@@ -228,8 +228,8 @@ TEST_F(UserWindows, SetClassWordChangesTheIconOfEveryWindowOfTheClass) {
     ASSERT_TRUE(Widget(first)->windowIcon().isNull());
     const HICON icon = LoadIcon(GetProgramInstance(), "ORB_Icon");
     ASSERT_TRUE(icon);
-    SetClassWord(first, GCW_HICON, icon.value);
-    EXPECT_EQ(GetClassWord(second, GCW_HICON), icon.value);
+    SetClassWord(first, GCW_HICON, icon.Value);
+    EXPECT_EQ(GetClassWord(second, GCW_HICON), icon.Value);
     EXPECT_FALSE(Widget(first)->windowIcon().isNull());
     EXPECT_FALSE(Widget(second)->windowIcon().isNull());
 }
