@@ -14,22 +14,22 @@ using namespace plat;
 
 TEST(LoadBitmap, ReadsProgramBitmapsWithTheirFileDepth) {
     struct Case {
-        const char* name;
-        int width;
-        int height;
+        const char* Name;
+        int Width;
+        int Height;
     };
     const Case cases[] = {{"ORB_Brush1", 8, 8}, {"orb_bn3", 100, 50}, {"ORB_Logo", 225, 125}};
     for (const Case& c : cases) {
-        const HBITMAP bitmap = LoadBitmap(HINSTANCE(), c.name);
-        ASSERT_TRUE(bitmap) << c.name;
+        const HBITMAP bitmap = LoadBitmap(HINSTANCE(), c.Name);
+        ASSERT_TRUE(bitmap) << c.Name;
         BITMAP info;
-        ASSERT_EQ(GetObject(bitmap, sizeof info, &info), static_cast<int>(sizeof info)) << c.name;
-        EXPECT_EQ(info.bmWidth, c.width) << c.name;
-        EXPECT_EQ(info.bmHeight, c.height) << c.name;
-        EXPECT_EQ(info.bmBitsPixel, 4) << c.name;
-        EXPECT_EQ(info.bmPlanes, 1) << c.name;
-        EXPECT_EQ(detail::ImageOf(bitmap).size(), QSize(c.width, c.height)) << c.name;
-        EXPECT_TRUE(DeleteObject(bitmap)) << c.name;
+        ASSERT_EQ(GetObject(bitmap, sizeof info, &info), static_cast<int>(sizeof info)) << c.Name;
+        EXPECT_EQ(info.bmWidth, c.Width) << c.Name;
+        EXPECT_EQ(info.bmHeight, c.Height) << c.Name;
+        EXPECT_EQ(info.bmBitsPixel, 4) << c.Name;
+        EXPECT_EQ(info.bmPlanes, 1) << c.Name;
+        EXPECT_EQ(detail::ImageOf(bitmap).size(), QSize(c.Width, c.Height)) << c.Name;
+        EXPECT_TRUE(DeleteObject(bitmap)) << c.Name;
     }
     EXPECT_FALSE(LoadBitmap(HINSTANCE(), "No_Such_Bitmap"));
     EXPECT_FALSE(LoadBitmap(HINSTANCE(), nullptr));

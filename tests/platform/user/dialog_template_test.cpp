@@ -37,9 +37,9 @@ TEST(UserDialogTemplate, ATemplateGivesItsDialogAndControlsInOrder) {
 }
 
 struct BadCase {
-    const char* name;
-    const char* text;
-    const char* error;
+    const char* Name;
+    const char* Text;
+    const char* Error;
 };
 
 TEST(UserDialogTemplate, ABadTemplateIsRefusedWithItsLineAndReason) {
@@ -60,10 +60,10 @@ TEST(UserDialogTemplate, ABadTemplateIsRefusedWithItsLineAndReason) {
          "line 2: 'font' takes a size in points and a quoted face name"},
     };
     for (const BadCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const DialogParse parse = ParseDialogTemplate(c.text);
+        SCOPED_TRACE(c.Name);
+        const DialogParse parse = ParseDialogTemplate(c.Text);
         EXPECT_FALSE(parse.Dialog);
-        EXPECT_EQ(parse.Error, c.error);
+        EXPECT_EQ(parse.Error, c.Error);
     }
 }
 

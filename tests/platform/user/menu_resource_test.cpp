@@ -30,8 +30,8 @@ TEST(UserMenuResource, PopupsHoldTheirItemsSeparatorsAndNestedPopups) {
 }
 
 struct BadCase {
-    const char* text;
-    const char* error;
+    const char* Text;
+    const char* Error;
 };
 
 TEST(UserMenuResource, ABadMenuIsRefusedWithItsLineAndReason) {
@@ -45,10 +45,10 @@ TEST(UserMenuResource, ABadMenuIsRefusedWithItsLineAndReason) {
         {"item \"Open 1\n", "line 1: text without its closing quote"},
     };
     for (const BadCase& c : cases) {
-        SCOPED_TRACE(c.text);
-        const MenuParse parse = ParseMenuResource(c.text);
+        SCOPED_TRACE(c.Text);
+        const MenuParse parse = ParseMenuResource(c.Text);
         EXPECT_FALSE(parse.Menu);
-        EXPECT_EQ(parse.Error, c.error);
+        EXPECT_EQ(parse.Error, c.Error);
     }
 }
 

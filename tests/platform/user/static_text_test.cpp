@@ -44,9 +44,9 @@ TEST_F(UserStatic, TheParentIsAskedWithTheContextTheControlAndTheStaticType) {
     Drawn(label);
     const auto asked = Messages(WM_CTLCOLOR, parent_);
     ASSERT_FALSE(asked.empty());
-    EXPECT_NE(asked.back().wParam, 0U) << "the paint step's device context";
-    EXPECT_EQ(LOWORD(asked.back().lParam), label.Value);
-    EXPECT_EQ(HIWORD(asked.back().lParam), CTLCOLOR_STATIC);
+    EXPECT_NE(asked.back().WParam, 0U) << "the paint step's device context";
+    EXPECT_EQ(LOWORD(asked.back().LParam), label.Value);
+    EXPECT_EQ(HIWORD(asked.back().LParam), CTLCOLOR_STATIC);
 }
 
 TEST_F(UserStatic, TheAnsweredBrushFillsTheBackgroundAndTheTextTakesTheContextsColour) {
