@@ -591,8 +591,8 @@ int Run(char* programPath, const Options& options) {
         std::fflush(stdout);
     });
 
-    // The parts the window would hold; the job has no window, so its Print Status box stands
-    // alone (a stop signal closes it).
+    // The parts the window would hold; the job has no window, so it shows no Print Status box
+    // (a stop signal cancels it in the printer).
     auto parts = std::make_unique<ListingParts>();
     WindowJobHost host(nullptr);
     int status = ExitPrinted;
@@ -610,7 +610,7 @@ int Run(char* programPath, const Options& options) {
             plat::CopyBounded(format.Footer, sizeof format.Footer, options.Footer->c_str());
         }
         for (const std::string& file : options.Files) {
-            // A stop signal cancels the job it comes in (its Print Status box closes) and the rest.
+            // A stop signal cancels the job it comes in and the rest.
             if (plat::StopSignal() != 0) {
                 break;
             }

@@ -12,6 +12,10 @@
 
 namespace plat {
 
+namespace detail {
+class PreviewRenderer;
+}  // namespace detail
+
 /// The pages of one preview job. Pages are rendered when first drawn and kept while they are
 /// drawn again at the same size.
 class PreviewPages {
@@ -34,11 +38,14 @@ public:
     void TakeDocument(std::string pdf);
 
 private:
-    class Renderer;
     friend BOOL DrawPreviewPage(HDC dc, const PreviewPages& pages, int page, const RECT& rect, const RECT& visible);
 
+    /// The renderer of the job's pages, opened on first use; null before a job has finished.
+    detail::PreviewRenderer* Opened() const;
+
     std::string pdf_;
-    std::unique_ptr<Renderer> renderer_;
+    bool taken_ = false;
+    mutable std::unique_ptr<detail::PreviewRenderer> renderer_;
 };
 
 /// CreateDC's twin: a context of that printer whose job goes into pages once it ends

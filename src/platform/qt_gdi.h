@@ -10,11 +10,13 @@
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <QRawFont>
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace plat::detail {
 
@@ -55,6 +57,19 @@ public:
     /// characters they show, one each. The default hands the run to the painter; a device
     /// whose own output keeps the characters beside the glyphs takes them from here.
     virtual void DrawGlyphRun(QPainter& painter, QPointF origin, const QGlyphRun& run, const QString& text);
+
+    /// One glyph of a plain line: the character it shows, its glyph in the line's face and
+    /// how far along the baseline it stands from the line's origin.
+    struct PlainGlyph {
+        char16_t Character = 0;
+        quint32 Glyph = 0;
+        double X = 0;
+    };
+    /// Draws a plain line (one glyph a character, at the face's advances) in raw's face. The
+    /// default makes a glyph run of it for DrawGlyphRun; a device that writes glyph codes
+    /// itself takes the glyphs as they are, with nothing made per line.
+    virtual void DrawPlainGlyphs(QPainter& painter, QPointF origin, const QRawFont& raw,
+                                 const std::vector<PlainGlyph>& glyphs);
 
     /// Printer escapes. dc is this device's context (for calling the abort procedure).
     virtual int Escape(HDC dc, int escape, int inCount, const void* in, void* out);

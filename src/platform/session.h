@@ -13,8 +13,8 @@ bool HasDisplay();
 /// A run from a script or a terminal: no display is needed and no window reaches a screen
 /// (Qt's offscreen platform), message boxes become `<ProgramName>: <caption>: <text>` lines
 /// on stderr, long work reports progress there, and the profile files are only read. A stop
-/// signal (StopSignals, platform/kernel.h) closes the shown windows, which cancels a running
-/// print job (its Print Status box closes).
+/// signal (StopSignals, platform/kernel.h) closes the shown windows and cancels a running
+/// print job at its next page.
 struct BatchMode {
     std::string ProgramName;
 };

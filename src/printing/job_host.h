@@ -12,8 +12,8 @@ class JobHost {
 public:
     virtual ~JobHost() = default;
 
-    /// The owner of the job's boxes; null for a run without windows, whose Print Status box
-    /// then stands alone.
+    /// The owner of the job's boxes; null for a run without windows, whose job then shows
+    /// no Print Status box (a stop signal still cancels it).
     virtual fw::WindowObject* Owner() = 0;
     /// Disables the owner for the job; true when this disabled it (it was enabled).
     virtual bool DisableOwner() = 0;

@@ -28,10 +28,10 @@ PrintControlDialog::PrintControlDialog(fw::WindowObject* parent, const char* res
 
 void PrintControlDialog::SetupWindow() {
     fw::Dialog::SetupWindow();
+    // The name from WIN.INI, empty when no printer is configured. It takes no context of the
+    // printer: making one costs as much as the job's own.
     ListingPrinter printer;
-    printer.OpenIC();
-    printer.CloseIC();
-    // The name from WIN.INI, empty when no printer is configured.
+    printer.ReadDeviceEntry();
     plat::SetDlgItemText(Handle(), PrinterName, printer.Device);
 }
 

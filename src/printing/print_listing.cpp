@@ -45,29 +45,17 @@ struct DeviceMargins {
     std::int16_t Left, Right, Top, Bottom;
 };
 
-/// Whether a page of the current printer holds, in font, one character between the side
-/// margins and, down the page, the header, one body line and the footer. Measured before the
-/// job starts, so a page that cannot hold them prints nothing. A printer that gives no
-/// information context is left to the job start to report.
-bool PageHoldsALine(const Document& document, const PageFormat& format, plat::HFONT font,
-                    const DeviceMargins& margins) {
-    ListingPrinter probe(format);
-    probe.SetHeaderFileName(document.Path);
-    if (!probe.OpenIC()) {
-        return true;
-    }
-    const plat::HFONT previous = probe.SelectFont(font);
-    const int lineHeight = probe.LineHeight;
-    const int pageHeight = probe.PageHeight;
-    const int pageWidth = plat::GetDeviceCaps(probe.DC, plat::HORZRES);
-    const int characterWidth = probe.Metrics.tmAveCharWidth > 0 ? probe.Metrics.tmAveCharWidth : 1;
-    probe.SelectFont(previous);
-    probe.CloseIC();
-
+/// Whether a page of printer holds, in the font selected in its context, one character
+/// between the side margins and, down the page, the header, one body line and the footer.
+/// Asked before the job starts, so a page that cannot hold them prints nothing.
+bool PageHoldsALine(ListingPrinter& printer, const PageFormat& format, const DeviceMargins& margins) {
+    const int pageWidth = plat::GetDeviceCaps(printer.DC, plat::HORZRES);
+    const int characterWidth = printer.Metrics.tmAveCharWidth > 0 ? printer.Metrics.tmAveCharWidth : 1;
     const long neededAcross = long{margins.Left} + characterWidth + margins.Right;
     // Header lines, the body line, then the footer line and the line kept free below it.
-    const long neededDown = long{margins.Top} + (probe.HeaderLineCount(format) + 3L) * lineHeight + margins.Bottom;
-    return neededAcross <= pageWidth && neededDown <= pageHeight;
+    const long neededDown =
+        long{margins.Top} + (printer.HeaderLineCount(format) + 3L) * printer.LineHeight + margins.Bottom;
+    return neededAcross <= pageWidth && neededDown <= printer.PageHeight;
 }
 
 /// "page 12, 35%": the page being drawn and the share of the lines handed out so far.
@@ -221,17 +209,24 @@ ListingJobResult PrintListing(const Document& document, const ListingSettings& s
     fw::OwnedFont font(plat::CreateFontIndirect(&logFont));
 
     const PageFormat& format = settings.Format;
-    if (!PageHoldsALine(document, format, font.Get(), margins)) {
-        return refuse("The page is too small for the margins and font");
-    }
-
     ListingPrinter printer(format);
     printer.SetJobHost(&host);
     // The printed file's name without its folders titles the document.
     const char* slash = std::strrchr(document.Path, '/');
     printer.SetDocumentTitle(slash != nullptr ? slash + 1 : document.Path);
+    printer.SetHeaderFileName(document.Path);
     if (target.Preview != nullptr) {
         printer.SendJobsTo(*target.Preview);
+    }
+    // The job's own context measures the page in the job's font before the job starts, and
+    // the job then runs on it. A printer that gives none is left to the job start to report.
+    if (printer.OpenDC()) {
+        const plat::HFONT original = printer.SelectFont(font.Get());
+        const bool holds = PageHoldsALine(printer, format, margins);
+        printer.SelectFont(original);
+        if (!holds) {
+            return refuse("The page is too small for the margins and font");
+        }
     }
     if (!printer.BeginJob("ORB")) {
         return result;
@@ -245,7 +240,6 @@ ListingJobResult PrintListing(const Document& document, const ListingSettings& s
     printer.SetTopMargin(margins.Top);
     printer.SetBottomMargin(margins.Bottom);
     const plat::HFONT previous = printer.SelectFont(font.Get());
-    printer.SetHeaderFileName(document.Path);
     printer.StartPage();
 
     const bool numbered = format.ShowLineNum == 1;

@@ -94,15 +94,10 @@ void PrinterDevice::ReadMetrics() {
 }
 
 void PrinterDevice::StartAbortDialog() {
+    // A job without a window shows no box: nobody could see it or press its Cancel, and a
+    // stop signal reaches the job in the driver, which looks for one at every page.
     if (host_ != nullptr && host_->Owner() != nullptr) {
         ActiveAbortDialog = fw::MakeWindow(fw::MakeChild<AbortDialog>(host_->Owner(), "AbortDlg"));
-    } else if (host_ != nullptr) {
-        standaloneStatusBox_ = std::make_unique<AbortDialog>(nullptr, "AbortDlg");
-        if (standaloneStatusBox_->Create()) {
-            ActiveAbortDialog = standaloneStatusBox_.get();
-        } else {
-            standaloneStatusBox_.reset();
-        }
     }
     const plat::ABORTPROC proc = plat::MakeProcInstance(&AbortProc, plat::GetProgramInstance());
     EscapeStatus = static_cast<std::int16_t>(
@@ -112,7 +107,10 @@ void PrinterDevice::StartAbortDialog() {
 void PrinterDevice::StartPage() {}
 
 bool PrinterDevice::BeginJob(const char* title) {
-    OpenDC();
+    // A context opened before, to measure the page, is the job's.
+    if (!DC) {
+        OpenDC();
+    }
     if (!DC) {
         JobActive = false;
     } else {
@@ -274,7 +272,6 @@ void PrinterDevice::CloseAbortDialog() {
     if (box != nullptr) {
         box->ShutDownWindow();
     }
-    standaloneStatusBox_.reset();
 }
 
 plat::HWND PrinterDevice::OwnerHandle() const {

@@ -10,7 +10,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 
 class AbortDialog;
@@ -58,7 +57,8 @@ public:
     PrinterDevice& operator=(const PrinterDevice&) = delete;
 
     // Virtual operations, in their slot order.
-    /// True when a device context was made for the current printer.
+    /// True when a device context was made for the current printer. A job begun while it
+    /// is open runs on it.
     virtual bool OpenDC();
     virtual void ReadMetrics();
     virtual void StartAbortDialog();
@@ -87,8 +87,8 @@ public:
     void SendJobsTo(plat::PreviewPages& pages) { Preview = &pages; }
 
     /// The jobs of this object run for host (it outlives them): its window owns the Print
-    /// Status box and the messages and is disabled while a job runs. Without a host a job
-    /// has neither box nor owner.
+    /// Status box and the messages and is disabled while a job runs. Without a host, or
+    /// with a host without a window, a job has neither box nor owner.
     void SetJobHost(JobHost* host) { host_ = host; }
 
     /// Names the document the next job prints (the PDF's title); the job's own name given to
@@ -127,8 +127,6 @@ private:
 
     std::string documentTitle_;
     JobHost* host_ = nullptr;
-    /// The Print Status box of a host without a window, which nothing else owns.
-    std::unique_ptr<AbortDialog> standaloneStatusBox_;
     /// The host's window was enabled when this job disabled it.
     bool hostWindowDisabled_ = false;
 };

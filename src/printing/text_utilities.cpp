@@ -51,6 +51,14 @@ bool ExpandTabs(const char* source, char* destination, std::size_t destinationSi
             }
             continue;
         }
+        if (c < 0x80) {  // most of a listing: one byte, one column
+            if (written == room) {
+                break;
+            }
+            destination[written++] = c < 32 ? ' ' : static_cast<char>(c);
+            ++column;
+            continue;
+        }
         // A UTF-8 character goes whole or not at all.
         const std::size_t length = countCharacters ? static_cast<std::size_t>(plat::Utf8SequenceLength(c)) : 1;
         if (written + length > room) {

@@ -160,6 +160,7 @@ cases=(
   "a header of 133 bytes in 67 characters#2#^orbprint: Header takes at most 132 bytes\$#orbprint_run --output $out/m.pdf --set Header=$(printf 'é%.0s' $(seq 66))x $notes#nothing_at $out/m.pdf"
   "INT while standard input is open#130#^orbprint: cancelled\$#int_while_stdin_open#nothing_at $out/stdin.pdf"
   "INT during the font list#130#^orbprint: cancelled\$#int_during_font_list#nothing_at $out/fonts.pdf"
+  "INT during a job#130#^orbprint: cancelled\$#signal_during_job INT#nothing_at $out/job/big.pdf"
   "TERM during a job#143#^orbprint: cancelled\$#signal_during_job TERM#nothing_at $out/job/big.pdf"
   "HUP during a job#129#^orbprint: cancelled\$#signal_during_job HUP#nothing_at $out/job/big.pdf"
   "EIO half-way#1#^orbprint: Alert: Cannot read all of $work/faulty.txt: Input/output error\$#read_fault eio#nothing_at $out/faulty.pdf"

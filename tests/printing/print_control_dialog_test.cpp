@@ -153,6 +153,45 @@ TEST_F(PrintControlTest, CancelShowsThePrinterAndDoesNothingElse) {
     }
 }
 
+TEST_F(PrintControlTest, APrintMakesOnlyTheJobsPrinterContext) {
+    // Making a context realises the printer's device, paper and fonts: the box's printer name
+    // comes from WIN.INI, and the job's own context measures the page before the job starts.
+    struct Case {
+        const char* Name;
+        const char* Button;
+        const char* VertRes;  // the TEST printer's page height; 150 holds no line at 12 points
+        const char* Fail;
+        int JobContexts;
+        const char* Message;  // none when empty
+        int StartDocs;
+    };
+    const Case cases[] = {
+        {"printed", "OK", "3150", "", 1, "", 1},
+        {"cancelled in the box", "Cancel", "3150", "", 0, "", 0},
+        {"page too small", "OK", "150", "", 1, "The page is too small for the margins and font", 0},
+        {"printer that does not start", "OK", "3150", "STARTDOC", 1,
+         "Printer Initialization Failed\nSTARTDOC failed as the printer's settings ask", 1},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.Name);
+        plat::WriteProfileString(printer_fixture::Section, "VertRes", test.VertRes);
+        plat::WriteProfileString(printer_fixture::Section, "Fail", test.Fail);
+        Messages.clear();
+        ClickPrint([&](plat::HWND dialog) { ClickButton(dialog, test.Button); });
+        EXPECT_EQ(JobLines({"CREATEIC "}).size(), 0u);
+        EXPECT_EQ(JobLines({"CREATEDC "}).size(), static_cast<std::size_t>(test.JobContexts));
+        EXPECT_EQ(JobLines({"DELETEDC"}).size(), static_cast<std::size_t>(test.JobContexts));
+        EXPECT_EQ(JobLines({"ESCAPE STARTDOC"}).size(), static_cast<std::size_t>(test.StartDocs));
+        std::vector<std::string> texts;
+        for (const auto& message : Messages) {
+            texts.push_back(message.Text);
+        }
+        EXPECT_EQ(texts, test.Message[0] != '\0' ? std::vector<std::string>{test.Message} : std::vector<std::string>{});
+    }
+    plat::WriteProfileString(printer_fixture::Section, "VertRes", nullptr);
+    plat::WriteProfileString(printer_fixture::Section, "Fail", nullptr);
+}
+
 TEST_F(PrintControlTest, SetupResetsTheFontChoiceOnlyWhenItsDialogWasConfirmed) {
     struct Case {
         const char* Name;

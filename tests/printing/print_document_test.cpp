@@ -137,7 +137,7 @@ TEST_F(PrintDocumentTest, EachLineGetsItsNumberFieldAndItsTabsExpanded) {
         EXPECT_TRUE(Messages.empty());
         EXPECT_EQ(Count("ESCAPE STARTDOC -> 1"), 1);
         EXPECT_EQ(Count("ESCAPE ENDDOC -> 1"), 1);
-        EXPECT_EQ(Count("DELETEDC"), 2);  // the page check's information context and the job's
+        EXPECT_EQ(Count("DELETEDC"), 1);  // the job's context, which measured the page first
     }
 }
 
@@ -394,8 +394,9 @@ TEST_F(PrintDocumentTest, RefusesAPageThatCannotHoldHeaderLineAndFooter) {
             EXPECT_EQ(Messages[0].Text, "The page is too small for the margins and font");
             EXPECT_EQ(Messages[0].Caption, "Alert");
             EXPECT_EQ(Messages[0].Type, plat::MB_ICONEXCLAMATION | plat::MB_OK);
-            EXPECT_EQ(Count("CREATEDC "), 0);
-            EXPECT_EQ(Count("ESCAPE "), 0);
+            // The context that measured the page goes without a job.
+            EXPECT_EQ(JobLines({"CREATEDC ", "CREATEIC ", "ESCAPE ", "DISCARD", "DELETEDC"}),
+                      (std::vector<std::string>{"CREATEDC TEST Test Printer LPT1:", "DELETEDC"}));
         }
     }
 }
@@ -513,8 +514,9 @@ TEST_F(PrintDocumentTest, RefusesAPageWithoutRoomForACharacterAcross) {
         } else {
             ASSERT_EQ(Messages.size(), 1u);
             EXPECT_EQ(Messages[0].Text, "The page is too small for the margins and font");
-            EXPECT_EQ(Count("CREATEDC "), 0);
-            EXPECT_EQ(Count("ESCAPE "), 0);
+            // The context that measured the page goes without a job.
+            EXPECT_EQ(JobLines({"CREATEDC ", "CREATEIC ", "ESCAPE ", "DISCARD", "DELETEDC"}),
+                      (std::vector<std::string>{"CREATEDC TEST Test Printer LPT1:", "DELETEDC"}));
         }
     }
 }

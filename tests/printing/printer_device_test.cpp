@@ -197,6 +197,44 @@ TEST_F(PrintJobTest, JobRunsWithThePrintStatusBoxAndTheMainWindowDisabled) {
     EXPECT_TRUE(Messages.empty());
 }
 
+TEST_F(PrintJobTest, OnlyAJobWithAWindowShowsThePrintStatusBox) {
+    // A job without a window (orbprint's) would show its box where nobody sees it; the abort
+    // procedure still runs at every page, so messages are still dispatched.
+    WindowJobHost windowless(nullptr);
+    struct Case {
+        const char* Name;
+        JobHost* Host;
+        bool Box;
+    };
+    const Case cases[] = {
+        {"the main window's job", &Host, true},
+        {"a job without a window", &windowless, false},
+        {"a job without a host", nullptr, false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.Name);
+        ClearLog();
+        {
+            ListingPrinter printer;
+            printer.SetJobHost(test.Host);
+            ASSERT_TRUE(printer.BeginJob("ORB"));
+            EXPECT_EQ(ActiveAbortDialog != nullptr, test.Box);
+            EXPECT_EQ(static_cast<bool>(VisiblePrintStatusBox()), test.Box);
+            EXPECT_EQ(MainEnabled(), !test.Box) << "only the window's job disables it";
+            printer.EjectPage();
+            EXPECT_GT(printer.EscapeStatus, 0);
+            printer.EndJob();
+            EXPECT_EQ(ActiveAbortDialog, nullptr);
+            EXPECT_EQ(VisiblePrintStatusBox(), plat::HWND());
+        }
+        EXPECT_EQ(JobLines({"ESCAPE ", "ABORTPROC ", "DISCARD"}),
+                  (std::vector<std::string>{"ESCAPE SETABORTPROC -> 1", "ESCAPE STARTDOC -> 1", "ABORTPROC -> 1",
+                                            "ESCAPE NEWFRAME -> 1", "ABORTPROC -> 1", "ESCAPE ENDDOC -> 1"}));
+        EXPECT_TRUE(Messages.empty());
+        EXPECT_TRUE(MainEnabled());
+    }
+}
+
 TEST_F(PrintJobTest, UserCancelBetweenPagesEndsTheJobSilently) {
     struct Case {
         const char* Name;

@@ -68,6 +68,8 @@ public:
     /// The selected font as text output last realised it, and the LOGFONT it was made from.
     std::shared_ptr<const TextFont> RealizedTextFont;
     LOGFONT TextFontKey;
+    /// TextOut's glyphs of a plain line, kept for the next line.
+    std::vector<Device::PlainGlyph> PlainGlyphs;
 
 private:
     std::unique_ptr<Device> device_;

@@ -266,43 +266,52 @@ std::vector<DrawLine> BreakLines(const QString& text, qsizetype underline, UINT 
 
 namespace {
 
-/// Characters that a fixed-pitch face draws one glyph each, without shaping: Latin scripts
-/// and their symbols. Anything else (combining marks, other scripts) goes through shaping.
-bool NeedsNoShaping(const QString& text) {
-    for (const QChar c : text) {
-        if (c.unicode() < 0x20 || c.unicode() >= 0x0300) {
+using PlainGlyph = detail::Device::PlainGlyph;
+
+/// The glyphs of characters laid out at their advances into glyphs, with their width. A
+/// fixed-pitch face draws each character below U+0300 (Latin scripts and their symbols) as
+/// one glyph; for anything else, or a font without a plain table, this is false and the line
+/// goes through shaping.
+template <typename Characters>
+bool LayOutPlain(const detail::TextFont& font, const Characters& characters, std::vector<PlainGlyph>& glyphs,
+                 double* width) {
+    glyphs.clear();
+    if (!font.Raw.isValid() || font.Plain.empty()) {
+        return false;
+    }
+    double pen = 0;
+    for (const auto c : characters) {
+        const auto character = static_cast<char16_t>(c);
+        if (character < 0x20 || character >= detail::TextFont::PlainCharacters) {
             return false;
         }
+        const detail::TextFont::PlainGlyph& plain = font.Plain[character];
+        if (plain.Glyph == 0) {
+            return false;  // a character the face lacks: shaping finds it a fallback face
+        }
+        glyphs.push_back(PlainGlyph{character, plain.Glyph, pen});
+        pen += plain.Advance;
     }
+    *width = pen;
     return true;
 }
 
-/// The glyphs of a line laid out at their advances, or an empty run when the line needs
-/// shaping.
-QGlyphRun PlainGlyphRun(const detail::TextFont& font, const QString& text, double* width) {
-    if (!font.Raw.isValid() || font.Plain.empty() || !NeedsNoShaping(text)) {
-        return {};
-    }
-    QList<quint32> glyphs(text.size());
-    QList<QPointF> positions(text.size());
-    quint32* glyph = glyphs.data();
-    QPointF* position = positions.data();
-    double pen = 0;
-    for (const QChar c : text) {
-        const detail::TextFont::PlainGlyph& plain = font.Plain[c.unicode()];
-        if (plain.Glyph == 0) {
-            return {};  // a character the face lacks: shaping finds it a fallback face
+/// A decoded line laid out without shaping (see LayOutPlain).
+bool PlainGlyphs(const detail::TextFont& font, const QString& text, std::vector<PlainGlyph>& glyphs, double* width) {
+    const QStringView view(text);
+    return LayOutPlain(font, std::u16string_view(view.utf16(), static_cast<std::size_t>(view.size())), glyphs, width);
+}
+
+/// Printable ASCII needs no decoding: each byte is its character in every character set.
+/// False for any other byte, which decoding then decides on.
+bool PlainAsciiGlyphs(const detail::TextFont& font, std::string_view bytes, std::vector<PlainGlyph>& glyphs,
+                      double* width) {
+    for (const char byte : bytes) {
+        if (static_cast<unsigned char>(byte) < 0x20 || static_cast<unsigned char>(byte) >= 0x80) {
+            return false;
         }
-        *glyph++ = plain.Glyph;
-        *position++ = QPointF(pen, 0);
-        pen += plain.Advance;
     }
-    QGlyphRun run;
-    run.setRawFont(font.Raw);
-    run.setGlyphIndexes(glyphs);
-    run.setPositions(positions);
-    *width = pen;
-    return run;
+    return LayOutPlain(font, bytes, glyphs, width);
 }
 
 }  // namespace
@@ -314,18 +323,25 @@ BOOL TextOut(HDC dc, int x, int y, const char* text, int count) {
     }
     const detail::TextFont& font = detail::TextFontFor(*context);
     const detail::RealizedFont& realized = font.Realized;
-    const QString decoded = detail::DecodeText(Bytes(text, count), realized.CharSet);
-    if (context->Records()) {
-        context->Record("TEXTOUT" + Numbers({x, y}) + " " + detail::QuotedText(decoded));
-    }
+    const std::string_view bytes = Bytes(text, count);
     QPainter* painter = context->Painter();
-    if (painter == nullptr) {
-        return TRUE;
-    }
-    // A listing line is plain text in a fixed-pitch face: it is laid out once, without shaping.
+    // A listing line is plain text in a fixed-pitch face: it is laid out once, without
+    // shaping, and printable ASCII is not even decoded.
+    std::vector<PlainGlyph>& glyphs = context->PlainGlyphs;
+    glyphs.clear();
     double plainWidth = 0;
-    const QGlyphRun run = PlainGlyphRun(font, decoded, &plainWidth);
-    const bool plain = !run.isEmpty() || decoded.isEmpty();
+    QString decoded;
+    bool plain = !context->Records() && painter != nullptr && PlainAsciiGlyphs(font, bytes, glyphs, &plainWidth);
+    if (!plain) {
+        decoded = detail::DecodeText(bytes, realized.CharSet);
+        if (context->Records()) {
+            context->Record("TEXTOUT" + Numbers({x, y}) + " " + detail::QuotedText(decoded));
+        }
+        if (painter == nullptr) {
+            return TRUE;
+        }
+        plain = decoded.isEmpty() || PlainGlyphs(font, decoded, glyphs, &plainWidth);
+    }
     const UINT align = context->State.TextAlign;
     const bool needsWidth = (align & TA_CENTER) != 0 || context->State.BkMode == OPAQUE;
     int width = 0;
@@ -340,10 +356,15 @@ BOOL TextOut(HDC dc, int x, int y, const char* text, int count) {
     if (context->State.BkMode == OPAQUE) {
         painter->fillRect(QRect(left, top, width, realized.Metrics.tmHeight), detail::ColorOf(context->State.BkColor));
     }
-    painter->setPen(detail::ColorOf(context->State.TextColor));
+    // Set only when it changes: a new pen is an allocation, and a listing's lines share one.
+    if (const QColor textColor = detail::ColorOf(context->State.TextColor); painter->pen().color() != textColor ||
+                                                                            painter->pen().style() != Qt::SolidLine ||
+                                                                            painter->pen().widthF() != 1.0) {
+        painter->setPen(textColor);
+    }
     if (plain) {
-        if (!run.isEmpty()) {
-            context->Dev().DrawGlyphRun(*painter, QPointF(left, top + realized.Metrics.tmAscent), run, decoded);
+        if (!glyphs.empty()) {
+            context->Dev().DrawPlainGlyphs(*painter, QPointF(left, top + realized.Metrics.tmAscent), font.Raw, glyphs);
         }
         return TRUE;
     }
@@ -446,13 +467,16 @@ BOOL GetTextExtentExPoint(HDC dc, const char* text, int count, int maxExtent, in
     double width = 0;
     qsizetype fitting = 0;  // QChars that fit
     double plainWidth = 0;
-    const QGlyphRun run = PlainGlyphRun(font, decoded, &plainWidth);
-    if (!run.isEmpty()) {
+    std::vector<PlainGlyph> glyphs;
+    if (PlainGlyphs(font, decoded, glyphs, &plainWidth)) {
         // The advances TextOut places the glyphs at.
-        const QList<QPointF> positions = run.positions();
-        const QList<QPointF> advances = font.Raw.advancesForGlyphIndexes(run.glyphIndexes());
-        while (fitting < positions.size() && positions[fitting].x() + advances[fitting].x() <= maxExtent + 1e-6) {
-            width = positions[fitting].x() + advances[fitting].x();
+        while (fitting < decoded.size()) {
+            const PlainGlyph& glyph = glyphs[static_cast<std::size_t>(fitting)];
+            const double end = glyph.X + font.Plain[glyph.Character].Advance;
+            if (end > maxExtent + 1e-6) {
+                break;
+            }
+            width = end;
             ++fitting;
         }
     } else if (font.Metrics.horizontalAdvance(decoded) <= maxExtent + 1e-6) {

@@ -259,6 +259,25 @@ void Device::DrawGlyphRun(QPainter& painter, QPointF origin, const QGlyphRun& ru
     painter.drawGlyphRun(origin, run);
 }
 
+void Device::DrawPlainGlyphs(QPainter& painter, QPointF origin, const QRawFont& raw,
+                             const std::vector<PlainGlyph>& glyphs) {
+    const auto count = static_cast<qsizetype>(glyphs.size());
+    QList<quint32> indexes(count);
+    QList<QPointF> positions(count);
+    QString text(count, Qt::Uninitialized);
+    for (qsizetype i = 0; i < count; ++i) {
+        const PlainGlyph& glyph = glyphs[static_cast<std::size_t>(i)];
+        indexes[i] = glyph.Glyph;
+        positions[i] = QPointF(glyph.X, 0);
+        text[i] = QChar(glyph.Character);
+    }
+    QGlyphRun run;
+    run.setRawFont(raw);
+    run.setGlyphIndexes(indexes);
+    run.setPositions(positions);
+    DrawGlyphRun(painter, origin, run, text);
+}
+
 int Device::Escape(HDC /*dc*/, int /*escape*/, int /*inCount*/, const void* /*in*/, void* /*out*/) { return 0; }
 
 void Device::EnumerateFonts(const char* face, const FontReport& report) {

@@ -344,42 +344,65 @@ public:
         if (text.isEmpty() || positions.size() != text.size()) {
             return;
         }
+        DrawLine(
+            painter, origin, run.rawFont(), positions.size(), [&](qsizetype i) { return char32_t{text[i].unicode()}; },
+            [&](qsizetype i) { return positions[i].x(); }, [&](qsizetype i) { return positions[i].y(); });
+    }
+
+    void DrawPlainGlyphs(const QPainter& painter, QPointF origin, const QRawFont& raw,
+                         const std::vector<Device::PlainGlyph>& glyphs) {
+        DrawLine(
+            painter, origin, raw, static_cast<qsizetype>(glyphs.size()),
+            [&](qsizetype i) { return char32_t{glyphs[static_cast<std::size_t>(i)].Character}; },
+            [&](qsizetype i) { return glyphs[static_cast<std::size_t>(i)].X; }, [](qsizetype) { return 0.0; });
+    }
+
+    /// A line of unshaped glyphs, count of them: characterAt(i) is the character glyph i shows,
+    /// xAt(i) and yAt(i) where it stands from origin.
+    template <typename CharacterAt, typename XAt, typename YAt>
+    void DrawLine(const QPainter& painter, QPointF origin, const QRawFont& raw, qsizetype count,
+                  const CharacterAt& characterAt, const XAt& xAt, const YAt& yAt) {
         // Characters past the sheet's edges are not on paper, and the text read back from
         // the PDF holds only what is.
         const QTransform transform = painter.combinedTransform();
-        const QRawFont raw = run.rawFont();
         const double size = raw.pixelSize();
         qsizetype first = 0;
-        qsizetype end = positions.size();
-        while (first < end && transform.map(origin + positions[first]).x() < sheet_.left() - size) {
+        qsizetype end = count;
+        while (first < end && transform.map(origin + QPointF(xAt(first), yAt(first))).x() < sheet_.left() - size) {
             ++first;
         }
-        while (end > first && transform.map(origin + positions[end - 1]).x() >= sheet_.right()) {
+        while (end > first && transform.map(origin + QPointF(xAt(end - 1), yAt(end - 1))).x() >= sheet_.right()) {
             --end;
         }
         if (first == end) {
             return;
         }
-        const RunFont& font = FontForRun(raw);
+        RunFont& font = FontForRun(raw);
         if (font.Choice.Face == nullptr) {
             return;
         }
         std::vector<PlacedGlyph>& glyphs = glyphs_;
         glyphs.clear();
-        const double start = positions[first].x();
+        const double start = xAt(first);
         for (qsizetype i = first; i < end; ++i) {
-            const char32_t code = text[i].unicode();
+            const char32_t code = characterAt(i);
             PdfFontChoice choice = font.Choice;
-            const PdfCharacter* drawn = choice.Face->Draw(code);
+            const PdfCharacter* drawn = code < RunFont::Known ? font.Drawn[code] : nullptr;
+            if (drawn == nullptr) {
+                drawn = choice.Face->Draw(code);
+                if (drawn != nullptr && code < RunFont::Known) {
+                    font.Drawn[code] = drawn;
+                }
+            }
             if (drawn == nullptr) {
                 choice = fonts_.Covering(font.Request, code);
                 drawn = choice.Face->Draw(code, PdfFace::Missing::DrawBox);
             }
-            glyphs.push_back(PlacedGlyph{choice, drawn, positions[i].x() - start, 0});
+            glyphs.push_back(PlacedGlyph{choice, drawn, xAt(i) - start, 0});
         }
         Prepare(&painter);
-        ShowGlyphs(glyphs, QPointF(origin.x() + start, origin.y() + positions[first].y()), transform, size,
-                   font.Stretch, painter.pen().color());
+        ShowGlyphs(glyphs, QPointF(origin.x() + start, origin.y() + yAt(first)), transform, size, font.Stretch,
+                   painter.pen().color());
     }
 
     void NewPage() {
@@ -487,9 +510,13 @@ private:
         PdfFaceRequest Request;
         PdfFontChoice Choice;
         double Stretch = 1;
+        /// The face's characters below Known as it first drew them, so a listing's line
+        /// costs one lookup a character.
+        static constexpr char32_t Known = 0x300;
+        std::vector<const PdfCharacter*> Drawn = std::vector<const PdfCharacter*>(Known);
     };
 
-    const RunFont& FontForRun(const QRawFont& raw) {
+    RunFont& FontForRun(const QRawFont& raw) {
         if (lastRunFont_ != nullptr && raw == lastRaw_) {
             return *lastRunFont_;
         }
@@ -498,7 +525,7 @@ private:
         return *lastRunFont_;
     }
 
-    const RunFont& FindRunFont(const QRawFont& raw) {
+    RunFont& FindRunFont(const QRawFont& raw) {
         const auto key =
             std::make_tuple(raw.familyName(), raw.weight(), static_cast<int>(raw.style()), raw.pixelSize());
         if (auto found = runFonts_.find(key); found != runFonts_.end()) {
@@ -939,7 +966,7 @@ private:
     std::vector<int> pages_;
     std::map<std::tuple<QString, int, int, double>, RunFont> runFonts_;
     QRawFont lastRaw_;  // the raw font of the run before, and its font
-    const RunFont* lastRunFont_ = nullptr;
+    RunFont* lastRunFont_ = nullptr;
     std::vector<PlacedGlyph> glyphs_;             // the line being drawn
     std::vector<PdfCharacter> shapedCharacters_;  // what the glyphs of a shaped line draw
     std::vector<int> printedGlyphs_;
@@ -989,6 +1016,11 @@ void PdfPageDevice::NewPage() { engine_->NewPage(); }
 
 void PdfPageDevice::DrawGlyphRun(const QPainter& painter, QPointF origin, const QGlyphRun& run, const QString& text) {
     engine_->DrawGlyphRun(painter, origin, run, text);
+}
+
+void PdfPageDevice::DrawPlainGlyphs(const QPainter& painter, QPointF origin, const QRawFont& raw,
+                                    const std::vector<Device::PlainGlyph>& glyphs) {
+    engine_->DrawPlainGlyphs(painter, origin, raw, glyphs);
 }
 
 bool PdfPageDevice::Finish() { return engine_->Finish(); }

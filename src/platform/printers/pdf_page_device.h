@@ -5,11 +5,15 @@
 // bytes a glyph), text Qt shaped is drawn with Qt's glyphs where Qt placed them, and the
 // system's reason is kept when a write fails.
 
+#include "platform/qt_gdi.h"
+
 #include <QPageLayout>
 #include <QPaintDevice>
+#include <QRawFont>
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class QGlyphRun;
 class QPainter;
@@ -34,6 +38,9 @@ public:
     /// Draws a line of unshaped glyphs; origin is the left end of its baseline and text is
     /// what the glyphs show, one character each, so the line reads back exactly.
     void DrawGlyphRun(const QPainter& painter, QPointF origin, const QGlyphRun& run, const QString& text);
+    /// The same for a plain line's glyphs (Device::DrawPlainGlyphs).
+    void DrawPlainGlyphs(const QPainter& painter, QPointF origin, const QRawFont& raw,
+                         const std::vector<Device::PlainGlyph>& glyphs);
     /// Writes the rest of the document; false when anything could not be written.
     bool Finish();
     /// The errno of the first failed write, 0 when none failed (a failure of the PDF itself

@@ -95,17 +95,4 @@ std::string TextString(const QString& text) {
     return out + ">";
 }
 
-void AppendStringByte(std::string& out, unsigned char byte) {
-    switch (byte) {
-    case '(':
-    case ')':
-    case '\\':
-        out += '\\';
-        out += static_cast<char>(byte);
-        break;
-    case '\r': out += "\\r"; break;  // a bare CR would be read as an end of line
-    default: out += static_cast<char>(byte); break;
-    }
-}
-
 }  // namespace plat::detail

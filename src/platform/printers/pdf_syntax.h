@@ -25,8 +25,21 @@ void AppendNumbers(std::string& out, std::initializer_list<double> values, int d
 void AppendColor(std::string& out, const QColor& color);
 /// A path as construction operators (m, l, c), one element a line.
 void AppendPath(std::string& out, const QPainterPath& path);
-/// A byte inside a literal string, escaped where PDF's reading would change it.
-void AppendStringByte(std::string& out, unsigned char byte);
+/// A byte inside a literal string, escaped where PDF's reading would change it. Inline: a
+/// listing writes two of them a character.
+inline void AppendStringByte(std::string& out, unsigned char byte) {
+    switch (byte) {
+    case '(':
+    case ')':
+    case '\\':
+        out += '\\';
+        out += static_cast<char>(byte);
+        break;
+    case '\r': out += "\\r"; break;  // a bare CR would be read as an end of line
+    default: out += static_cast<char>(byte); break;
+    }
+}
+
 /// A PDF text string of UTF-16 with its byte order mark.
 std::string TextString(const QString& text);
 

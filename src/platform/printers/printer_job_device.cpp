@@ -106,6 +106,15 @@ void PrinterJobDevice::DrawGlyphRun(QPainter& painter, QPointF origin, const QGl
     Device::DrawGlyphRun(painter, origin, run, text);
 }
 
+void PrinterJobDevice::DrawPlainGlyphs(QPainter& painter, QPointF origin, const QRawFont& raw,
+                                       const std::vector<PlainGlyph>& glyphs) {
+    if (auto* pages = dynamic_cast<PdfPageDevice*>(painter.device()); pages != nullptr) {
+        pages->DrawPlainGlyphs(painter, origin, raw, glyphs);
+        return;
+    }
+    Device::DrawPlainGlyphs(painter, origin, raw, glyphs);
+}
+
 bool PrinterJobDevice::SetDocumentTitle(std::string_view title) {
     if (ForInformation() || state_ == JobState::Open) {
         return false;

@@ -79,6 +79,8 @@ public:
 
     QPainter* Painter() final;
     void DrawGlyphRun(QPainter& painter, QPointF origin, const QGlyphRun& run, const QString& text) final;
+    void DrawPlainGlyphs(QPainter& painter, QPointF origin, const QRawFont& raw,
+                         const std::vector<PlainGlyph>& glyphs) final;
     int Escape(HDC dc, int escape, int inCount, const void* in, void* out) final;
     void Close() final;
     std::string JobFailure() const final { return failure_; }

@@ -40,9 +40,10 @@ void KeepQtQuiet(QtMsgType type, const QMessageLogContext& /*context*/, const QS
 enum class SessionKind { Desktop, Batch };
 
 /// A stop signal (platform/kernel.h) wakes the event loop with its byte. In a batch run the
-/// shown windows are asked to close, so the Print Status box cancels its job as its Cancel
-/// would. On the desktop (TERM, HUP: a logout) the dialogs close first, a running job is
-/// cancelled, and then the main window closes as Exit closes it, its settings saved.
+/// shown windows are asked to close; a running job is cancelled by its printer, which sees
+/// the signal at its next page. On the desktop (TERM, HUP: a logout) the dialogs close
+/// first, a running job is cancelled, and then the main window closes as Exit closes it, its
+/// settings saved.
 class StopWatch {
 public:
     explicit StopWatch(SessionKind kind) {
@@ -159,6 +160,8 @@ PlatformSession::PlatformSession(int& argc, char** argv) : state_(std::make_uniq
 PlatformSession::PlatformSession(int& argc, char** argv, const BatchMode& batch) : batch_(true) {
     // Chosen before Qt starts: a batch run never needs or touches a display.
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Nothing of a batch run lives in a GLib main loop; Qt's own dispatcher starts quicker.
+    setenv("QT_NO_GLIB", "1", 1);
     qInstallMessageHandler(&KeepQtQuiet);
     state_ = std::make_unique<State>(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ORB"));

@@ -102,6 +102,24 @@ TEST_F(PdfDriverTest, JobBecomesAPdfWhoseTextIsWhatWasDrawn) {
     }
 }
 
+TEST_F(PdfDriverTest, EveryKindOfLineReadsBackAsDrawnWhateverCameBefore) {
+    // Printable ASCII takes the table path, other Latin text is decoded first, Greek and tabs
+    // are shaped; an empty line after any of them draws nothing.
+    const std::vector<std::string> lines = {
+        "plain ascii 1", "", "caf\xC3\xA9 cr\xC3\xA8me 2", "", "\xCE\xA9mega 3", "", "tab\there 4", "", "plain ascii 5",
+    };
+    const HDC dc = plat::CreateDC("PDF", Device, "PDF:", nullptr);
+    ASSERT_TRUE(dc);
+    ASSERT_EQ(PrintPages(dc, {lines}, "kinds"), 1);
+    const std::string text = printer_test::PdfText(folder_ / "kinds.pdf");
+    for (const char* drawn : {"plain ascii 1", "caf\xC3\xA9 cr\xC3\xA8me 2", "\xCE\xA9mega 3", "plain ascii 5"}) {
+        const std::size_t at = text.find(drawn);
+        ASSERT_NE(at, std::string::npos) << drawn << " in\n" << text;
+        EXPECT_EQ(text.find(drawn, at + 1), std::string::npos) << drawn << " drawn twice in\n" << text;
+    }
+    EXPECT_NE(text.find("here 4"), std::string::npos) << text;
+}
+
 TEST_F(PdfDriverTest, FolderPortTakesAFreshNameAndNeverOverwrites) {
     { std::ofstream(folder_ / "ORB.pdf") << "an older file"; }
     for (const char* line : {"job two", "job three"}) {
