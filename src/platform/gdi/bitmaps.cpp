@@ -1,6 +1,7 @@
 // Bitmaps from resources and for memory contexts; icons as images.
 #include "platform/gdi.h"
 
+#include "platform/gdi/bmp_reader.h"
 #include "platform/gdi/context.h"
 #include "platform/resources.h"
 
@@ -47,8 +48,9 @@ HBITMAP LoadBitmap(HINSTANCE /*instance*/, const char* name) {
     if (!bytes) {
         return HBITMAP();
     }
-    QImage image;
-    if (!image.loadFromData(reinterpret_cast<const uchar*>(bytes->data()), static_cast<int>(bytes->size()), "BMP")) {
+    QImage image = detail::ReadBmp(*bytes);
+    if (image.isNull() &&
+        !image.loadFromData(reinterpret_cast<const uchar*>(bytes->data()), static_cast<int>(bytes->size()), "BMP")) {
         return HBITMAP();
     }
     const int bits = DeclaredBitsPerPixel(*bytes);
