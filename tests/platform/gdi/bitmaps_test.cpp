@@ -60,8 +60,8 @@ TEST(ReadBmp, GivesEveryProgramBitmapAsQtsReaderDoesAndNothingForFilesItDoesNotR
         return bytes;
     };
     struct Case {
-        const char* what;
-        std::string bytes;
+        const char* What;
+        std::string Bytes;
     };
     const Case refused[] = {
         {"no file", ""},
@@ -76,7 +76,7 @@ TEST(ReadBmp, GivesEveryProgramBitmapAsQtsReaderDoesAndNothingForFilesItDoesNotR
         {"more colours than the depth has", with(46, 17, 4)},
     };
     for (const Case& c : refused) {
-        EXPECT_TRUE(detail::ReadBmp(c.bytes).isNull()) << c.what;
+        EXPECT_TRUE(detail::ReadBmp(c.Bytes).isNull()) << c.What;
     }
 }
 
