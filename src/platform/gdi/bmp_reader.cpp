@@ -33,9 +33,8 @@ QImage ReadBmp(std::string_view bytes) {
     const std::uint32_t compression = Little(bytes, 30, 4);
     std::uint32_t colours = Little(bytes, 46, 4);
     const std::int64_t height = signedHeight < 0 ? -std::int64_t{signedHeight} : signedHeight;
-    if (headerSize < InfoHeaderSize || planes != 1 || compression != Uncompressed || width <= 0 ||
-        width > MaxSide || height <= 0 || height > MaxSide ||
-        (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32)) {
+    if (headerSize < InfoHeaderSize || planes != 1 || compression != Uncompressed || width <= 0 || width > MaxSide ||
+        height <= 0 || height > MaxSide || (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32)) {
         return {};
     }
     const bool paletted = bits <= 8;
