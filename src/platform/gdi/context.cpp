@@ -105,12 +105,19 @@ DeviceContext::~DeviceContext() = default;
 QPainter* DeviceContext::Painter() {
     QPainter* painter = device_->Painter();
     if (painter != nullptr) {
-        // Classic pixel semantics: every pixel is either drawn or not.
-        painter->setRenderHint(QPainter::Antialiasing, false);
-        painter->setRenderHint(QPainter::TextAntialiasing, false);
-        painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
-        painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-        painter->setBrushOrigin(0, 0);
+        // Classic pixel semantics: every pixel is either drawn or not. Set only where they
+        // differ: each setting makes the paint engine take the whole state again.
+        constexpr QPainter::RenderHints smoothing =
+            QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform;
+        if ((painter->renderHints() & smoothing) != 0) {
+            painter->setRenderHints(smoothing, false);
+        }
+        if (painter->compositionMode() != QPainter::CompositionMode_SourceOver) {
+            painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+        }
+        if (painter->brushOrigin() != QPoint(0, 0)) {
+            painter->setBrushOrigin(0, 0);
+        }
     }
     return painter;
 }
