@@ -285,7 +285,7 @@ bool LayOutPlain(const detail::TextFont& font, const Characters& characters, std
         if (character < 0x20 || character >= detail::TextFont::PlainCharacters) {
             return false;
         }
-        const detail::TextFont::PlainGlyph& plain = font.Plain[character];
+        const detail::TextFont::PlainGlyph& plain = font.PlainGlyphOf(character);
         if (plain.Glyph == 0) {
             return false;  // a character the face lacks: shaping finds it a fallback face
         }
@@ -472,7 +472,7 @@ BOOL GetTextExtentExPoint(HDC dc, const char* text, int count, int maxExtent, in
         // The advances TextOut places the glyphs at.
         while (fitting < decoded.size()) {
             const PlainGlyph& glyph = glyphs[static_cast<std::size_t>(fitting)];
-            const double end = glyph.X + font.Plain[glyph.Character].Advance;
+            const double end = glyph.X + font.PlainGlyphOf(glyph.Character).Advance;
             if (end > maxExtent + 1e-6) {
                 break;
             }

@@ -220,26 +220,25 @@ const TextFont& TextFontFor(DeviceContext& context) {
         if (context.Dev().Caps(TECHNOLOGY) != DT_RASDISPLAY && QFontInfo(realized.Font).fixedPitch()) {
             raw = QRawFont::fromFont(realized.Font);
         }
-        std::vector<TextFont::PlainGlyph> plain;
-        if (raw.isValid()) {
-            QString characters(TextFont::PlainCharacters, Qt::Uninitialized);
-            for (char16_t c = 0; c < TextFont::PlainCharacters; ++c) {
-                characters[c] = QChar(c);
-            }
-            const QList<quint32> glyphs = raw.glyphIndexesForString(characters);
-            if (glyphs.size() == characters.size()) {
-                const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs);
-                plain.resize(TextFont::PlainCharacters);
-                for (qsizetype c = 0; c < glyphs.size(); ++c) {
-                    plain[static_cast<std::size_t>(c)] = {glyphs[c], advances.value(c).x()};
-                }
-            }
-        }
+        std::vector<TextFont::PlainGlyph> plain(raw.isValid() ? TextFont::PlainCharacters : 0);
         context.RealizedTextFont =
             std::make_shared<const TextFont>(TextFont{std::move(realized), metrics, raw, std::move(plain)});
         context.TextFontKey = font;
     }
     return *context.RealizedTextFont;
+}
+
+void TextFont::LookUpPlainGlyph(char16_t character, PlainGlyph& entry) const {
+    const QChar text(character);
+    quint32 glyph = 0;
+    int count = 1;
+    QPointF advance;
+    if (Raw.glyphIndexesForChars(&text, 1, &glyph, &count) && count == 1 && glyph != 0 &&
+        Raw.advancesForGlyphIndexes(&glyph, &advance, 1)) {
+        entry.Glyph = glyph;
+        entry.Advance = advance.x();
+    }
+    entry.Known = true;
 }
 
 QFont FontOf(HFONT font, const Device* device) {

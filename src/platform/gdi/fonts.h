@@ -66,13 +66,25 @@ struct TextFont {
     /// the characters map straight to glyphs without shaping.
     QRawFont Raw;
     /// With raw: the glyph and advance of each character below U+0300 (glyph 0 where the face
-    /// has none), looked up once, so a plain line costs one table lookup a character.
+    /// has none), looked up when the character is first drawn, so a plain line costs one table
+    /// lookup a character and a short job looks up only the characters it has.
     struct PlainGlyph {
         quint32 Glyph = 0;
         double Advance = 0;
+        bool Known = false;
     };
     static constexpr char16_t PlainCharacters = 0x300;
-    std::vector<PlainGlyph> Plain;
+    /// The entry of character (below PlainCharacters); only while Plain is not empty.
+    const PlainGlyph& PlainGlyphOf(char16_t character) const {
+        PlainGlyph& entry = Plain[character];
+        if (!entry.Known) {
+            LookUpPlainGlyph(character, entry);
+        }
+        return entry;
+    }
+    void LookUpPlainGlyph(char16_t character, PlainGlyph& entry) const;
+    /// Sized PlainCharacters when Raw is set, else empty; filled as characters are drawn.
+    mutable std::vector<PlainGlyph> Plain;
 };
 const TextFont& TextFontFor(DeviceContext& context);
 
