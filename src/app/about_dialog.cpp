@@ -84,7 +84,7 @@ void AboutDialog::AnswerColours(fw::Message& message) {
             DrawLogo(dc, control);
         }
         plat::SetBkMode(dc, plat::TRANSPARENT);
-        message.Result = plat::GetStockObject(plat::NULL_BRUSH).value;
+        message.Result = plat::GetStockObject(plat::NULL_BRUSH).Value;
         return;
     }
     case plat::CTLCOLOR_DLG: {
@@ -95,7 +95,7 @@ void AboutDialog::AnswerColours(fw::Message& message) {
             return;
         }
         DialogBrush = DialogBrush == main->Brush1 ? main->Brush2 : main->Brush1;
-        message.Result = DialogBrush.value;
+        message.Result = DialogBrush.Value;
         return;
     }
     default: DefaultProcessing(message); return;

@@ -74,7 +74,7 @@ bool PrepareOpen(OrbWindow& window) {
     }
     const bool paneMade = gotPane && window.ViewPane->Create();
     if (paneMade) {
-        window.ViewPane->Send(plat::WM_SETFONT, plat::GetStockObject(plat::OEM_FIXED_FONT).value, 1);
+        window.ViewPane->Send(plat::WM_SETFONT, plat::GetStockObject(plat::OEM_FIXED_FONT).Value, 1);
     }
 
     plat::CopyBounded(window.FileName, sizeof window.FileName, "*.*");

@@ -162,7 +162,7 @@ OrbWindow::~OrbWindow() {
 void OrbWindow::SetupWindow() {
     fw::Window::SetupWindow();
     const plat::HICON icon = plat::LoadIcon(plat::GetProgramInstance(), "ORB_Icon");
-    plat::SetClassWord(Handle(), plat::GCW_HICON, icon.value);
+    plat::SetClassWord(Handle(), plat::GCW_HICON, icon.Value);
 
     const plat::HMENU systemMenu = plat::GetSystemMenu(Handle(), plat::FALSE);
     plat::AppendMenu(systemMenu, plat::MF_SEPARATOR, 0, nullptr);
@@ -170,7 +170,7 @@ void OrbWindow::SetupWindow() {
     plat::AppendMenu(systemMenu, plat::MF_STRING, IDM_ABOUT, "&About...");
 
     if (ViewPane != nullptr) {
-        ViewPane->Send(plat::WM_SETFONT, plat::GetStockObject(plat::OEM_FIXED_FONT).value, plat::TRUE);
+        ViewPane->Send(plat::WM_SETFONT, plat::GetStockObject(plat::OEM_FIXED_FONT).Value, plat::TRUE);
     }
     UpdateInfoPanels();
     if (!startFile_.empty()) {

@@ -434,7 +434,7 @@ std::string MissingPrinterReason() {
     plat::RegisterPrinterDrivers();
     const fw::OwnedModule module(plat::LoadLibrary((driver + ".DRV").c_str()));
     const std::string printer = "The printer \"" + CurrentPrinterName() + "\" cannot print: ";
-    if (module.Get().value < 32) {
+    if (module.Get().Value < 32) {
         return printer + "its driver \"" + driver + "\" is missing";
     }
     return printer + "its queue is missing or does not answer";

@@ -21,8 +21,8 @@ static_assert(PageTextLimit <= static_cast<int>(PageTextSize));
 
 /// A margin's edit and the value the dialog holds for it.
 struct MarginEdit {
-    int id;
-    std::int16_t value;
+    int Id;
+    std::int16_t Value;
 };
 
 std::array<MarginEdit, 4> MarginEdits(const PageMargins& margins) {
@@ -64,21 +64,21 @@ void PageLayoutDialog::SetupWindow() {
     TabSize = settings_.TabSize;
 
     const struct {
-        int id;
-        std::int16_t flag;
+        int Id;
+        std::int16_t Flag;
     } boxes[] = {{RulerBox, Format.ShowRuler},       {FileNameBox, Format.ShowFName},
                  {DateStampBox, Format.ShowDTStamp}, {PageNumBox, Format.ShowPageNum},
                  {LineNumBox, Format.ShowLineNum},   {CarriageControlBox, Format.UseCCB},
                  {WrapLinesBox, Format.WrapLines}};
     for (const auto& box : boxes) {
-        SendItemMessage(box.id, plat::BM_SETCHECK, static_cast<plat::WPARAM>(box.flag));
+        SendItemMessage(box.Id, plat::BM_SETCHECK, static_cast<plat::WPARAM>(box.Flag));
     }
 
     const std::array<MarginEdit, 4> margins = MarginEdits(Margins);
     for (const auto& margin : margins) {
         char text[MarginTextSize];
-        FormatMarginText(margin.value, text);
-        SendItemMessage(margin.id, plat::WM_SETTEXT, 0, reinterpret_cast<plat::LPARAM>(text));
+        FormatMarginText(margin.Value, text);
+        SendItemMessage(margin.Id, plat::WM_SETTEXT, 0, reinterpret_cast<plat::LPARAM>(text));
     }
 
     char tabs[16];
@@ -102,7 +102,7 @@ void PageLayoutDialog::TakeFocusedEdit() {
     for (const int edit : {MarginLEdit, MarginREdit, MarginTEdit, MarginBEdit, TabSizeEdit, HeaderEdit, FooterEdit}) {
         if (id == edit) {
             plat::SendMessage(Handle(), plat::WM_COMMAND, static_cast<plat::WPARAM>(id),
-                              plat::MAKELPARAM(focus.value, plat::EN_KILLFOCUS));
+                              plat::MAKELPARAM(focus.Value, plat::EN_KILLFOCUS));
         }
     }
 }
@@ -120,8 +120,8 @@ bool PageLayoutDialog::EntriesAreUsable() {
     // than one column.
     const std::array<MarginEdit, 4> margins = MarginEdits(Margins);
     for (const auto& margin : margins) {
-        if (margin.value < 0) {
-            return RefuseEntry(margin.id, "Margins cannot be negative");
+        if (margin.Value < 0) {
+            return RefuseEntry(margin.Id, "Margins cannot be negative");
         }
     }
     if (TabSize < 1) {

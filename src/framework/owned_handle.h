@@ -55,7 +55,7 @@ struct DeleteContext {
 struct FreeModule {
     /// Results of LoadLibrary below 32 are error codes, not modules.
     void operator()(plat::HINSTANCE module) const {
-        if (module.value >= 32) {
+        if (module.Value >= 32) {
             plat::FreeLibrary(module);
         }
     }

@@ -24,12 +24,12 @@ inline constexpr BOOL FALSE = 0;
 /// Values fit in 16 bits, so a handle can travel in the low word of an LPARAM.
 template <class Tag>
 struct Handle {
-    std::uint16_t value = 0;
+    std::uint16_t Value = 0;
     constexpr Handle() = default;
-    constexpr explicit Handle(std::uint16_t v) : value(v) {}
-    constexpr explicit operator bool() const { return value != 0; }
-    friend constexpr bool operator==(Handle a, Handle b) { return a.value == b.value; }
-    friend constexpr bool operator!=(Handle a, Handle b) { return a.value != b.value; }
+    constexpr explicit Handle(std::uint16_t v) : Value(v) {}
+    constexpr explicit operator bool() const { return Value != 0; }
+    friend constexpr bool operator==(Handle a, Handle b) { return a.Value == b.Value; }
+    friend constexpr bool operator!=(Handle a, Handle b) { return a.Value != b.Value; }
 };
 
 using HWND = Handle<struct WindowTag>;
@@ -45,14 +45,14 @@ using HGDIOBJ = Handle<struct GdiObjectTag>;
 
 template <class Tag>
 struct GdiHandle {
-    std::uint16_t value = 0;
+    std::uint16_t Value = 0;
     constexpr GdiHandle() = default;
-    constexpr explicit GdiHandle(std::uint16_t v) : value(v) {}
-    constexpr explicit GdiHandle(HGDIOBJ o) : value(o.value) {}
-    constexpr operator HGDIOBJ() const { return HGDIOBJ(value); }
-    constexpr explicit operator bool() const { return value != 0; }
-    friend constexpr bool operator==(GdiHandle a, GdiHandle b) { return a.value == b.value; }
-    friend constexpr bool operator!=(GdiHandle a, GdiHandle b) { return a.value != b.value; }
+    constexpr explicit GdiHandle(std::uint16_t v) : Value(v) {}
+    constexpr explicit GdiHandle(HGDIOBJ o) : Value(o.Value) {}
+    constexpr operator HGDIOBJ() const { return HGDIOBJ(Value); }
+    constexpr explicit operator bool() const { return Value != 0; }
+    friend constexpr bool operator==(GdiHandle a, GdiHandle b) { return a.Value == b.Value; }
+    friend constexpr bool operator!=(GdiHandle a, GdiHandle b) { return a.Value != b.Value; }
 };
 
 using HPEN = GdiHandle<struct PenTag>;

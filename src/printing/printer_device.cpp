@@ -198,7 +198,7 @@ bool PrinterDevice::SetupDriver(plat::HWND owner) {
     // A name too long for the file-name buffer is refused as a driver that cannot be loaded.
     const fw::OwnedModule driver(plat::LoadLibrary(fileName[0] != '\0' ? fileName : ""));
     // Results below 32 are error codes, not modules.
-    if (driver.Get().value < 32) {
+    if (driver.Get().Value < 32) {
         plat::MessageBox(owner, "Failed to load Printer driver", "Check Printer setup",
                          plat::MB_ICONEXCLAMATION | plat::MB_OK);
         return false;

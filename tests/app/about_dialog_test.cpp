@@ -154,8 +154,8 @@ TEST_F(AboutDialogTest, TheTimerRepaintsOnceWithTheOtherPatternAndEveryRepaintSw
 
 TEST_F(AboutDialogTest, TheLogoAndTheTimerGoHoweverTheBoxEnds) {
     const struct {
-        const char* name;
-        std::function<void(HWND)> end;
+        const char* Name;
+        std::function<void(HWND)> End;
     } cases[] = {
         {"Esc", [](HWND dialog) { gui::PressKey(dialog, gui::Key::Escape); }},
         {"OK clicked", [](HWND dialog) { gui::ClickItem(dialog, plat::IDOK); }},
@@ -163,12 +163,12 @@ TEST_F(AboutDialogTest, TheLogoAndTheTimerGoHoweverTheBoxEnds) {
         {"ended from outside", [](HWND dialog) { plat::EndDialog(dialog, plat::IDCANCEL); }},
     };
     for (const auto& test : cases) {
-        SCOPED_TRACE(test.name);
+        SCOPED_TRACE(test.Name);
         AboutDialog about(Window.get());
         bool logoLive = false;
         RunAbout(about, [&](HWND dialog) {
             logoLive = IsLive(about.Logo);
-            test.end(dialog);
+            test.End(dialog);
         });
         EXPECT_TRUE(logoLive) << "the logo is loaded while the box is up";
         EXPECT_FALSE(IsLive(LogoSeen));
@@ -179,8 +179,8 @@ TEST_F(AboutDialogTest, TheLogoAndTheTimerGoHoweverTheBoxEnds) {
 
 TEST_F(AboutDialogTest, TheLogoIsCentredInItsFrameAndClippedFromTheTopLeftWhenLarger) {
     const struct {
-        int width, height;
-        int x, y;  // where the logo's top-left corner lands in the frame
+        int Width, Height;
+        int X, Y;  // where the logo's top-left corner lands in the frame
     } cases[] = {
         {LogoWidth + 4, LogoHeight + 6, 2, 3},
         {LogoWidth + 75, LogoHeight + 1, 37, 0},  // an odd remainder is dropped
@@ -199,7 +199,7 @@ TEST_F(AboutDialogTest, TheLogoIsCentredInItsFrameAndClippedFromTheTopLeftWhenLa
         plat::DeleteObject(bitmap);
     }
     for (const auto& test : cases) {
-        SCOPED_TRACE(std::to_string(test.width) + " x " + std::to_string(test.height));
+        SCOPED_TRACE(std::to_string(test.Width) + " x " + std::to_string(test.Height));
         AboutDialog about(Window.get());
         int mismatches = 0;
         int compared = 0;
@@ -207,14 +207,14 @@ TEST_F(AboutDialogTest, TheLogoIsCentredInItsFrameAndClippedFromTheTopLeftWhenLa
             const HWND frame = plat::GetDlgItem(dialog, LogoFrame);
             // Room for the largest frame: the box grows and the frame moves to its corner.
             plat::SetWindowPos(dialog, HWND(), 0, 0, 420, 320, plat::SWP_NOZORDER | plat::SWP_NOMOVE);
-            plat::SetWindowPos(frame, HWND(), 0, 0, test.width, test.height, plat::SWP_NOZORDER);
+            plat::SetWindowPos(frame, HWND(), 0, 0, test.Width, test.Height, plat::SWP_NOZORDER);
             gui::ProcessEvents();
             const gui::Screenshot shown = gui::OnScreen(frame);
-            EXPECT_EQ(shown.Width, test.width);
-            for (int y = test.y; y < shown.Height && y - test.y < LogoHeight; y += 3) {
-                for (int x = test.x; x < shown.Width && x - test.x < LogoWidth; x += 3) {
+            EXPECT_EQ(shown.Width, test.Width);
+            for (int y = test.Y; y < shown.Height && y - test.Y < LogoHeight; y += 3) {
+                for (int x = test.X; x < shown.Width && x - test.X < LogoWidth; x += 3) {
                     ++compared;
-                    mismatches += shown.At(x, y) != logo.At(x - test.x, y - test.y);
+                    mismatches += shown.At(x, y) != logo.At(x - test.X, y - test.Y);
                 }
             }
             gui::ClickItem(dialog, plat::IDOK);

@@ -21,8 +21,8 @@ const PanelFits Nothing = [](const std::string&) { return false; };
 
 TEST(ByteCountText, WritesSevenDigitsWholeAndMoreInThreeDigitsAndAUnit) {
     struct Case {
-        std::int64_t bytes;
-        const char* text;
+        std::int64_t Bytes;
+        const char* Text;
     };
     constexpr std::int64_t MB = std::int64_t{1} << 20;
     const Case cases[] = {
@@ -43,17 +43,17 @@ TEST(ByteCountText, WritesSevenDigitsWholeAndMoreInThreeDigitsAndAUnit) {
         {std::numeric_limits<std::int64_t>::min(), "-8.0 EB"},
     };
     for (const Case& test : cases) {
-        EXPECT_EQ(ByteCountText(test.bytes), test.text) << test.bytes;
+        EXPECT_EQ(ByteCountText(test.Bytes), test.Text) << test.Bytes;
     }
 }
 
 TEST(CountsPanelText, NarrowsTheGapThenTheLineCountOnlyWhenTheTextWouldNotFit) {
     struct Case {
-        const char* name;
-        int lines;
-        std::int64_t bytes;
-        const PanelFits& fits;
-        std::string text;
+        const char* Name;
+        int Lines;
+        std::int64_t Bytes;
+        const PanelFits& Fits;
+        std::string Text;
     };
     const PanelFits doubleGap = AtMost(std::string("# of Lines:    3  Bytes:1234567").size());
     const PanelFits singleGap = AtMost(std::string("# of Lines:    3 Bytes:1234567").size());
@@ -67,8 +67,8 @@ TEST(CountsPanelText, NarrowsTheGapThenTheLineCountOnlyWhenTheTextWouldNotFit) {
         {"a large file", 16001, 64'000'000, Anything, "# of Lines:16001  Bytes:61.0 MB"},
     };
     for (const Case& test : cases) {
-        SCOPED_TRACE(test.name);
-        EXPECT_EQ(CountsPanelText(test.lines, test.bytes, test.fits), test.text);
+        SCOPED_TRACE(test.Name);
+        EXPECT_EQ(CountsPanelText(test.Lines, test.Bytes, test.Fits), test.Text);
     }
 }
 
@@ -76,11 +76,11 @@ TEST(FilePanelText, ElidesThePathsStartNeverItsName) {
     const std::string path = "/work/wt/issue10/src/document/open_document.cpp";
     const std::string ellipsis = "\xe2\x80\xa6";
     struct Case {
-        const char* name;
-        std::string path;
-        std::size_t maxBytes;
-        PanelFits fits;
-        std::string text;
+        const char* Name;
+        std::string Path;
+        std::size_t MaxBytes;
+        PanelFits Fits;
+        std::string Text;
     };
     const Case cases[] = {
         {"no file", "", 80, Nothing, "File: "},
@@ -107,7 +107,7 @@ TEST(FilePanelText, ElidesThePathsStartNeverItsName) {
         {"an ampersand shows as itself", "/tmp/a&b.txt", 80, Anything, "File: /tmp/a&&b.txt"},
     };
     for (const Case& test : cases) {
-        SCOPED_TRACE(test.name);
-        EXPECT_EQ(FilePanelText(test.path.c_str(), test.maxBytes, test.fits), test.text);
+        SCOPED_TRACE(test.Name);
+        EXPECT_EQ(FilePanelText(test.Path.c_str(), test.MaxBytes, test.Fits), test.Text);
     }
 }

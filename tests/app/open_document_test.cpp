@@ -258,7 +258,7 @@ TEST_F(OpenDocumentTest, AChosenFileReplacesTheDocumentInAFreshPane) {
                   plat::WS_VSCROLL | plat::WS_HSCROLL | plat::ES_MULTILINE | plat::ES_AUTOVSCROLL |
                   plat::ES_AUTOHSCROLL);
     EXPECT_EQ(plat::SendMessage(pane, plat::WM_GETFONT, 0, 0),
-              static_cast<plat::LRESULT>(plat::GetStockObject(plat::OEM_FIXED_FONT).value));
+              static_cast<plat::LRESULT>(plat::GetStockObject(plat::OEM_FIXED_FONT).Value));
     plat::RECT client;
     plat::RECT paneRect;
     plat::GetClientRect(Window->Handle(), &client);
@@ -454,10 +454,10 @@ TEST_F(OpenDocumentTest, KeepsTheFirst16380LinesAndSaysSo) {
 
 TEST_F(OpenDocumentTest, SaysSoOnlyWhenALineWasLeftOut) {
     struct Case {
-        const char* name;
-        std::string end;  // after 16,379 lines of text, each ending in CR LF
-        int count;
-        bool told;
+        const char* Name;
+        std::string End;  // after 16,379 lines of text, each ending in CR LF
+        int Count;
+        bool Told;
     };
     const Case cases[] = {
         // The empty line after the last CR LF is the one past the limit: nothing is lost.
@@ -471,13 +471,13 @@ TEST_F(OpenDocumentTest, SaysSoOnlyWhenALineWasLeftOut) {
         body += "line " + std::to_string(i) + "\r\n";
     }
     for (const Case& test : cases) {
-        SCOPED_TRACE(test.name);
+        SCOPED_TRACE(test.Name);
         Messages.clear();
-        OpenThroughDialog(WriteFile("limit.txt", body + test.end));
-        ASSERT_EQ(Window->Lines->Count(), test.count);
+        OpenThroughDialog(WriteFile("limit.txt", body + test.End));
+        ASSERT_EQ(Window->Lines->Count(), test.Count);
         EXPECT_STREQ(Window->Lines->At(16379)->TextOrEmpty(), "last");
-        EXPECT_EQ(Messages.size(), test.told ? 1u : 0u);
-        if (test.told) {
+        EXPECT_EQ(Messages.size(), test.Told ? 1u : 0u);
+        if (test.Told) {
             EXPECT_EQ(Messages[0].Text, "Only the first 16,380 lines were loaded.");
         }
     }

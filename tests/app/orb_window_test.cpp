@@ -45,8 +45,8 @@ using plat::HWND;
 /// Which of the program's dialogs a modal observer was shown, told by an item only it has.
 std::string DialogName(HWND dialog) {
     struct Probe {
-        int item;
-        const char* name;
+        int Item;
+        const char* Name;
     };
     const Probe probes[] = {{PrintControlIds::OkButton, "ORB_Dlg3"},
                             {PageLayoutIds::OkButton, "ORB_Dlg2"},
@@ -54,8 +54,8 @@ std::string DialogName(HWND dialog) {
                             {ChangePrinterIds::PrinterList, "ChgPrnDlg"},
                             {AboutIds::ReleaseLine, "ORB_About"}};
     for (const Probe& probe : probes) {
-        if (plat::GetDlgItem(dialog, probe.item)) {
-            return probe.name;
+        if (plat::GetDlgItem(dialog, probe.Item)) {
+            return probe.Name;
         }
     }
     return "unknown dialog";
@@ -152,8 +152,8 @@ TEST_F(OrbWindowTest, StartsWithItsControlsInPlace) {
         EXPECT_EQ(Window->ChildAt(i), order[i]) << "child " << i;
     }
     struct Place {
-        const fw::Window* control;
-        int id, x, y, width, height;
+        const fw::Window* Control;
+        int Id, X, Y, Width, Height;
     };
     const Place places[] = {
         {Window->OpenButton, ID_OPENBUTTON, 0, 0, 50, 50},
@@ -167,14 +167,14 @@ TEST_F(OrbWindowTest, StartsWithItsControlsInPlace) {
     plat::RECT origin;
     plat::GetWindowRect(Window->OpenButton->Handle(), &origin);
     for (const Place& p : places) {
-        SCOPED_TRACE(p.id);
-        EXPECT_EQ(plat::GetDlgCtrlID(p.control->Handle()), p.id);
+        SCOPED_TRACE(p.Id);
+        EXPECT_EQ(plat::GetDlgCtrlID(p.Control->Handle()), p.Id);
         plat::RECT r;
-        plat::GetWindowRect(p.control->Handle(), &r);
-        EXPECT_EQ(r.left - origin.left, p.x);
-        EXPECT_EQ(r.top - origin.top, p.y);
-        EXPECT_EQ(r.right - r.left, p.width);
-        EXPECT_EQ(r.bottom - r.top, p.height);
+        plat::GetWindowRect(p.Control->Handle(), &r);
+        EXPECT_EQ(r.left - origin.left, p.X);
+        EXPECT_EQ(r.top - origin.top, p.Y);
+        EXPECT_EQ(r.right - r.left, p.Width);
+        EXPECT_EQ(r.bottom - r.top, p.Height);
     }
     const auto style = static_cast<plat::DWORD>(plat::GetWindowLong(Window->ViewPane->Handle(), plat::GWL_STYLE));
     const plat::DWORD expected = plat::WS_CHILD | plat::WS_VISIBLE | plat::WS_GROUP | plat::WS_TABSTOP |
@@ -187,9 +187,9 @@ TEST_F(OrbWindowTest, StartsWithItsControlsInPlace) {
 
 TEST_F(OrbWindowTest, CountsPanelShowsLinesAndBytes) {
     struct Case {
-        int lines;
-        std::int32_t bytes;
-        const char* shown;
+        int Lines;
+        std::int32_t Bytes;
+        const char* Shown;
     };
     const Case cases[] = {
         {0, 0, "# of Lines:    0  Bytes:    0"},
@@ -203,12 +203,12 @@ TEST_F(OrbWindowTest, CountsPanelShowsLinesAndBytes) {
     };
     for (const Case& c : cases) {
         Window->Lines = std::make_unique<LineList>();
-        for (int i = 0; i < c.lines; ++i) {
+        for (int i = 0; i < c.Lines; ++i) {
             Window->Lines->Insert(std::make_unique<LineItem>("x"));
         }
-        Window->FileSize = c.bytes;
+        Window->FileSize = c.Bytes;
         Window->UpdateInfoPanels();
-        EXPECT_STREQ(Window->CountsPanel->PanelText, c.shown);
+        EXPECT_STREQ(Window->CountsPanel->PanelText, c.Shown);
     }
     std::strcpy(Window->FileName, "/home/user/listing.txt");
     Window->UpdateInfoPanels();
@@ -231,10 +231,10 @@ TEST_F(OrbWindowTest, InfoPanelTextsAreNeverCut) {
         return std::make_pair(inPanel.Count(area, plat::RGB(0, 0, 0)), open.Count(wide, plat::RGB(0, 0, 0)));
     };
     struct Case {
-        const char* name;
-        int lines;
-        std::int32_t bytes;
-        const char* shown;
+        const char* Name;
+        int Lines;
+        std::int32_t Bytes;
+        const char* Shown;
     };
     const Case cases[] = {
         {"seven digits", 16380, 9999999, "# of Lines:16380 Bytes:9999999"},
@@ -246,14 +246,14 @@ TEST_F(OrbWindowTest, InfoPanelTextsAreNeverCut) {
         {"a file that could not be opened", 0, -1, "# of Lines:    0  Bytes:   -1"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         Window->Lines = std::make_unique<LineList>();
-        for (int i = 0; i < c.lines; ++i) {
+        for (int i = 0; i < c.Lines; ++i) {
             Window->Lines->Insert(std::make_unique<LineItem>(nullptr));
         }
-        Window->FileSize = c.bytes;
+        Window->FileSize = c.Bytes;
         Window->UpdateInfoPanels();
-        EXPECT_STREQ(Window->CountsPanel->PanelText, c.shown);
+        EXPECT_STREQ(Window->CountsPanel->PanelText, c.Shown);
         const auto [inPanel, inTheOpen] = inkOf(*Window->CountsPanel);
         EXPECT_GT(inPanel, 0);
         EXPECT_EQ(inPanel, inTheOpen);
@@ -270,8 +270,8 @@ TEST_F(OrbWindowTest, InfoPanelTextsAreNeverCut) {
     }
 
     const struct {
-        const char* path;
-        const char* shown;
+        const char* Path;
+        const char* Shown;
     } paths[] = {
         {"/home/user/listing.txt", "File: /home/user/listing.txt"},
         {"/work/wt/issue10/src/document/open_document.cpp", "File: \xe2\x80\xa6/open_document.cpp"},
@@ -280,10 +280,10 @@ TEST_F(OrbWindowTest, InfoPanelTextsAreNeverCut) {
          "ot_fit_the_panel_at_all.txt"},
     };
     for (const auto& p : paths) {
-        SCOPED_TRACE(p.path);
-        std::strcpy(Window->FileName, p.path);
+        SCOPED_TRACE(p.Path);
+        std::strcpy(Window->FileName, p.Path);
         Window->UpdateInfoPanels();
-        EXPECT_STREQ(Window->FilePanel->PanelText, p.shown);
+        EXPECT_STREQ(Window->FilePanel->PanelText, p.Shown);
         const auto [inPanel, inTheOpen] = inkOf(*Window->FilePanel);
         EXPECT_EQ(inPanel, inTheOpen);
     }
@@ -310,16 +310,16 @@ TEST_F(OrbWindowTest, ViewPaneFillsTheClientBelowTheStrip) {
     EXPECT_EQ(r.bottom, client.bottom - 50) << "height";
 
     struct Case {
-        int width, height;
-        int paneWidth, paneHeight;
+        int Width, Height;
+        int PaneWidth, PaneHeight;
     };
     const Case cases[] = {{595, 210, 596, 160}, {300, 51, 301, 1}, {300, 50, 301, 0}};
     for (const Case& c : cases) {
         Window->Send(plat::WM_SIZE, plat::SIZE_RESTORED,
-                     plat::MAKELPARAM(static_cast<plat::WORD>(c.width), static_cast<plat::WORD>(c.height)));
+                     plat::MAKELPARAM(static_cast<plat::WORD>(c.Width), static_cast<plat::WORD>(c.Height)));
         r = pane();
-        EXPECT_EQ(r.right, c.paneWidth) << c.width << "x" << c.height;
-        EXPECT_EQ(r.bottom, c.paneHeight) << c.width << "x" << c.height;
+        EXPECT_EQ(r.right, c.PaneWidth) << c.Width << "x" << c.Height;
+        EXPECT_EQ(r.bottom, c.PaneHeight) << c.Width << "x" << c.Height;
     }
 }
 
@@ -393,9 +393,9 @@ TEST_F(OrbWindowTest, FocusedButtonKeepsItsPicture) {
 
 TEST_F(OrbWindowTest, ButtonsAndMenuEntriesRunTheSameCommand) {
     struct Case {
-        BitmapButton* OrbWindow::*button;
-        const char* menuEntry;
-        std::vector<std::string> seen;
+        BitmapButton* OrbWindow::*Button;
+        const char* MenuEntry;
+        std::vector<std::string> Seen;
     };
     const Case cases[] = {
         {&OrbWindow::PrintButton, "&Print...", {"ORB_Dlg3"}},
@@ -405,11 +405,11 @@ TEST_F(OrbWindowTest, ButtonsAndMenuEntriesRunTheSameCommand) {
     };
     Observers observers;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.menuEntry);
-        gui::Click(((*Window).*c.button)->Handle());
-        EXPECT_EQ(observers.Take(), c.seen) << "button";
-        ASSERT_TRUE(gui::ChooseMenu(Window->Handle(), c.menuEntry));
-        EXPECT_EQ(observers.Take(), c.seen) << "menu";
+        SCOPED_TRACE(c.MenuEntry);
+        gui::Click(((*Window).*c.Button)->Handle());
+        EXPECT_EQ(observers.Take(), c.Seen) << "button";
+        ASSERT_TRUE(gui::ChooseMenu(Window->Handle(), c.MenuEntry));
+        EXPECT_EQ(observers.Take(), c.Seen) << "menu";
     }
     EXPECT_EQ(observers.Types, std::vector<plat::UINT>(2, plat::MB_ICONEXCLAMATION | plat::MB_OK));
 }
@@ -469,10 +469,10 @@ TEST_F(OrbWindowTest, SystemMenuGainsControlPanelAndAbout) {
 TEST_F(OrbWindowTest, TheKeyboardWalksFromTheMenuBarIntoTheSystemMenuAndOn) {
     using gui::Key;
     const struct {
-        const char* walk;
-        Key menu;  // opened with Alt
-        std::vector<Key> keys;
-        std::vector<std::string> seen;
+        const char* Walk;
+        Key Menu;  // opened with Alt
+        std::vector<Key> Keys;
+        std::vector<std::string> Seen;
     } cases[] = {
         {"Left from File, About", Key::F, {Key::Left, Key::A}, {"ORB_About"}},
         {"Right from Text, About", Key::T, {Key::Right, Key::A}, {"ORB_About"}},
@@ -486,16 +486,16 @@ TEST_F(OrbWindowTest, TheKeyboardWalksFromTheMenuBarIntoTheSystemMenuAndOn) {
          {"ORB_Dlg4", "Alert: Please select a font size"}},
     };
     for (const auto& test : cases) {
-        SCOPED_TRACE(test.walk);
+        SCOPED_TRACE(test.Walk);
         Observers observers;
-        gui::PressKey(Window->Handle(), test.menu, gui::Modifier::Alt);
+        gui::PressKey(Window->Handle(), test.Menu, gui::Modifier::Alt);
         ASSERT_TRUE(gui::MenuIsOpen());
-        for (const Key key : test.keys) {
+        for (const Key key : test.Keys) {
             gui::PressKey(Window->Handle(), key);
             gui::ProcessEvents();
         }
         gui::ProcessEvents();
-        EXPECT_EQ(observers.Take(), test.seen);
+        EXPECT_EQ(observers.Take(), test.Seen);
         EXPECT_FALSE(gui::MenuIsOpen());
     }
 }
@@ -506,9 +506,9 @@ TEST_F(OrbWindowTest, RunControlPanelResetsTheFontChoiceAndACancelledPrinterChan
     setenv("PATH", "/nonexistent", 1);
     Observers observers;
     struct Case {
-        const char* what;
-        std::vector<std::string> seen;
-        bool reset;
+        const char* What;
+        std::vector<std::string> Seen;
+        bool Reset;
     };
     const Case cases[] = {
         {"Run &Control Panel...",
@@ -517,19 +517,19 @@ TEST_F(OrbWindowTest, RunControlPanelResetsTheFontChoiceAndACancelledPrinterChan
          true},
         {"printer change", {"ChgPrnDlg"}, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(c.What);
         Window->SetFaceIndex(0);
         Window->SetFontSize(14);
-        if (std::string(c.what) == "printer change") {
+        if (std::string(c.What) == "printer change") {
             Window->Send(plat::WM_COMMAND, CM_CHANGEPRINTER, 0);
         } else {
-            ASSERT_TRUE(gui::ChooseSystemMenu(Window->Handle(), c.what));
+            ASSERT_TRUE(gui::ChooseSystemMenu(Window->Handle(), c.What));
         }
-        EXPECT_EQ(observers.Take(), c.seen);
-        EXPECT_EQ(Window->FaceIndex, c.reset ? NoFaceChosen : 0);
-        EXPECT_EQ(Window->FontSize, c.reset ? 10 : 14);
-        EXPECT_EQ(Window->FontList->Count() == 0, c.reset);
-        if (c.reset) {
+        EXPECT_EQ(observers.Take(), c.Seen);
+        EXPECT_EQ(Window->FaceIndex, c.Reset ? NoFaceChosen : 0);
+        EXPECT_EQ(Window->FontSize, c.Reset ? 10 : 14);
+        EXPECT_EQ(Window->FontList->Count() == 0, c.Reset);
+        if (c.Reset) {
             Window->LoadPrinterFonts();
         }
     }
@@ -601,8 +601,8 @@ protected:
 
 TEST_F(OrbAppTest, ExitAndCloseEndTheProgramWritingNothing) {
     struct Case {
-        const char* how;
-        std::function<void(OrbWindow&)> act;
+        const char* How;
+        std::function<void(OrbWindow&)> Act;
     };
     const Case cases[] = {
         {"Exit button", [](OrbWindow& w) { gui::Click(w.ExitButton->Handle()); }},
@@ -610,8 +610,8 @@ TEST_F(OrbAppTest, ExitAndCloseEndTheProgramWritingNothing) {
         {"Alt+F4", [](OrbWindow& w) { gui::PressKey(w.Handle(), gui::Key::F4, gui::Modifier::Alt); }},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.how);
-        RunAndThen(c.act);
+        SCOPED_TRACE(c.How);
+        RunAndThen(c.Act);
         EXPECT_EQ(ReadFile(plat::WindowsDirectoryPath() + "/ORB.INI"), Before);
     }
 }

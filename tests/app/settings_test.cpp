@@ -110,8 +110,8 @@ TEST_F(SettingsTest, FirstStartWithoutProfileUsesTheDefaults) {
 
 TEST_F(SettingsTest, SavedFaceIsFoundByName) {
     struct Case {
-        const char* saved;
-        const char* face;  // null: no face chosen
+        const char* Saved;
+        const char* Face;  // null: no face chosen
     };
     const Case cases[] = {
         {"Courier", "Courier"}, {"courier", "Courier"}, {"LETTER gothic", "Letter Gothic"},
@@ -119,10 +119,10 @@ TEST_F(SettingsTest, SavedFaceIsFoundByName) {
         {"9999", nullptr},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.saved);
-        WriteKey("FaceName", c.saved);
+        SCOPED_TRACE(c.Saved);
+        WriteKey("FaceName", c.Saved);
         auto window = Start();
-        EXPECT_EQ(window->FaceIndex, c.face != nullptr ? IndexOf(*window, c.face) : NoFaceChosen);
+        EXPECT_EQ(window->FaceIndex, c.Face != nullptr ? IndexOf(*window, c.Face) : NoFaceChosen);
         EXPECT_EQ(window->FontSize, 8) << "no FontSize key gives 8 points, face found or not";
     }
 }
@@ -248,10 +248,10 @@ TEST_F(SettingsTest, FaceNameOfThirtyOneCharactersIsWrittenWholeButNotFoundAgain
 
 TEST_F(SettingsTest, NothingIsWrittenWithoutAFaceOrAChange) {
     struct Case {
-        const char* what;
-        bool faceChosen;
-        bool changed;
-        bool resetAfterwards;
+        const char* What;
+        bool FaceChosen;
+        bool Changed;
+        bool ResetAfterwards;
     };
     const Case cases[] = {
         {"face chosen, nothing changed", true, false, false},
@@ -260,15 +260,15 @@ TEST_F(SettingsTest, NothingIsWrittenWithoutAFaceOrAChange) {
         {"changed, then the font choice reset", true, true, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(c.What);
         {
             auto window = Start();
-            if (c.faceChosen) {
+            if (c.FaceChosen) {
                 window->SetFaceIndex(0);
             }
             window->SetMargins(PageMargins{10, 10, 10, 10});
-            window->SettingsChanged = c.changed;
-            if (c.resetAfterwards) {
+            window->SettingsChanged = c.Changed;
+            if (c.ResetAfterwards) {
                 window->ResetFontChoice();
             }
         }

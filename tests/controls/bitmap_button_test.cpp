@@ -70,9 +70,9 @@ protected:
 
 TEST(EdgeWidthTest, FollowsTheSystemFontWidth) {
     struct Case {
-        int height;
-        int baseUnitX;
-        int expected;
+        int Height;
+        int BaseUnitX;
+        int Expected;
     };
     const Case cases[] = {
         {50, 8, 2},   // 1.5625 rounds up
@@ -82,7 +82,7 @@ TEST(EdgeWidthTest, FollowsTheSystemFontWidth) {
         {50, 0, 1},   // a font without width must not divide by zero
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(EdgeWidth(c.height, c.baseUnitX), c.expected) << "bx " << c.baseUnitX;
+        EXPECT_EQ(EdgeWidth(c.Height, c.BaseUnitX), c.Expected) << "bx " << c.BaseUnitX;
     }
 }
 
@@ -110,10 +110,10 @@ TEST_F(BitmapButtonTest, FocusChangeAloneDrawsNothing) {
 TEST_F(BitmapButtonTest, DrawsUpOrPressedByTheRequest) {
     ASSERT_GE(D, 1);
     struct Case {
-        const char* what;
-        plat::UINT action;
-        plat::UINT state;
-        bool pressed;
+        const char* What;
+        plat::UINT Action;
+        plat::UINT State;
+        bool Pressed;
     };
     const Case cases[] = {
         {"whole button", plat::ODA_DRAWENTIRE, 0, false},
@@ -124,23 +124,23 @@ TEST_F(BitmapButtonTest, DrawsUpOrPressedByTheRequest) {
         {"disabled and pressed", plat::ODA_SELECT, plat::ODS_SELECTED | plat::ODS_DISABLED, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(c.What);
         MarkedCanvas canvas(Size, Size);
         // A pressed button first, so that a release must really draw it up again.
         Draw(canvas, plat::ODA_SELECT, plat::ODS_SELECTED);
-        Draw(canvas, c.action, c.state);
-        EXPECT_EQ(Button->Pressed, c.pressed ? 1 : 0);
+        Draw(canvas, c.Action, c.State);
+        EXPECT_EQ(Button->Pressed, c.Pressed ? 1 : 0);
 
         const int mid = Size / 2;
         EXPECT_EQ(plat::GetPixel(canvas.Dc(), 0, mid), Black) << "outer frame, left";
         EXPECT_EQ(plat::GetPixel(canvas.Dc(), mid, 0), Black) << "outer frame, top";
-        EXPECT_EQ(plat::GetPixel(canvas.Dc(), D, mid), c.pressed ? DarkGrey : White) << "inner left edge";
-        EXPECT_EQ(plat::GetPixel(canvas.Dc(), mid, D), c.pressed ? DarkGrey : White) << "inner top edge";
+        EXPECT_EQ(plat::GetPixel(canvas.Dc(), D, mid), c.Pressed ? DarkGrey : White) << "inner left edge";
+        EXPECT_EQ(plat::GetPixel(canvas.Dc(), mid, D), c.Pressed ? DarkGrey : White) << "inner top edge";
         EXPECT_EQ(plat::GetPixel(canvas.Dc(), Size - D, mid), DarkGrey) << "inner right edge";
         EXPECT_EQ(plat::GetPixel(canvas.Dc(), mid, Size - D), DarkGrey) << "inner bottom edge";
 
         // Inside the frame the picture stands 1:1, or moved right and down by d when pressed.
-        const int shift = c.pressed ? D : 0;
+        const int shift = c.Pressed ? D : 0;
         for (int y = 3 * D + 1; y < Size - 3 * D - 1; y += 2) {
             for (int x = 3 * D + 1; x < Size - 3 * D - 1; x += 2) {
                 ASSERT_EQ(plat::GetPixel(canvas.Dc(), x + shift, y + shift), PicturePixel(x, y))

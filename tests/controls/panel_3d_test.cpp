@@ -39,19 +39,19 @@ protected:
 
 TEST_F(PanelTest, EdgesAreSunkenOrRaised) {
     struct Case {
-        int style;
-        bool sunken;
+        int Style;
+        bool Sunken;
     };
     const Case cases[] = {{PanelSunken, true}, {PanelRaised, false}, {2, false}, {-1, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.style);
-        Panel3D* panel = fw::MakeChild<Panel3D>(&Parent, 401, "", 315, 3, Width, Height, c.style);
-        EXPECT_EQ(panel->Sunken, c.sunken ? 1 : 0);
+        SCOPED_TRACE(c.Style);
+        Panel3D* panel = fw::MakeChild<Panel3D>(&Parent, 401, "", 315, 3, Width, Height, c.Style);
+        EXPECT_EQ(panel->Sunken, c.Sunken ? 1 : 0);
         orb_test::Canvas canvas(Width + 1, Height + 1);
         PaintInto(*panel, canvas);
 
-        const COLORREF topLeft = c.sunken ? DarkGrey : White;
-        const COLORREF bottomRight = c.sunken ? White : DarkGrey;
+        const COLORREF topLeft = c.Sunken ? DarkGrey : White;
+        const COLORREF bottomRight = c.Sunken ? White : DarkGrey;
         EXPECT_EQ(plat::GetPixel(canvas.Dc(), 1, Height / 2), topLeft) << "left";
         EXPECT_EQ(plat::GetPixel(canvas.Dc(), Width / 2, 1), topLeft) << "top";
         EXPECT_EQ(plat::GetPixel(canvas.Dc(), Width - 1, Height / 2), bottomRight) << "right";
@@ -101,9 +101,9 @@ TEST_F(PanelTest, TextIsDrawnInBlackOnTheGreyFace) {
 TEST_F(PanelTest, LongTextIsCutToTheBuffer) {
     TextPanel3D* panel = fw::MakeChild<TextPanel3D>(&Parent, 401, "", 0, 0, Width, Height, PanelSunken, 5u);
     struct Case {
-        const char* what;
-        std::string text;
-        std::string kept;
+        const char* What;
+        std::string Text;
+        std::string Kept;
     };
     const std::string eighty(80, 'a');
     const std::string seventyNine(79, 'b');
@@ -116,8 +116,8 @@ TEST_F(PanelTest, LongTextIsCutToTheBuffer) {
         {"UTF-8 that fits", std::string(78, 'd') + "\xC3\xA9" + "x", std::string(78, 'd') + "\xC3\xA9"},
     };
     for (const Case& c : cases) {
-        panel->SetText(c.text.c_str());
-        EXPECT_EQ(std::string(panel->PanelText), c.kept) << c.what;
+        panel->SetText(c.Text.c_str());
+        EXPECT_EQ(std::string(panel->PanelText), c.Kept) << c.What;
     }
     const TextPanel3D* titled =
         fw::MakeChild<TextPanel3D>(&Parent, 402, std::string(90, 't').c_str(), 0, 0, Width, Height, PanelSunken, 5u);

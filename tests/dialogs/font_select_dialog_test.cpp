@@ -73,13 +73,13 @@ protected:
 
 TEST(SizeText, IsRightJustifiedInThreeColumnsAndCutToFive) {
     const struct {
-        int points;
-        const char* text;
+        int Points;
+        const char* Text;
     } cases[] = {{6, "  6"}, {12, " 12"}, {100, "100"}, {0, "  0"}, {-5, " -5"}, {12345, "12345"}, {-123456, "-1234"}};
     for (const auto& test : cases) {
         char text[SizeTextSize];
-        FormatSizeText(test.points, text);
-        EXPECT_STREQ(text, test.text) << test.points;
+        FormatSizeText(test.Points, text);
+        EXPECT_STREQ(text, test.Text) << test.Points;
     }
 }
 
@@ -107,10 +107,10 @@ TEST_F(FontSelectDialogTest, NoFaceChosenShowsNoSelectionAndEndsWithTheAlert) {
 
 TEST_F(FontSelectDialogTest, PickingAFaceListsItsSizesAndKeepsTheSize) {
     const struct {
-        const char* name;
-        std::int16_t face;
-        bool doubleClick;
-        std::vector<std::string> sizes;
+        const char* Name;
+        std::int16_t Face;
+        bool DoubleClick;
+        std::vector<std::string> Sizes;
     } cases[] = {
         // 25, 33 and 50 pixels at 300 dpi: 6, 7.92 and 12 points.
         {"raster", Raster, false, {"  6", "  8", " 12"}},
@@ -118,7 +118,7 @@ TEST_F(FontSelectDialogTest, PickingAFaceListsItsSizesAndKeepsTheSize) {
         {"double click", ScalableFace, true, ScalableSizes},
     };
     for (const auto& test : cases) {
-        SCOPED_TRACE(test.name);
+        SCOPED_TRACE(test.Name);
         Window->FaceIndex = NoFaceChosen;
         Window->FontSize = 11;
         Alerts.clear();
@@ -127,7 +127,7 @@ TEST_F(FontSelectDialogTest, PickingAFaceListsItsSizesAndKeepsTheSize) {
         std::int16_t faceInDialog = -1;
         bool stillOpen = false;
         OpenFontDialog([&](HWND dialog) {
-            ClickRow(dialog, FaceList, test.face, test.doubleClick);
+            ClickRow(dialog, FaceList, test.Face, test.DoubleClick);
             stillOpen = plat::IsWindowVisible(dialog) != 0;
             faceInDialog = Window->FaceIndex;
             sizes = Entries(dialog, SizeList);
@@ -135,8 +135,8 @@ TEST_F(FontSelectDialogTest, PickingAFaceListsItsSizesAndKeepsTheSize) {
             gui::ClickItem(dialog, plat::IDOK);
         });
         EXPECT_TRUE(stillOpen);
-        EXPECT_EQ(faceInDialog, test.face);
-        EXPECT_EQ(sizes, test.sizes);
+        EXPECT_EQ(faceInDialog, test.Face);
+        EXPECT_EQ(sizes, test.Sizes);
         EXPECT_EQ(sizeSelection, plat::LB_ERR);
         EXPECT_EQ(Window->FontSize, 11);
         EXPECT_TRUE(Alerts.empty());
@@ -164,14 +164,14 @@ TEST_F(FontSelectDialogTest, PickingASizeSetsItAndKeepsTheFace) {
 
 TEST_F(FontSelectDialogTest, TheChosenSizeIsPreselectedWhenTheFaceOffersIt) {
     const struct {
-        std::int16_t face;
-        std::int16_t size;
-        plat::LRESULT selected;  // row in the size list
+        std::int16_t Face;
+        std::int16_t Size;
+        plat::LRESULT Selected;  // row in the size list
     } cases[] = {{ScalableFace, 8, 1}, {ScalableFace, 20, plat::LB_ERR}, {Raster, 12, 2}, {Raster, 10, plat::LB_ERR}};
     for (const auto& test : cases) {
-        SCOPED_TRACE(std::to_string(test.face) + " at " + std::to_string(test.size));
-        Window->FaceIndex = test.face;
-        Window->FontSize = test.size;
+        SCOPED_TRACE(std::to_string(test.Face) + " at " + std::to_string(test.Size));
+        Window->FaceIndex = test.Face;
+        Window->FontSize = test.Size;
         plat::LRESULT faceSelection = -2;
         plat::LRESULT sizeSelection = -2;
         OpenFontDialog([&](HWND dialog) {
@@ -179,34 +179,34 @@ TEST_F(FontSelectDialogTest, TheChosenSizeIsPreselectedWhenTheFaceOffersIt) {
             sizeSelection = Selection(dialog, SizeList);
             gui::ClickItem(dialog, plat::IDOK);
         });
-        EXPECT_EQ(faceSelection, test.face);
-        EXPECT_EQ(sizeSelection, test.selected);
-        EXPECT_EQ(Window->FontSize, test.size);
+        EXPECT_EQ(faceSelection, test.Face);
+        EXPECT_EQ(sizeSelection, test.Selected);
+        EXPECT_EQ(Window->FontSize, test.Size);
     }
 }
 
 TEST_F(FontSelectDialogTest, TheStyleShownFollowsNormalThenBoldElseItalic) {
     const struct {
-        std::int16_t normal, bold, italic;
-        int checked;
+        std::int16_t Normal, Bold, Italic;
+        int Checked;
     } cases[] = {{1, 0, 0, NormalButton},
                  {0, 1, 0, BoldButton},
                  {0, 0, 1, ItalicButton},
                  {0, 0, 0, ItalicButton},
                  {1, 1, 0, NormalButton}};
     for (const auto& test : cases) {
-        SCOPED_TRACE(std::to_string(test.normal) + std::to_string(test.bold) + std::to_string(test.italic));
-        Window->SetFontStyle(test.normal, test.bold, test.italic);
+        SCOPED_TRACE(std::to_string(test.Normal) + std::to_string(test.Bold) + std::to_string(test.Italic));
+        Window->SetFontStyle(test.Normal, test.Bold, test.Italic);
         std::vector<int> styles;
         OpenFontDialog([&](HWND dialog) {
             styles = CheckedStyles(dialog);
             gui::ClickItem(dialog, plat::IDCANCEL);
         });
-        EXPECT_EQ(styles, std::vector<int>{test.checked});
+        EXPECT_EQ(styles, std::vector<int>{test.Checked});
         // Showing a style writes nothing.
-        EXPECT_EQ(Window->Normal, test.normal);
-        EXPECT_EQ(Window->Bold, test.bold);
-        EXPECT_EQ(Window->Italic, test.italic);
+        EXPECT_EQ(Window->Normal, test.Normal);
+        EXPECT_EQ(Window->Bold, test.Bold);
+        EXPECT_EQ(Window->Italic, test.Italic);
     }
 }
 
@@ -382,20 +382,20 @@ TEST_F(MainWindowFixture, ThePdfPrinterOffersFontconfigFamiliesEachOnceByName) {
 TEST_F(MainWindowFixture, ASavedFaceNameWithAFoundryFindsItsFamily) {
     const std::string pdf = plat::WindowsDirectoryPath() + "/fonts.pdf";
     const struct {
-        const char* saved;
-        const char* face;
+        const char* Saved;
+        const char* Face;
     } cases[] = {
         {"DejaVu Sans Mono [PfEd]", "DejaVu Sans Mono"},
         {"c059 [UKWN]", "C059"},
         {"DejaVu Sans Mono", "DejaVu Sans Mono"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.saved);
+        SCOPED_TRACE(c.Saved);
         StartMainWindowOn("PDF File", ("PDF," + pdf).c_str());
-        plat::WritePrivateProfileString("ORB", "FaceName", c.saved, "ORB.INI");
+        plat::WritePrivateProfileString("ORB", "FaceName", c.Saved, "ORB.INI");
         Window->LoadSettings();
         ASSERT_GE(Window->FaceIndex, 0);
         ASSERT_LT(Window->FaceIndex, Window->FontList->Count());
-        EXPECT_STREQ(Window->FontList->At(Window->FaceIndex)->LogFont.lfFaceName, c.face);
+        EXPECT_STREQ(Window->FontList->At(Window->FaceIndex)->LogFont.lfFaceName, c.Face);
     }
 }

@@ -9,22 +9,22 @@ namespace {
 
 TEST(MarginText, ShowsInchesWithOneDecimalHalvesAwayFromZero) {
     const struct {
-        std::int16_t hundredths;
-        const char* text;
+        std::int16_t Hundredths;
+        const char* Text;
     } cases[] = {{0, "0.0"},      {50, "0.5"},      {75, "0.8"},      {25, "0.3"}, {24, "0.2"},
                  {250, "2.5"},    {-50, "-0.5"},    {-5, "-0.1"},     {-4, "0.0"}, {1000, "10.0"},
                  {9999, "100.0"}, {32767, "327.7"}, {-32768, "-327."}};
     for (const auto& test : cases) {
         char text[MarginTextSize];
-        FormatMarginText(test.hundredths, text);
-        EXPECT_STREQ(text, test.text) << test.hundredths;
+        FormatMarginText(test.Hundredths, text);
+        EXPECT_STREQ(text, test.Text) << test.Hundredths;
     }
 }
 
 TEST(MarginReader, ReadsTheWholeTextAsARealNumberInHundredths) {
     const struct {
-        const char* text;
-        std::int16_t hundredths;
+        const char* Text;
+        std::int16_t Hundredths;
     } cases[] = {
         {"1.25", 125},
         {".5", 50},
@@ -75,19 +75,19 @@ TEST(MarginReader, ReadsTheWholeTextAsARealNumberInHundredths) {
         {"0.0000000000000000000000000001", 0},
     };
     for (const auto& test : cases) {
-        EXPECT_EQ(ReadHundredths(test.text), test.hundredths) << '"' << test.text << '"';
+        EXPECT_EQ(ReadHundredths(test.Text), test.Hundredths) << '"' << test.Text << '"';
     }
 }
 
 TEST(TabSizeReader, ReadsDecimalOrDollarHex) {
     const struct {
-        const char* text;
-        std::int16_t value;
+        const char* Text;
+        std::int16_t Value;
     } cases[] = {{"8", 8}, {"  8", 8},    {"$10", 16},      {"$ff", 255},      {"$Ff", 255},     {"-3", -3}, {"+4", 4},
                  {"0", 0}, {"-$10", -16}, {"x", 0},         {"$", 0},          {"$g", 0},        {"12a", 0}, {"", 0},
                  {"-", 0}, {"8 ", 0},     {"99999", 32767}, {"-99999", -9999}, {"$FFFFF", 32767}};
     for (const auto& test : cases) {
-        EXPECT_EQ(ReadTabSize(test.text), test.value) << '"' << test.text << '"';
+        EXPECT_EQ(ReadTabSize(test.Text), test.Value) << '"' << test.Text << '"';
     }
 }
 

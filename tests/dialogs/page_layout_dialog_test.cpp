@@ -24,7 +24,7 @@ std::string ItemText(HWND dialog, int id) {
 }
 
 struct Flags {
-    std::int16_t ruler, fileName, dateStamp, pageNum, lineNum, carriageControl;
+    std::int16_t Ruler, FileName, DateStamp, PageNum, LineNum, CarriageControl;
     friend bool operator==(const Flags&, const Flags&) = default;
 };
 
@@ -99,10 +99,10 @@ TEST_F(PageLayoutDialogTest, MovingTheFocusThroughAMarginStoresWhatItShows) {
 
 TEST_F(PageLayoutDialogTest, TypedMarginsAndTabSizesAreTakenWhenOkIsClicked) {
     const struct {
-        int edit;
-        const char* typed;
-        window_fields::Field field;
-        std::int16_t stored;
+        int Edit;
+        const char* Typed;
+        window_fields::Field Field;
+        std::int16_t Stored;
     } cases[] = {
         {MarginLEdit, "1.25", window_fields::MarginL, 125}, {MarginREdit, ".5", window_fields::MarginR, 50},
         {MarginTEdit, "2", window_fields::MarginT, 200},    {MarginBEdit, "0.125", window_fields::MarginB, 12},
@@ -112,40 +112,40 @@ TEST_F(PageLayoutDialogTest, TypedMarginsAndTabSizesAreTakenWhenOkIsClicked) {
         {TabSizeEdit, "12", window_fields::TabSize, 12},    {MarginBEdit, "-0", window_fields::MarginB, 0},
     };
     for (const auto& test : cases) {
-        SCOPED_TRACE(std::to_string(test.edit) + " \"" + test.typed + "\"");
-        test.field(*Window) = 75;
+        SCOPED_TRACE(std::to_string(test.Edit) + " \"" + test.Typed + "\"");
+        test.Field(*Window) = 75;
         OpenPageLayout([&](HWND dialog) {
-            gui::ReplaceText(dialog, test.edit, test.typed);
+            gui::ReplaceText(dialog, test.Edit, test.Typed);
             gui::ClickItem(dialog, OkButton);
         });
-        EXPECT_EQ(test.field(*Window), test.stored);
+        EXPECT_EQ(test.Field(*Window), test.Stored);
     }
 }
 
 TEST_F(PageLayoutDialogTest, EnterInAnEditTakesWhatWasTypedThere) {
     // Each edit in turn holds the caret when Enter ends the dialog; the next run shows it.
     const struct {
-        int edit;
-        const char* typed;
-        const char* shownNextTime;
+        int Edit;
+        const char* Typed;
+        const char* ShownNextTime;
     } cases[] = {
         {MarginLEdit, "3.5", "3.5"}, {MarginREdit, "1", "1.0"},      {MarginTEdit, ".25", "0.3"},
         {MarginBEdit, "2", "2.0"},   {TabSizeEdit, "8", "8"},        {HeaderEdit, "Week 12", "Week 12"},
         {FooterEdit, "", ""},        {HeaderEdit, "Draft", "Draft"},
     };
     for (const auto& test : cases) {
-        SCOPED_TRACE(std::to_string(test.edit) + " \"" + test.typed + "\"");
+        SCOPED_TRACE(std::to_string(test.Edit) + " \"" + test.Typed + "\"");
         OpenPageLayout([&](HWND dialog) {
-            gui::ReplaceText(dialog, test.edit, test.typed);
-            EXPECT_EQ(plat::GetFocus(), plat::GetDlgItem(dialog, test.edit));
+            gui::ReplaceText(dialog, test.Edit, test.Typed);
+            EXPECT_EQ(plat::GetFocus(), plat::GetDlgItem(dialog, test.Edit));
             gui::PressKey(dialog, gui::Key::Return);
         });
         std::string shown;
         OpenPageLayout([&](HWND dialog) {
-            shown = ItemText(dialog, test.edit);
+            shown = ItemText(dialog, test.Edit);
             gui::ClickItem(dialog, plat::IDCANCEL);
         });
-        EXPECT_EQ(shown, test.shownNextTime);
+        EXPECT_EQ(shown, test.ShownNextTime);
     }
     EXPECT_EQ(Window->MarginL, 350);
     EXPECT_EQ(Window->MarginR, 100);
@@ -158,9 +158,9 @@ TEST_F(PageLayoutDialogTest, EnterInAnEditTakesWhatWasTypedThere) {
 
 TEST_F(PageLayoutDialogTest, ANegativeMarginOrATabSizeBelowOneIsRefusedOnItsEdit) {
     const struct {
-        int edit;
-        const char* typed;
-        const char* alert;
+        int Edit;
+        const char* Typed;
+        const char* Alert;
     } cases[] = {
         {MarginLEdit, "-1", "Alert: Margins cannot be negative"},
         {MarginREdit, "-.5", "Alert: Margins cannot be negative"},
@@ -172,7 +172,7 @@ TEST_F(PageLayoutDialogTest, ANegativeMarginOrATabSizeBelowOneIsRefusedOnItsEdit
     };
     for (const bool byEnter : {false, true}) {
         for (const auto& test : cases) {
-            SCOPED_TRACE(std::to_string(test.edit) + " \"" + test.typed + "\"" + (byEnter ? " Enter" : " Ok"));
+            SCOPED_TRACE(std::to_string(test.Edit) + " \"" + test.Typed + "\"" + (byEnter ? " Enter" : " Ok"));
             Alerts.clear();
             std::vector<plat::HWND> owners;
             plat::SetMessageBoxResponder(
@@ -183,7 +183,7 @@ TEST_F(PageLayoutDialogTest, ANegativeMarginOrATabSizeBelowOneIsRefusedOnItsEdit
                     return plat::IDOK;
                 });
             OpenPageLayout([&](HWND dialog) {
-                gui::ReplaceText(dialog, test.edit, test.typed);
+                gui::ReplaceText(dialog, test.Edit, test.Typed);
                 if (byEnter) {
                     gui::PressKey(dialog, gui::Key::Return);
                 } else {
@@ -191,18 +191,18 @@ TEST_F(PageLayoutDialogTest, ANegativeMarginOrATabSizeBelowOneIsRefusedOnItsEdit
                 }
                 EXPECT_TRUE(plat::IsWindowVisible(dialog));
                 EXPECT_EQ(owners, std::vector<plat::HWND>{dialog});
-                EXPECT_EQ(plat::GetFocus(), plat::GetDlgItem(dialog, test.edit));
+                EXPECT_EQ(plat::GetFocus(), plat::GetDlgItem(dialog, test.Edit));
                 // Typing over the selection mends it.
                 gui::Type("3");
                 gui::PressKey(dialog, gui::Key::Return);
             });
-            EXPECT_EQ(Alerts, std::vector<std::string>{test.alert});
-            const std::int16_t mended = test.edit == MarginLEdit   ? Window->MarginL
-                                        : test.edit == MarginREdit ? Window->MarginR
-                                        : test.edit == MarginTEdit ? Window->MarginT
-                                        : test.edit == MarginBEdit ? Window->MarginB
+            EXPECT_EQ(Alerts, std::vector<std::string>{test.Alert});
+            const std::int16_t mended = test.Edit == MarginLEdit   ? Window->MarginL
+                                        : test.Edit == MarginREdit ? Window->MarginR
+                                        : test.Edit == MarginTEdit ? Window->MarginT
+                                        : test.Edit == MarginBEdit ? Window->MarginB
                                                                    : Window->TabSize;
-            EXPECT_EQ(mended, test.edit == TabSizeEdit ? 3 : 300);
+            EXPECT_EQ(mended, test.Edit == TabSizeEdit ? 3 : 300);
             Window->SetMargins(PageMargins{75, 10, 250, 50});
             Window->SetTabSize(4);
         }
@@ -261,24 +261,24 @@ TEST_F(PageLayoutDialogTest, AHeaderIsTakenAndShownNextTime) {
 
 TEST_F(PageLayoutDialogTest, ACheckBoxStoresItsStateAndTwoClicksGiveItBack) {
     const struct {
-        int box;
-        window_fields::Field flag;
+        int Box;
+        window_fields::Field Flag;
     } boxes[] = {{612, window_fields::ShowRuler},   {613, window_fields::ShowFName},
                  {614, window_fields::ShowDTStamp}, {615, window_fields::ShowPageNum},
                  {619, window_fields::ShowLineNum}, {620, window_fields::UseCCB},
                  {623, window_fields::WrapLines}};
     for (const int clicks : {1, 2}) {
         for (const auto& test : boxes) {
-            SCOPED_TRACE(std::to_string(test.box) + " clicked " + std::to_string(clicks));
-            const std::int16_t before = test.flag(*Window);
+            SCOPED_TRACE(std::to_string(test.Box) + " clicked " + std::to_string(clicks));
+            const std::int16_t before = test.Flag(*Window);
             OpenPageLayout([&](HWND dialog) {
                 for (int i = 0; i < clicks; ++i) {
-                    gui::ClickItem(dialog, test.box);
+                    gui::ClickItem(dialog, test.Box);
                 }
                 gui::ClickItem(dialog, OkButton);
             });
-            EXPECT_EQ(test.flag(*Window), clicks == 1 ? 1 - before : before);
-            test.flag(*Window) = before;
+            EXPECT_EQ(test.Flag(*Window), clicks == 1 ? 1 - before : before);
+            test.Flag(*Window) = before;
         }
     }
 }

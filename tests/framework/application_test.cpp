@@ -68,9 +68,9 @@ private:
 
 TEST(ApplicationRun, LoopEndsWhenTheMainWindowIsClosed) {
     struct Case {
-        const char* name;
-        plat::UINT message;
-        plat::WPARAM wParam;
+        const char* Name;
+        plat::UINT Message;
+        plat::WPARAM WParam;
     };
     const Case cases[] = {
         {"WM_CLOSE", plat::WM_CLOSE, 0},
@@ -78,22 +78,22 @@ TEST(ApplicationRun, LoopEndsWhenTheMainWindowIsClosed) {
     };
     for (const Case& c : cases) {
         Log log;
-        TestApplication application(log, c.message, c.wParam);
+        TestApplication application(log, c.Message, c.WParam);
         EXPECT_EQ(application.Name(), "ORB");
 
-        EXPECT_EQ(application.Run(), 0) << c.name;
+        EXPECT_EQ(application.Run(), 0) << c.Name;
 
-        EXPECT_EQ(log, (Log{"make main window", "main setup", "application asked", "main freed"})) << c.name;
-        EXPECT_EQ(application.MainWindow(), nullptr) << c.name;
+        EXPECT_EQ(log, (Log{"make main window", "main setup", "application asked", "main freed"})) << c.Name;
+        EXPECT_EQ(application.MainWindow(), nullptr) << c.Name;
     }
 }
 
 TEST(ApplicationRun, NoLoopWhenTheMainWindowCannotBeMade) {
     struct Case {
-        const char* name;
-        bool broken;
-        bool none;
-        Log expected;
+        const char* Name;
+        bool Broken;
+        bool None;
+        Log Expected;
     };
     const Case cases[] = {
         {"no main window object", false, true, {"make main window"}},
@@ -102,13 +102,13 @@ TEST(ApplicationRun, NoLoopWhenTheMainWindowCannotBeMade) {
     for (const Case& c : cases) {
         Log log;
         TestApplication application(log, plat::WM_CLOSE, 0);
-        application.MakeBrokenWindow = c.broken;
-        application.MakeNoWindow = c.none;
+        application.MakeBrokenWindow = c.Broken;
+        application.MakeNoWindow = c.None;
 
-        EXPECT_EQ(application.Run(), 1) << c.name;
+        EXPECT_EQ(application.Run(), 1) << c.Name;
 
-        EXPECT_EQ(log, c.expected) << c.name;
-        EXPECT_EQ(application.MainWindow(), nullptr) << c.name;
+        EXPECT_EQ(log, c.Expected) << c.Name;
+        EXPECT_EQ(application.MainWindow(), nullptr) << c.Name;
     }
 }
 

@@ -52,10 +52,10 @@ TEST(ControlObjects, ClassesAndStylesOfButtonsAndEdits) {
         Child | plat::WS_GROUP | plat::WS_TABSTOP | plat::WS_BORDER | plat::ES_LEFT | plat::ES_AUTOHSCROLL;
     constexpr DWORD MultiLine = plat::WS_VSCROLL | plat::WS_HSCROLL | plat::ES_MULTILINE | plat::ES_AUTOVSCROLL;
     struct Case {
-        const char* name;
-        std::function<fw::Control*(fw::WindowObject*)> make;
-        const char* className;
-        DWORD style;
+        const char* Name;
+        std::function<fw::Control*(fw::WindowObject*)> Make;
+        const char* ClassName;
+        DWORD Style;
     };
     const Case cases[] = {
         {"push button",
@@ -91,13 +91,13 @@ TEST(ControlObjects, ClassesAndStylesOfButtonsAndEdits) {
     };
     for (const Case& c : cases) {
         Host host;
-        fw::Control* control = c.make(&host);
-        ASSERT_TRUE(host.Create()) << c.name;
-        ASSERT_TRUE(control->Handle()) << c.name;
-        EXPECT_EQ(ClassOf(control->Handle()), c.className) << c.name;
-        EXPECT_EQ(StyleOf(control->Handle()), c.style) << c.name;
-        EXPECT_EQ(plat::GetDlgCtrlID(control->Handle()), control->Id()) << c.name;
-        EXPECT_EQ(plat::GetParent(control->Handle()), host.Handle()) << c.name;
+        fw::Control* control = c.Make(&host);
+        ASSERT_TRUE(host.Create()) << c.Name;
+        ASSERT_TRUE(control->Handle()) << c.Name;
+        EXPECT_EQ(ClassOf(control->Handle()), c.ClassName) << c.Name;
+        EXPECT_EQ(StyleOf(control->Handle()), c.Style) << c.Name;
+        EXPECT_EQ(plat::GetDlgCtrlID(control->Handle()), control->Id()) << c.Name;
+        EXPECT_EQ(plat::GetParent(control->Handle()), host.Handle()) << c.Name;
     }
 }
 
@@ -113,13 +113,13 @@ TEST(ControlObjects, ClickingAPushButtonReachesTheParentsResponseForItsId) {
 
 TEST(ControlObjects, EditTextLimitCountsTheTerminatingNul) {
     struct Case {
-        int limit;
-        const char* kept;
+        int Limit;
+        const char* Kept;
     };
     const Case cases[] = {{5, "abcd"}, {0, "abcdefghij"}};
     for (const Case& c : cases) {
         Host host;
-        auto* edit = fw::MakeChild<fw::Edit>(&host, 14, "", 0, 0, 200, 24, c.limit, fw::EditLines::Single);
+        auto* edit = fw::MakeChild<fw::Edit>(&host, 14, "", 0, 0, 200, 24, c.Limit, fw::EditLines::Single);
         ASSERT_TRUE(host.Create());
         plat::SetFocus(edit->Handle());
 
@@ -127,7 +127,7 @@ TEST(ControlObjects, EditTextLimitCountsTheTerminatingNul) {
 
         char text[32] = {};
         plat::GetWindowText(edit->Handle(), text, sizeof text);
-        EXPECT_STREQ(text, c.kept) << "limit " << c.limit;
+        EXPECT_STREQ(text, c.Kept) << "limit " << c.Limit;
     }
 }
 

@@ -21,25 +21,25 @@ namespace {
 using Log = std::vector<std::string>;
 
 struct Tracker {
-    Log events;
-    bool mayClose = true;
+    Log Events;
+    bool MayClose = true;
 };
 
 class TrackedDialog : public fw::Dialog {
 public:
     TrackedDialog(fw::WindowObject* parent, const char* name, Tracker& tracker)
         : fw::Dialog(parent, name), Track(tracker) {}
-    ~TrackedDialog() override { Track.events.push_back("freed"); }
+    ~TrackedDialog() override { Track.Events.push_back("freed"); }
 
     void SetupWindow() override {
         fw::Dialog::SetupWindow();
         char text[16] = {};
         SendItemMessage(plat::IDCANCEL, plat::WM_GETTEXT, sizeof text, reinterpret_cast<plat::LPARAM>(text));
-        Track.events.push_back(std::string("setup, item 2 reads ") + text);
+        Track.Events.push_back(std::string("setup, item 2 reads ") + text);
     }
     bool CanClose() override {
-        Track.events.push_back("asked");
-        return Track.mayClose;
+        Track.Events.push_back("asked");
+        return Track.MayClose;
     }
 
 private:
@@ -77,12 +77,12 @@ TEST(ModalDialog, OkAsksCanCloseAndEndsWithOne) {
 
     EXPECT_EQ(result, plat::IDOK);
     EXPECT_EQ(run.Runs, 1);
-    EXPECT_EQ(tracker.events, (Log{"setup, item 2 reads Cancel", "asked", "freed"}));
+    EXPECT_EQ(tracker.Events, (Log{"setup, item 2 reads Cancel", "asked", "freed"}));
 }
 
 TEST(ModalDialog, OkRefusedByCanCloseKeepsTheDialogOpen) {
     Tracker tracker;
-    tracker.mayClose = false;
+    tracker.MayClose = false;
     bool openAfterOk = false;
     ModalRun run([&openAfterOk](plat::HWND dialog) {
         ClickItem(dialog, plat::IDOK);
@@ -94,13 +94,13 @@ TEST(ModalDialog, OkRefusedByCanCloseKeepsTheDialogOpen) {
 
     EXPECT_TRUE(openAfterOk);
     EXPECT_EQ(result, plat::IDCANCEL);
-    EXPECT_EQ(tracker.events, (Log{"setup, item 2 reads Cancel", "asked", "freed"}));
+    EXPECT_EQ(tracker.Events, (Log{"setup, item 2 reads Cancel", "asked", "freed"}));
 }
 
 TEST(ModalDialog, CancelEndsWithTwoWithoutAskingWhicheverWayItComes) {
     struct Case {
-        const char* name;
-        std::function<void(plat::HWND)> cancel;
+        const char* Name;
+        std::function<void(plat::HWND)> Cancel;
     };
     const Case cases[] = {
         {"Cancel button", [](plat::HWND dialog) { ClickItem(dialog, plat::IDCANCEL); }},
@@ -109,17 +109,17 @@ TEST(ModalDialog, CancelEndsWithTwoWithoutAskingWhicheverWayItComes) {
     };
     for (const Case& c : cases) {
         Tracker tracker;
-        ModalRun run(c.cancel);
+        ModalRun run(c.Cancel);
         EXPECT_EQ(fw::ExecDialog(std::make_unique<TrackedDialog>(nullptr, "ORB_Dlg4", tracker)), plat::IDCANCEL)
-            << c.name;
-        EXPECT_EQ(tracker.events, (Log{"setup, item 2 reads Cancel", "freed"})) << c.name;
+            << c.Name;
+        EXPECT_EQ(tracker.Events, (Log{"setup, item 2 reads Cancel", "freed"})) << c.Name;
     }
 }
 
 TEST(ModalDialog, MissingTemplateGivesTwoAndFreesTheObject) {
     Tracker tracker;
     EXPECT_EQ(fw::ExecDialog(std::make_unique<TrackedDialog>(nullptr, "NoSuchDlg", tracker)), plat::IDCANCEL);
-    EXPECT_EQ(tracker.events, Log{"freed"});
+    EXPECT_EQ(tracker.Events, Log{"freed"});
 }
 
 class Owner : public fw::Window {
@@ -129,8 +129,8 @@ public:
 
 TEST(ModelessDialog, CancelDestroysTheDialogAndFreesItsObject) {
     struct Case {
-        const char* name;
-        std::function<void(plat::HWND)> cancel;
+        const char* Name;
+        std::function<void(plat::HWND)> Cancel;
     };
     const Case cases[] = {
         {"Cancel button", [](plat::HWND dialog) { ClickItem(dialog, plat::IDCANCEL); }},
@@ -141,16 +141,16 @@ TEST(ModelessDialog, CancelDestroysTheDialogAndFreesItsObject) {
         Owner owner;
         ASSERT_TRUE(owner.Create());
         auto* dialog = fw::MakeWindow(fw::MakeChild<TrackedDialog>(&owner, "AbortDlg", tracker));
-        ASSERT_NE(dialog, nullptr) << c.name;
+        ASSERT_NE(dialog, nullptr) << c.Name;
         const plat::HWND hwnd = dialog->Handle();
-        EXPECT_TRUE(plat::IsWindowVisible(hwnd)) << c.name;
-        EXPECT_FALSE(dialog->IsModal()) << c.name;
+        EXPECT_TRUE(plat::IsWindowVisible(hwnd)) << c.Name;
+        EXPECT_FALSE(dialog->IsModal()) << c.Name;
 
-        c.cancel(hwnd);
+        c.Cancel(hwnd);
 
-        EXPECT_FALSE(plat::IsWindow(hwnd)) << c.name;
-        EXPECT_EQ(owner.ChildCount(), 0) << c.name;
-        EXPECT_EQ(tracker.events, (Log{"setup, item 2 reads Cancel", "freed"})) << c.name;
+        EXPECT_FALSE(plat::IsWindow(hwnd)) << c.Name;
+        EXPECT_EQ(owner.ChildCount(), 0) << c.Name;
+        EXPECT_EQ(tracker.Events, (Log{"setup, item 2 reads Cancel", "freed"})) << c.Name;
     }
 }
 
@@ -160,7 +160,7 @@ TEST(ModelessDialog, MissingTemplateFreesTheObject) {
     ASSERT_TRUE(owner.Create());
     EXPECT_EQ(fw::MakeWindow(fw::MakeChild<TrackedDialog>(&owner, "NoSuchDlg", tracker)), nullptr);
     EXPECT_EQ(owner.ChildCount(), 0);
-    EXPECT_EQ(tracker.events, Log{"freed"});
+    EXPECT_EQ(tracker.Events, Log{"freed"});
 }
 
 // A print-status box: its own Cancel response, which the close box must reach too.
@@ -180,7 +180,7 @@ private:
     }
     void Colour(fw::Message& message) {
         if (plat::HIWORD(message.LParam) == plat::CTLCOLOR_STATIC) {
-            message.Result = static_cast<plat::LRESULT>(plat::GetStockObject(plat::NULL_BRUSH).value);
+            message.Result = static_cast<plat::LRESULT>(plat::GetStockObject(plat::NULL_BRUSH).Value);
         } else {
             DefaultProcessing(message);
         }
@@ -221,12 +221,12 @@ TEST(ModelessDialog, ColourResponseAnswersWithABrushAndLeavesOthersToTheDefault)
     const plat::HWND item = dialog->ItemHandle(plat::IDCANCEL);
     ASSERT_TRUE(item);
 
-    const plat::LRESULT staticAnswer = plat::SendMessage(dialog->Handle(), plat::WM_CTLCOLOR, dc.value,
-                                                         plat::MAKELPARAM(item.value, plat::CTLCOLOR_STATIC));
-    const plat::LRESULT buttonAnswer = plat::SendMessage(dialog->Handle(), plat::WM_CTLCOLOR, dc.value,
-                                                         plat::MAKELPARAM(item.value, plat::CTLCOLOR_BTN));
+    const plat::LRESULT staticAnswer = plat::SendMessage(dialog->Handle(), plat::WM_CTLCOLOR, dc.Value,
+                                                         plat::MAKELPARAM(item.Value, plat::CTLCOLOR_STATIC));
+    const plat::LRESULT buttonAnswer = plat::SendMessage(dialog->Handle(), plat::WM_CTLCOLOR, dc.Value,
+                                                         plat::MAKELPARAM(item.Value, plat::CTLCOLOR_BTN));
 
-    EXPECT_EQ(staticAnswer, static_cast<plat::LRESULT>(plat::GetStockObject(plat::NULL_BRUSH).value));
+    EXPECT_EQ(staticAnswer, static_cast<plat::LRESULT>(plat::GetStockObject(plat::NULL_BRUSH).Value));
     EXPECT_NE(buttonAnswer, staticAnswer);
     plat::DeleteDC(dc);
     EXPECT_FALSE(cancelled);

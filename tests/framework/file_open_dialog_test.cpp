@@ -64,9 +64,9 @@ protected:
 
 TEST_F(FileOpenDialogTest, ReturnsTheChosenPathAsTheFileSystemSpellsIt) {
     struct Case {
-        const char* name;
-        std::string start;
-        std::string typed;
+        const char* Name;
+        std::string Start;
+        std::string Typed;
     };
     const Case cases[] = {
         {"full path pasted over the *.* filter", "*.*", File},
@@ -75,14 +75,14 @@ TEST_F(FileOpenDialogTest, ReturnsTheChosenPathAsTheFileSystemSpellsIt) {
     for (const Case& c : cases) {
         Shown = 0;
         char buffer[plat::PATH_BUFFER_SIZE] = {};
-        std::strncpy(buffer, c.start.c_str(), sizeof buffer - 1);
+        std::strncpy(buffer, c.Start.c_str(), sizeof buffer - 1);
 
         const int result =
-            Run(buffer, sizeof buffer, [&c](plat::FileDialogView& dialog) { EnterName(dialog, c.typed); });
+            Run(buffer, sizeof buffer, [&c](plat::FileDialogView& dialog) { EnterName(dialog, c.Typed); });
 
-        EXPECT_EQ(result, plat::IDOK) << c.name;
-        EXPECT_STREQ(buffer, File.c_str()) << c.name;
-        EXPECT_EQ(Shown, 1) << c.name;
+        EXPECT_EQ(result, plat::IDOK) << c.Name;
+        EXPECT_STREQ(buffer, File.c_str()) << c.Name;
+        EXPECT_EQ(Shown, 1) << c.Name;
     }
     EXPECT_EQ(Titles, "File Open;File Open;");
 }

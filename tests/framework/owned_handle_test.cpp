@@ -59,7 +59,7 @@ TEST(OwnedHandle, MovesHandOverTheObjectResetsAndReleasesAsAsked) {
 TEST(OwnedHandle, ModulesAreFreedButErrorCodesAreNot) {
     plat::RegisterPrinterDrivers();
     const plat::HINSTANCE module = plat::LoadLibrary("PDF.DRV");
-    ASSERT_GE(module.value, 32);
+    ASSERT_GE(module.Value, 32);
     const int usage = plat::GetModuleUsage(module);
     {
         const fw::OwnedModule again(plat::LoadLibrary("PDF.DRV"));
@@ -68,7 +68,7 @@ TEST(OwnedHandle, ModulesAreFreedButErrorCodesAreNot) {
     EXPECT_EQ(plat::GetModuleUsage(module), usage);
     {
         const fw::OwnedModule missing(plat::LoadLibrary("NOSUCH.DRV"));
-        EXPECT_LT(missing.Get().value, 32);
+        EXPECT_LT(missing.Get().Value, 32);
     }
     EXPECT_EQ(plat::GetModuleUsage(module), usage);
     plat::FreeLibrary(module);

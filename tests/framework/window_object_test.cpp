@@ -83,16 +83,16 @@ TEST(ResponseDispatch, RoutesByMessageControlIdAndCommandIdUpTheTables) {
     // A real child gives WM_COMMAND a control handle in lParam's low word.
     auto* button = fw::MakeChild<fw::PushButton>(&window, 201, "Print", 0, 0, 40, 20, fw::DefaultButton::No);
     ASSERT_NE(fw::MakeWindow(button), nullptr);
-    const plat::LPARAM fromButton = plat::MAKELPARAM(button->Handle().value, plat::BN_CLICKED);
-    const plat::LPARAM doubleClick = plat::MAKELPARAM(button->Handle().value, plat::BN_DOUBLECLICKED);
+    const plat::LPARAM fromButton = plat::MAKELPARAM(button->Handle().Value, plat::BN_CLICKED);
+    const plat::LPARAM doubleClick = plat::MAKELPARAM(button->Handle().Value, plat::BN_DOUBLECLICKED);
 
     struct Case {
-        const char* name;
-        plat::UINT message;
-        plat::WPARAM wParam;
-        plat::LPARAM lParam;
-        std::vector<std::string> expected;
-        plat::LRESULT result;
+        const char* Name;
+        plat::UINT Message;
+        plat::WPARAM WParam;
+        plat::LPARAM LParam;
+        std::vector<std::string> Expected;
+        plat::LRESULT Result;
     };
     const std::string command = std::to_string(plat::WM_COMMAND);
     const std::string size = std::to_string(plat::WM_SIZE);
@@ -138,9 +138,9 @@ TEST(ResponseDispatch, RoutesByMessageControlIdAndCommandIdUpTheTables) {
     };
     for (const Case& c : cases) {
         log.clear();
-        const plat::LRESULT result = plat::SendMessage(window.Handle(), c.message, c.wParam, c.lParam);
-        EXPECT_EQ(log, c.expected) << c.name;
-        EXPECT_EQ(result, c.result) << c.name;
+        const plat::LRESULT result = plat::SendMessage(window.Handle(), c.Message, c.WParam, c.LParam);
+        EXPECT_EQ(log, c.Expected) << c.Name;
+        EXPECT_EQ(result, c.Result) << c.Name;
     }
 }
 
@@ -169,8 +169,8 @@ TEST(ResponseDispatch, RedispatchToAKeyWithoutResponseDoesNothing) {
 // ---- Close path ----
 
 struct Tracker {
-    Log events;
-    bool mayClose = true;
+    Log Events;
+    bool MayClose = true;
 };
 
 class TrackedWindow : public fw::Window {
@@ -182,10 +182,10 @@ public:
             Attr.Height = 20;
         }
     }
-    ~TrackedWindow() override { Track.events.push_back(Title() + " freed"); }
+    ~TrackedWindow() override { Track.Events.push_back(Title() + " freed"); }
     bool CanClose() override {
-        Track.events.push_back(Title() + " asked");
-        return Track.mayClose && fw::Window::CanClose();
+        Track.Events.push_back(Title() + " asked");
+        return Track.MayClose && fw::Window::CanClose();
     }
 
 private:
@@ -196,7 +196,7 @@ class TrackedApplication : public fw::Application {
 public:
     explicit TrackedApplication(Tracker& tracker) : fw::Application("Test"), Track(tracker) {}
     bool CanClose() override {
-        Track.events.push_back("application asked");
+        Track.Events.push_back("application asked");
         return fw::Application::CanClose();
     }
 
@@ -205,9 +205,9 @@ private:
 };
 
 struct CloseTrigger {
-    const char* name;
-    plat::UINT message;
-    plat::WPARAM wParam;
+    const char* Name;
+    plat::UINT Message;
+    plat::WPARAM WParam;
 };
 constexpr CloseTrigger CloseTriggers[] = {
     {"WM_CLOSE", plat::WM_CLOSE, 0},
@@ -227,39 +227,39 @@ TEST(ClosePath, MainWindowAsksTheApplicationThenDestroysWindowChildrenAndObjects
         const plat::HWND paneWindow = pane->Handle();
         const plat::HWND buttonWindow = button->Handle();
 
-        plat::SendMessage(mainWindow, trigger.message, trigger.wParam, 0);
+        plat::SendMessage(mainWindow, trigger.Message, trigger.WParam, 0);
 
-        EXPECT_EQ(tracker.events, (Log{"application asked", "main asked", "pane asked", "main freed", "pane freed"}))
-            << trigger.name;
-        EXPECT_EQ(application.MainWindow(), nullptr) << trigger.name;
-        EXPECT_FALSE(plat::IsWindow(mainWindow)) << trigger.name;
-        EXPECT_FALSE(plat::IsWindow(paneWindow)) << trigger.name;
-        EXPECT_FALSE(plat::IsWindow(buttonWindow)) << trigger.name;
+        EXPECT_EQ(tracker.Events, (Log{"application asked", "main asked", "pane asked", "main freed", "pane freed"}))
+            << trigger.Name;
+        EXPECT_EQ(application.MainWindow(), nullptr) << trigger.Name;
+        EXPECT_FALSE(plat::IsWindow(mainWindow)) << trigger.Name;
+        EXPECT_FALSE(plat::IsWindow(paneWindow)) << trigger.Name;
+        EXPECT_FALSE(plat::IsWindow(buttonWindow)) << trigger.Name;
         // The loop would end now.
         plat::MSG message;
         bool quitPosted = false;
         while (plat::PeekMessage(&message, plat::HWND(), 0, 0, plat::PM_REMOVE)) {
             quitPosted = quitPosted || message.message == plat::WM_QUIT;
         }
-        EXPECT_TRUE(quitPosted) << trigger.name;
+        EXPECT_TRUE(quitPosted) << trigger.Name;
     }
 }
 
 TEST(ClosePath, RefusalKeepsWindowAndObject) {
     for (const CloseTrigger& trigger : CloseTriggers) {
         Tracker tracker;
-        tracker.mayClose = false;
+        tracker.MayClose = false;
         TrackedApplication application(tracker);
         application.SetMainWindow(std::make_unique<TrackedWindow>(nullptr, "main", tracker));
         ASSERT_TRUE(application.MainWindow()->Create());
         const plat::HWND mainWindow = application.MainWindow()->Handle();
 
-        plat::SendMessage(mainWindow, trigger.message, trigger.wParam, 0);
+        plat::SendMessage(mainWindow, trigger.Message, trigger.WParam, 0);
 
-        EXPECT_EQ(tracker.events, (Log{"application asked", "main asked"})) << trigger.name;
-        EXPECT_TRUE(plat::IsWindow(mainWindow)) << trigger.name;
-        ASSERT_NE(application.MainWindow(), nullptr) << trigger.name;
-        EXPECT_EQ(application.MainWindow()->Handle(), mainWindow) << trigger.name;
+        EXPECT_EQ(tracker.Events, (Log{"application asked", "main asked"})) << trigger.Name;
+        EXPECT_TRUE(plat::IsWindow(mainWindow)) << trigger.Name;
+        ASSERT_NE(application.MainWindow(), nullptr) << trigger.Name;
+        EXPECT_EQ(application.MainWindow()->Handle(), mainWindow) << trigger.Name;
     }
 }
 
@@ -273,7 +273,7 @@ TEST(ClosePath, ChildClosedAloneLeavesItsParentAndSiblings) {
 
     first->CloseWindow();
 
-    EXPECT_EQ(tracker.events, (Log{"first asked", "first freed"}));
+    EXPECT_EQ(tracker.Events, (Log{"first asked", "first freed"}));
     EXPECT_FALSE(plat::IsWindow(firstWindow));
     ASSERT_EQ(parent.ChildCount(), 1);
     EXPECT_EQ(parent.ChildAt(0), second);
@@ -292,7 +292,7 @@ TEST(ClosePath, DestroyingTheParentObjectFreesRemainingChildrenAndWindows) {
         parentWindow = parent.Handle();
         childWindow = child->Handle();
     }
-    EXPECT_EQ(tracker.events, (Log{"parent freed", "child freed"}));
+    EXPECT_EQ(tracker.Events, (Log{"parent freed", "child freed"}));
     EXPECT_FALSE(plat::IsWindow(parentWindow));
     EXPECT_FALSE(plat::IsWindow(childWindow));
 }

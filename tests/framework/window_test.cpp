@@ -102,9 +102,9 @@ TEST(WindowCreation, AttributesAndDefaultClassReachTheWindow) {
     plat::GetClassName(hwnd, className, sizeof className);
     EXPECT_STREQ(className, fw::Window::DefaultClassName());
     EXPECT_EQ(plat::GetClassWord(hwnd, plat::GCW_HBRBACKGROUND), plat::COLOR_WINDOW + 1);
-    EXPECT_EQ(plat::GetClassWord(hwnd, plat::GCW_HCURSOR), plat::LoadCursor(plat::HINSTANCE(), plat::IDC_ARROW).value);
+    EXPECT_EQ(plat::GetClassWord(hwnd, plat::GCW_HCURSOR), plat::LoadCursor(plat::HINSTANCE(), plat::IDC_ARROW).Value);
     EXPECT_EQ(plat::GetClassWord(hwnd, plat::GCW_HICON),
-              plat::LoadIcon(plat::HINSTANCE(), plat::IDI_APPLICATION).value);
+              plat::LoadIcon(plat::HINSTANCE(), plat::IDI_APPLICATION).Value);
 }
 
 // Paints a red square at 5, 5 and records what the paint step was given.

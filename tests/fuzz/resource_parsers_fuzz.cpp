@@ -14,10 +14,10 @@ namespace {
 void CheckMenu(const std::vector<plat::detail::MenuEntry>& entries, int depth) {
     FUZZ_CHECK(depth < 10000);
     for (const plat::detail::MenuEntry& entry : entries) {
-        if (entry.kind != plat::detail::MenuEntry::Kind::Popup) {
-            FUZZ_CHECK(entry.entries.empty());
+        if (entry.Kind != plat::detail::MenuEntry::Kind::Popup) {
+            FUZZ_CHECK(entry.Entries.empty());
         }
-        CheckMenu(entry.entries, depth + 1);
+        CheckMenu(entry.Entries, depth + 1);
     }
 }
 
@@ -27,12 +27,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
 
     const plat::detail::DialogParse dialog = plat::detail::ParseDialogTemplate(text);
-    FUZZ_CHECK(dialog.dialog.has_value() == dialog.error.empty());
+    FUZZ_CHECK(dialog.Dialog.has_value() == dialog.Error.empty());
 
     const plat::detail::MenuParse menu = plat::detail::ParseMenuResource(text);
-    FUZZ_CHECK(menu.menu.has_value() == menu.error.empty());
-    if (menu.menu) {
-        CheckMenu(*menu.menu, 0);
+    FUZZ_CHECK(menu.Menu.has_value() == menu.Error.empty());
+    if (menu.Menu) {
+        CheckMenu(*menu.Menu, 0);
     }
     return 0;
 }

@@ -58,10 +58,10 @@ protected:
 
 TEST_F(ChangePrinterTest, ListsThePrintersInFileOrderAndWritesTheChoice) {
     struct Case {
-        const char* name;
-        int select;  // -1: nothing selected
-        const char* button;
-        std::string device;
+        const char* Name;
+        int Select;  // -1: nothing selected
+        const char* Button;
+        std::string Device;
     };
     const Case cases[] = {
         {"second entry", 1, "OK", "Alpha,PDF,PDF:"},
@@ -70,18 +70,18 @@ TEST_F(ChangePrinterTest, ListsThePrintersInFileOrderAndWritesTheChoice) {
         {"cancelled", 0, "Cancel", CurrentEntry},
     };
     for (const Case& test : cases) {
-        SCOPED_TRACE(test.name);
+        SCOPED_TRACE(test.Name);
         plat::WriteProfileString("windows", "device", CurrentEntry);
         std::vector<std::string> listed;
         int shown = 0;
         plat::SetModalObserver([&](plat::HWND dialog) {
             ++shown;
             listed = ListEntries(dialog);
-            if (test.select >= 0) {
+            if (test.Select >= 0) {
                 plat::SendDlgItemMessage(dialog, PrinterList, plat::LB_SETCURSEL,
-                                         static_cast<plat::WPARAM>(test.select), 0);
+                                         static_cast<plat::WPARAM>(test.Select), 0);
             }
-            ClickButton(dialog, test.button);
+            ClickButton(dialog, test.Button);
         });
         ListingPrinter printer;
         printer.SelectPrinter(nullptr);
@@ -89,7 +89,7 @@ TEST_F(ChangePrinterTest, ListsThePrintersInFileOrderAndWritesTheChoice) {
         EXPECT_EQ(listed, (std::vector<std::string>{"Zed,TEST,COM1:", "Alpha,PDF,PDF:", "Test Printer,TEST,LPT1:,LPT2:",
                                                     "Long," + std::string(100, 'v')}))
             << "every entry whole";
-        EXPECT_EQ(DeviceEntry(), test.device);
+        EXPECT_EQ(DeviceEntry(), test.Device);
     }
     // The printer that reads the entry next takes the first of two ports.
     plat::WriteProfileString("windows", "device", "Test Printer,TEST,LPT1:,LPT2:");

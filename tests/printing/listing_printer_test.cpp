@@ -85,8 +85,8 @@ protected:
 
 TEST(ListingPrinter, KeepsTheHeaderFileNamesEndWhenItIsTooLong) {
     struct Case {
-        std::string name;
-        std::string kept;
+        std::string Name;
+        std::string Kept;
     };
     const std::string folders = "/" + std::string(120, 'a') + "/" + std::string(120, 'b');
     const Case cases[] = {
@@ -102,21 +102,21 @@ TEST(ListingPrinter, KeepsTheHeaderFileNamesEndWhenItIsTooLong) {
          "..." + std::string(196, 'n') + "\xc3\xa9" + std::string(9, 'n')},
     };
     for (const Case& test : cases) {
-        SCOPED_TRACE(test.name.size());
+        SCOPED_TRACE(test.Name.size());
         ListingPrinter printer;
         EXPECT_STREQ(printer.HeaderFileName, "");
-        EXPECT_TRUE(printer.SetHeaderFileName(test.name.c_str()));
-        EXPECT_EQ(std::string(printer.HeaderFileName), test.kept);
+        EXPECT_TRUE(printer.SetHeaderFileName(test.Name.c_str()));
+        EXPECT_EQ(std::string(printer.HeaderFileName), test.Kept);
     }
 }
 
 TEST_F(ListingPrinterTest, HeaderDrawsItsLinesInOrderAsTheFormatAsks) {
     struct Case {
-        const char* name;
-        int ruler, fileName, stamp, pageNumber, lineNumbers;
-        const char* header;
-        std::int16_t page;
-        std::vector<std::string> lines;
+        const char* Name;
+        int Ruler, FileName, Stamp, PageNumber, LineNumbers;
+        const char* Header;
+        std::int16_t Page;
+        std::vector<std::string> Lines;
     };
     const std::string stamp = "01:00:00pm     03/07/1991";
     const Case cases[] = {
@@ -138,19 +138,19 @@ TEST_F(ListingPrinterTest, HeaderDrawsItsLinesInOrderAsTheFormatAsks) {
     };
     const plat::ScopedClockOverride clock({1991, 3, 7, 4}, {13, 0, 0, 0});
     for (const Case& test : cases) {
-        SCOPED_TRACE(test.name);
-        SetFormat(test.ruler, test.fileName, test.stamp, test.pageNumber, test.lineNumbers, test.header, "");
+        SCOPED_TRACE(test.Name);
+        SetFormat(test.Ruler, test.FileName, test.Stamp, test.PageNumber, test.LineNumbers, test.Header, "");
         ListingPrinter printer(Format);
         StartJob(printer);
-        printer.PageNumber = test.page;
+        printer.PageNumber = test.Page;
         printer.StartPage();
         std::vector<std::string> expected;
-        for (std::size_t i = 0; i < test.lines.size(); ++i) {
-            expected.push_back(TextOut(30, 100 + 40 * static_cast<int>(i), test.lines[i]));
+        for (std::size_t i = 0; i < test.Lines.size(); ++i) {
+            expected.push_back(TextOut(30, 100 + 40 * static_cast<int>(i), test.Lines[i]));
         }
         EXPECT_EQ(TextOuts(), expected);
         // The body starts on the line after the header; the footer's room is kept from now on.
-        EXPECT_EQ(printer.Y, 100 + 40 * static_cast<int>(test.lines.size()));
+        EXPECT_EQ(printer.Y, 100 + 40 * static_cast<int>(test.Lines.size()));
         EXPECT_EQ(printer.FooterReserve, 40);
         EndJob(printer);
     }

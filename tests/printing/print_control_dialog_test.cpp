@@ -131,13 +131,13 @@ TEST_F(PrintControlTest, OkPrintsTheDocument) {
 
 TEST_F(PrintControlTest, CancelShowsThePrinterAndDoesNothingElse) {
     struct Case {
-        const char* entry;  // null: no printer configured
-        const char* name;
+        const char* Entry;  // null: no printer configured
+        const char* Name;
     };
     const Case cases[] = {{"Test Printer,TEST,LPT1:", "Test Printer"}, {nullptr, ""}};
     for (const Case& test : cases) {
-        SCOPED_TRACE(test.name);
-        SetDeviceEntry(test.entry);
+        SCOPED_TRACE(test.Name);
+        SetDeviceEntry(test.Entry);
         Shown.clear();
         std::string name = "untouched";
         ClickPrint([&](plat::HWND dialog) {
@@ -145,7 +145,7 @@ TEST_F(PrintControlTest, CancelShowsThePrinterAndDoesNothingElse) {
             ClickButton(dialog, "Cancel");
         });
         EXPECT_EQ(Shown, (std::vector<std::string>{"Print Control"}));
-        EXPECT_EQ(name, test.name);
+        EXPECT_EQ(name, test.Name);
         EXPECT_TRUE(JobLines({"CREATEDC ", "ESCAPE ", "TEXTOUT "}).empty());
         EXPECT_TRUE(Messages.empty());
         EXPECT_EQ(Main->FaceIndex, 0);
@@ -157,13 +157,13 @@ TEST_F(PrintControlTest, APrintMakesOnlyTheJobsPrinterContext) {
     // Making a context realises the printer's device, paper and fonts: the box's printer name
     // comes from WIN.INI, and the job's own context measures the page before the job starts.
     struct Case {
-        const char* name;
-        const char* button;
-        const char* vertRes;  // the TEST printer's page height; 150 holds no line at 12 points
-        const char* fail;
-        int jobContexts;
-        const char* message;  // none when empty
-        int startDocs;
+        const char* Name;
+        const char* Button;
+        const char* VertRes;  // the TEST printer's page height; 150 holds no line at 12 points
+        const char* Fail;
+        int JobContexts;
+        const char* Message;  // none when empty
+        int StartDocs;
     };
     const Case cases[] = {
         {"printed", "OK", "3150", "", 1, "", 1},
@@ -173,20 +173,20 @@ TEST_F(PrintControlTest, APrintMakesOnlyTheJobsPrinterContext) {
          "Printer Initialization Failed\nSTARTDOC failed as the printer's settings ask", 1},
     };
     for (const Case& test : cases) {
-        SCOPED_TRACE(test.name);
-        plat::WriteProfileString(printer_fixture::Section, "VertRes", test.vertRes);
-        plat::WriteProfileString(printer_fixture::Section, "Fail", test.fail);
+        SCOPED_TRACE(test.Name);
+        plat::WriteProfileString(printer_fixture::Section, "VertRes", test.VertRes);
+        plat::WriteProfileString(printer_fixture::Section, "Fail", test.Fail);
         Messages.clear();
-        ClickPrint([&](plat::HWND dialog) { ClickButton(dialog, test.button); });
+        ClickPrint([&](plat::HWND dialog) { ClickButton(dialog, test.Button); });
         EXPECT_EQ(JobLines({"CREATEIC "}).size(), 0u);
-        EXPECT_EQ(JobLines({"CREATEDC "}).size(), static_cast<std::size_t>(test.jobContexts));
-        EXPECT_EQ(JobLines({"DELETEDC"}).size(), static_cast<std::size_t>(test.jobContexts));
-        EXPECT_EQ(JobLines({"ESCAPE STARTDOC"}).size(), static_cast<std::size_t>(test.startDocs));
+        EXPECT_EQ(JobLines({"CREATEDC "}).size(), static_cast<std::size_t>(test.JobContexts));
+        EXPECT_EQ(JobLines({"DELETEDC"}).size(), static_cast<std::size_t>(test.JobContexts));
+        EXPECT_EQ(JobLines({"ESCAPE STARTDOC"}).size(), static_cast<std::size_t>(test.StartDocs));
         std::vector<std::string> texts;
         for (const auto& message : Messages) {
             texts.push_back(message.Text);
         }
-        EXPECT_EQ(texts, test.message[0] != '\0' ? std::vector<std::string>{test.message} : std::vector<std::string>{});
+        EXPECT_EQ(texts, test.Message[0] != '\0' ? std::vector<std::string>{test.Message} : std::vector<std::string>{});
     }
     plat::WriteProfileString(printer_fixture::Section, "VertRes", nullptr);
     plat::WriteProfileString(printer_fixture::Section, "Fail", nullptr);
@@ -194,12 +194,12 @@ TEST_F(PrintControlTest, APrintMakesOnlyTheJobsPrinterContext) {
 
 TEST_F(PrintControlTest, SetupResetsTheFontChoiceOnlyWhenItsDialogWasConfirmed) {
     struct Case {
-        const char* name;
-        const char* entry;
-        const char* answer;  // the TEST driver's setup: OK unless Cancel
-        std::vector<std::string> driverCalls;
-        std::vector<std::string> messages;
-        bool reset;
+        const char* Name;
+        const char* Entry;
+        const char* Answer;  // the TEST driver's setup: OK unless Cancel
+        std::vector<std::string> DriverCalls;
+        std::vector<std::string> Messages;
+        bool Reset;
     };
     const Case cases[] = {
         {"confirmed", "Test Printer,TEST,LPT1:", "", {"EXTDEVICEMODE Test Printer LPT1: 5"}, {}, true},
@@ -207,9 +207,9 @@ TEST_F(PrintControlTest, SetupResetsTheFontChoiceOnlyWhenItsDialogWasConfirmed) 
         {"driver missing", "Gone,NODRIVER,LPT1:", "", {}, {"Failed to load Printer driver"}, false},
     };
     for (const Case& test : cases) {
-        SCOPED_TRACE(test.name);
-        plat::WriteProfileString(printer_fixture::Section, "SetupAnswer", test.answer);
-        SetDeviceEntry(test.entry);
+        SCOPED_TRACE(test.Name);
+        plat::WriteProfileString(printer_fixture::Section, "SetupAnswer", test.Answer);
+        SetDeviceEntry(test.Entry);
         Main->ResetFontChoice();
         Main->LoadPrinterFonts();
         Main->SetFaceIndex(0);
@@ -223,15 +223,15 @@ TEST_F(PrintControlTest, SetupResetsTheFontChoiceOnlyWhenItsDialogWasConfirmed) 
             ClickButton(dialog, "Cancel");
         });
         EXPECT_TRUE(stayedOpen);
-        EXPECT_EQ(JobLines({"EXTDEVICEMODE ", "DEVICEMODE "}), test.driverCalls);
+        EXPECT_EQ(JobLines({"EXTDEVICEMODE ", "DEVICEMODE "}), test.DriverCalls);
         std::vector<std::string> texts;
         for (const auto& message : Messages) {
             texts.push_back(message.Text);
             EXPECT_EQ(message.Caption, "Check Printer setup");
         }
-        EXPECT_EQ(texts, test.messages);
-        EXPECT_EQ(FontChoiceReset(), test.reset);
-        if (!test.reset) {
+        EXPECT_EQ(texts, test.Messages);
+        EXPECT_EQ(FontChoiceReset(), test.Reset);
+        if (!test.Reset) {
             EXPECT_EQ(Main->FaceIndex, 0);
             EXPECT_EQ(Main->FontSize, 12);
             EXPECT_EQ(Main->FontList->Count(), faces);
@@ -274,11 +274,11 @@ TEST_F(PrintControlTest, OpensWithTheFocusMarkOnOk) {
 
 TEST_F(PrintControlTest, AfterSetupTheFocusIsBackOnTheControlThatHadIt) {
     struct Case {
-        const char* name;
-        const char* entry;
-        bool clickSetup;  // else the program sends Setup while OK has the focus
-        const char* focusAfter;
-        int setupDialogs;  // the driver's own dialogs shown, Space's included
+        const char* Name;
+        const char* Entry;
+        bool ClickSetup;  // else the program sends Setup while OK has the focus
+        const char* FocusAfter;
+        int SetupDialogs;  // the driver's own dialogs shown, Space's included
     };
     const Case cases[] = {
         {"Setup clicked, the driver shows nothing", "Test Printer,TEST,LPT1:", true, "Setup", 0},
@@ -286,8 +286,8 @@ TEST_F(PrintControlTest, AfterSetupTheFocusIsBackOnTheControlThatHadIt) {
         {"Setup clicked, its dialog cancelled", "PDF Printer,PDF,PDF:", true, "Setup", 2},
     };
     for (const Case& test : cases) {
-        SCOPED_TRACE(test.name);
-        SetDeviceEntry(test.entry);
+        SCOPED_TRACE(test.Name);
+        SetDeviceEntry(test.Entry);
         int setupDialogs = 0;
         plat::ScopedDriverDialogObserver cancelling([&](plat::DriverDialogView& setup) {
             ++setupDialogs;
@@ -296,11 +296,11 @@ TEST_F(PrintControlTest, AfterSetupTheFocusIsBackOnTheControlThatHadIt) {
         std::string focusAfter;
         std::string pressedBySpace;
         ClickPrint([&](plat::HWND dialog) {
-            if (test.clickSetup) {
+            if (test.ClickSetup) {
                 ClickButton(dialog, "Setup");
             } else {
                 plat::SendMessage(dialog, plat::WM_COMMAND, SetupButton,
-                                  plat::MAKELPARAM(plat::GetDlgItem(dialog, SetupButton).value, plat::BN_CLICKED));
+                                  plat::MAKELPARAM(plat::GetDlgItem(dialog, SetupButton).Value, plat::BN_CLICKED));
             }
             gui::ProcessEvents();
             focusAfter = ItemText(dialog, plat::GetDlgCtrlID(plat::GetFocus()));
@@ -321,9 +321,9 @@ TEST_F(PrintControlTest, AfterSetupTheFocusIsBackOnTheControlThatHadIt) {
             pressedBySpace = setupAgain ? "Setup" : "nothing";
             ClickButton(dialog, "Cancel");
         });
-        EXPECT_EQ(focusAfter, test.focusAfter);
-        EXPECT_EQ(pressedBySpace, test.focusAfter) << "Space presses the focused button";
-        EXPECT_EQ(setupDialogs, test.setupDialogs);
+        EXPECT_EQ(focusAfter, test.FocusAfter);
+        EXPECT_EQ(pressedBySpace, test.FocusAfter) << "Space presses the focused button";
+        EXPECT_EQ(setupDialogs, test.SetupDialogs);
     }
 }
 
@@ -333,11 +333,11 @@ TEST_F(PrintControlTest, ChangeToAnotherPrinterKeepsTheFaceItOffersAndResetsOthe
     plat::WriteProfileString("devices", "Raster", "TEST,LPT4:");
     plat::WriteProfileString("Raster,LPT4:", "Fonts", "Courier:1:42,33");  // 10 and 8 points
     struct Case {
-        const char* name;
-        const char* picked;  // the list entry chosen; none: Cancel
-        const char* deviceAfter;
-        bool reset;
-        std::int16_t sizeAfter;
+        const char* Name;
+        const char* Picked;  // the list entry chosen; none: Cancel
+        const char* DeviceAfter;
+        bool Reset;
+        std::int16_t SizeAfter;
     };
     const Case cases[] = {
         {"the same face there", "Other,TEST,LPT2:", "Other,TEST,LPT2:", false, 12},
@@ -347,7 +347,7 @@ TEST_F(PrintControlTest, ChangeToAnotherPrinterKeepsTheFaceItOffersAndResetsOthe
         {"cancelled", nullptr, "Test Printer,TEST,LPT1:", false, 12},
     };
     for (const Case& test : cases) {
-        SCOPED_TRACE(test.name);
+        SCOPED_TRACE(test.Name);
         SetDeviceEntry("Test Printer,TEST,LPT1:");
         Main->ResetFontChoice();
         Main->LoadPrinterFonts();
@@ -358,19 +358,19 @@ TEST_F(PrintControlTest, ChangeToAnotherPrinterKeepsTheFaceItOffersAndResetsOthe
         ClickPrint([&](plat::HWND dialog) {
             if (!plat::GetDlgItem(dialog, PrinterList)) {
                 ClickButton(dialog, "Change");
-            } else if (test.picked == nullptr) {
+            } else if (test.Picked == nullptr) {
                 ClickButton(dialog, "Cancel");
             } else {
                 plat::SendDlgItemMessage(dialog, PrinterList, plat::LB_SELECTSTRING, static_cast<plat::WPARAM>(-1),
-                                         reinterpret_cast<plat::LPARAM>(test.picked));
+                                         reinterpret_cast<plat::LPARAM>(test.Picked));
                 ClickButton(dialog, "OK");
             }
         });
         EXPECT_EQ(Shown, (std::vector<std::string>{"Print Control", "Select Printer"}));
-        EXPECT_EQ(DeviceEntry(), test.deviceAfter);
-        EXPECT_EQ(FontChoiceReset(), test.reset);
-        EXPECT_EQ(Main->FontSize, test.sizeAfter);
-        if (!test.reset) {
+        EXPECT_EQ(DeviceEntry(), test.DeviceAfter);
+        EXPECT_EQ(FontChoiceReset(), test.Reset);
+        EXPECT_EQ(Main->FontSize, test.SizeAfter);
+        if (!test.Reset) {
             ASSERT_GT(Main->FontList->Count(), Main->FaceIndex);
             EXPECT_STREQ(Main->FontList->At(Main->FaceIndex)->LogFont.lfFaceName, "Courier");
             EXPECT_EQ(Main->Bold, 1);
@@ -379,7 +379,7 @@ TEST_F(PrintControlTest, ChangeToAnotherPrinterKeepsTheFaceItOffersAndResetsOthe
         Messages.clear();
         Main->Send(WM_PRINTNOW, 0, 0);
         const std::vector<std::string> refused =
-            test.reset ? std::vector<std::string>{"You need to select a font - click the font button"}
+            test.Reset ? std::vector<std::string>{"You need to select a font - click the font button"}
                        : std::vector<std::string>{};
         std::vector<std::string> texts;
         for (const auto& message : Messages) {

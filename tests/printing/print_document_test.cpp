@@ -91,10 +91,10 @@ protected:
 
 TEST_F(PrintDocumentTest, RefusesWithoutADocumentThenWithoutAFont) {
     struct Case {
-        const char* name;
-        bool document;
-        bool face;
-        const char* message;
+        const char* Name;
+        bool Document;
+        bool Face;
+        const char* Message;
     };
     const Case cases[] = {
         {"neither", false, false, "You need to open a file - click the disk icon"},
@@ -102,12 +102,12 @@ TEST_F(PrintDocumentTest, RefusesWithoutADocumentThenWithoutAFont) {
         {"no font", true, false, "You need to select a font - click the font button"},
     };
     for (const Case& test : cases) {
-        SCOPED_TRACE(test.name);
-        Load(test.document ? std::vector<const char*>{"text"} : std::vector<const char*>{});
-        Main->SetFaceIndex(test.face ? 0 : NoFaceChosen);
+        SCOPED_TRACE(test.Name);
+        Load(test.Document ? std::vector<const char*>{"text"} : std::vector<const char*>{});
+        Main->SetFaceIndex(test.Face ? 0 : NoFaceChosen);
         Print();
         ASSERT_EQ(Messages.size(), 1u);
-        EXPECT_EQ(Messages[0].Text, test.message);
+        EXPECT_EQ(Messages[0].Text, test.Message);
         EXPECT_EQ(Messages[0].Caption, "Alert");
         EXPECT_EQ(Messages[0].Owner, Main->Handle());
         EXPECT_EQ(Messages[0].Type, plat::MB_ICONEXCLAMATION | plat::MB_OK);
@@ -117,8 +117,8 @@ TEST_F(PrintDocumentTest, RefusesWithoutADocumentThenWithoutAFont) {
 
 TEST_F(PrintDocumentTest, EachLineGetsItsNumberFieldAndItsTabsExpanded) {
     struct Case {
-        std::int16_t showLineNum;
-        std::vector<std::string> printed;
+        std::int16_t ShowLineNum;
+        std::vector<std::string> Printed;
     };
     const Case cases[] = {
         // The form feed ends the page; the line's number goes with its text on the next.
@@ -128,12 +128,12 @@ TEST_F(PrintDocumentTest, EachLineGetsItsNumberFieldAndItsTabsExpanded) {
         {2, {" first", " ", " ab  c", Page, " x", Page}},
     };
     for (const Case& test : cases) {
-        SCOPED_TRACE(test.showLineNum);
-        Main->ShowLineNum = test.showLineNum;
+        SCOPED_TRACE(test.ShowLineNum);
+        Main->ShowLineNum = test.ShowLineNum;
         Load({"first", nullptr, "ab\tc", "\fx"});
         Print();
         // The empty footer draws nothing, yet the page is ejected.
-        EXPECT_EQ(Printed(), test.printed);
+        EXPECT_EQ(Printed(), test.Printed);
         EXPECT_TRUE(Messages.empty());
         EXPECT_EQ(Count("ESCAPE STARTDOC -> 1"), 1);
         EXPECT_EQ(Count("ESCAPE ENDDOC -> 1"), 1);
@@ -143,10 +143,10 @@ TEST_F(PrintDocumentTest, EachLineGetsItsNumberFieldAndItsTabsExpanded) {
 
 TEST_F(PrintDocumentTest, CarriageControlBytesActBeforeTheirLineAndAreNotPrinted) {
     struct Case {
-        const char* name;
-        std::int16_t useCcb;
-        std::vector<const char*> lines;
-        std::vector<std::string> printed;
+        const char* Name;
+        std::int16_t UseCcb;
+        std::vector<const char*> Lines;
+        std::vector<std::string> Printed;
     };
     const Case cases[] = {
         {"1 breaks the page", 1, {"aone", "1two"}, {"H", " one", "F", Page, "H", " two", "F", Page}},
@@ -173,21 +173,21 @@ TEST_F(PrintDocumentTest, CarriageControlBytesActBeforeTheirLineAndAreNotPrinted
     std::strcpy(Main->Header, "H");
     std::strcpy(Main->Footer, "F");
     for (const Case& test : cases) {
-        SCOPED_TRACE(test.name);
-        Main->UseCCB = test.useCcb;
-        Load(test.lines);
+        SCOPED_TRACE(test.Name);
+        Main->UseCCB = test.UseCcb;
+        Load(test.Lines);
         Print();
-        EXPECT_EQ(Printed(), test.printed);
+        EXPECT_EQ(Printed(), test.Printed);
     }
 }
 
 TEST_F(PrintDocumentTest, FormFeedsBreakThePageWhereTheyStand) {
     struct Case {
-        const char* name;
-        std::int16_t useCcb;
-        std::int16_t ruler;
-        std::vector<const char*> lines;
-        std::vector<std::string> printed;
+        const char* Name;
+        std::int16_t UseCcb;
+        std::int16_t Ruler;
+        std::vector<const char*> Lines;
+        std::vector<std::string> Printed;
     };
     const std::string ruler =
         " |...+....1....+....2....+....3....+....4....+....5....+....6....+....7....+....8....+....9....+....";
@@ -204,12 +204,12 @@ TEST_F(PrintDocumentTest, FormFeedsBreakThePageWhereTheyStand) {
     std::strcpy(Main->Header, "H");
     std::strcpy(Main->Footer, "F");
     for (const Case& test : cases) {
-        SCOPED_TRACE(test.name);
-        Main->UseCCB = test.useCcb;
-        Main->ShowRuler = test.ruler;
-        Load(test.lines);
+        SCOPED_TRACE(test.Name);
+        Main->UseCCB = test.UseCcb;
+        Main->ShowRuler = test.Ruler;
+        Load(test.Lines);
         Print();
-        EXPECT_EQ(Printed(), test.printed);
+        EXPECT_EQ(Printed(), test.Printed);
         EXPECT_TRUE(Messages.empty());
     }
 }
@@ -226,11 +226,11 @@ TEST_F(PrintDocumentTest, FormFeedTextStandsUnderTheTextColumnWithItsLineNumber)
 TEST_F(PrintDocumentTest, LongLinesWrapUnderTheTextColumnOrAreCutAndCounted) {
     // 2400 units across at 24 a character: 100 columns between margins of 0.
     struct Case {
-        const char* name;
-        std::int16_t wrap;
-        std::int16_t numbers;
-        std::vector<std::string> drawn;  // x and text of each TEXTOUT
-        const char* message;
+        const char* Name;
+        std::int16_t Wrap;
+        std::int16_t Numbers;
+        std::vector<std::string> Drawn;  // x and text of each TEXTOUT
+        const char* Message;
     };
     const std::string a94(94, 'a'), a99(99, 'a');
     const Case cases[] = {
@@ -246,9 +246,9 @@ TEST_F(PrintDocumentTest, LongLinesWrapUnderTheTextColumnOrAreCutAndCounted) {
     };
     const std::string wide(200, 'a');
     for (const Case& test : cases) {
-        SCOPED_TRACE(test.name);
-        Main->WrapLines = test.wrap;
-        Main->ShowLineNum = test.numbers;
+        SCOPED_TRACE(test.Name);
+        Main->WrapLines = test.Wrap;
+        Main->ShowLineNum = test.Numbers;
         Load({wide.c_str(), "b"});
         Print();
         std::vector<std::string> drawn;
@@ -257,12 +257,12 @@ TEST_F(PrintDocumentTest, LongLinesWrapUnderTheTextColumnOrAreCutAndCounted) {
             const std::size_t y = line.find(' ', 8);
             drawn.push_back(line.substr(8, y - 8) + line.substr(line.find(' ', y + 1)));
         }
-        EXPECT_EQ(drawn, test.drawn);
-        if (test.message == nullptr) {
+        EXPECT_EQ(drawn, test.Drawn);
+        if (test.Message == nullptr) {
             EXPECT_TRUE(Messages.empty());
         } else {
             ASSERT_EQ(Messages.size(), 1u) << "told once, when the job ends";
-            EXPECT_EQ(Messages[0].Text, test.message);
+            EXPECT_EQ(Messages[0].Text, test.Message);
             EXPECT_EQ(Messages[0].Caption, "Alert");
         }
     }
@@ -293,9 +293,9 @@ TEST_F(PrintDocumentTest, PageBreaksWhenTheNextLineWouldReachTheFooter) {
     // 50-unit lines from the top: after n lines Y is 50n; the page breaks once
     // Y + 2 lines + the footer's room exceeds the page.
     struct Case {
-        const char* vertRes;
-        int lines;
-        int pages;
+        const char* VertRes;
+        int Lines;
+        int Pages;
     };
     const Case cases[] = {
         {"500", 7, 1},  // 350 + 150 = 500: fits exactly
@@ -304,23 +304,23 @@ TEST_F(PrintDocumentTest, PageBreaksWhenTheNextLineWouldReachTheFooter) {
     };
     std::strcpy(Main->Footer, "F");
     for (const Case& test : cases) {
-        SCOPED_TRACE(std::string(test.vertRes) + " " + std::to_string(test.lines));
-        plat::WriteProfileString(Section, "VertRes", test.vertRes);
-        Load(std::vector<const char*>(static_cast<std::size_t>(test.lines), "line"));
+        SCOPED_TRACE(std::string(test.VertRes) + " " + std::to_string(test.Lines));
+        plat::WriteProfileString(Section, "VertRes", test.VertRes);
+        Load(std::vector<const char*>(static_cast<std::size_t>(test.Lines), "line"));
         Print();
-        EXPECT_EQ(Count("ESCAPE NEWFRAME -> 1"), test.pages);
-        EXPECT_EQ(Count("TEXTOUT 0 ") - test.lines, test.pages);  // one footer per page
-        const int footerY = std::stoi(test.vertRes) - 100;
-        EXPECT_EQ(Count(("TEXTOUT 0 " + std::to_string(footerY) + " \"F\"").c_str()), test.pages);
+        EXPECT_EQ(Count("ESCAPE NEWFRAME -> 1"), test.Pages);
+        EXPECT_EQ(Count("TEXTOUT 0 ") - test.Lines, test.Pages);  // one footer per page
+        const int footerY = std::stoi(test.VertRes) - 100;
+        EXPECT_EQ(Count(("TEXTOUT 0 " + std::to_string(footerY) + " \"F\"").c_str()), test.Pages);
     }
 }
 
 TEST_F(PrintDocumentTest, MarginsAndFontSizeUseTheCataloguesResolutions) {
     struct Case {
-        const char* pixelsX;
-        const char* pixelsY;
-        std::int16_t marginL, marginT, fontSize;
-        int x, y, lfHeight;
+        const char* PixelsX;
+        const char* PixelsY;
+        std::int16_t MarginL, MarginT, FontSize;
+        int X, Y, LfHeight;
     };
     const Case cases[] = {
         {"120", "72", 100, 100, 10, 120, 72, 10},
@@ -330,30 +330,30 @@ TEST_F(PrintDocumentTest, MarginsAndFontSizeUseTheCataloguesResolutions) {
     };
     plat::WriteProfileString(Section, "VertRes", "3150");
     for (const Case& test : cases) {
-        SCOPED_TRACE(std::string(test.pixelsX) + "x" + test.pixelsY);
-        plat::WriteProfileString(Section, "LogPixelsX", test.pixelsX);
-        plat::WriteProfileString(Section, "LogPixelsY", test.pixelsY);
+        SCOPED_TRACE(std::string(test.PixelsX) + "x" + test.PixelsY);
+        plat::WriteProfileString(Section, "LogPixelsX", test.PixelsX);
+        plat::WriteProfileString(Section, "LogPixelsY", test.PixelsY);
         Main->ResetFontChoice();
         Main->LoadPrinterFonts();
         Main->SetFaceIndex(0);
-        Main->FontSize = test.fontSize;
-        Main->MarginL = test.marginL;
-        Main->MarginT = test.marginT;
+        Main->FontSize = test.FontSize;
+        Main->MarginL = test.MarginL;
+        Main->MarginT = test.MarginT;
         Load({"text"});
         Print();
         EXPECT_TRUE(Contains(JobLines({"TEXTOUT "}),
-                             "TEXTOUT " + std::to_string(test.x) + " " + std::to_string(test.y) + " \" text\""));
+                             "TEXTOUT " + std::to_string(test.X) + " " + std::to_string(test.Y) + " \" text\""));
         EXPECT_TRUE(
-            Contains(JobLines({"SELECTFONT "}), "SELECTFONT \"Courier\" " + std::to_string(test.lfHeight) + " 400 0"));
+            Contains(JobLines({"SELECTFONT "}), "SELECTFONT \"Courier\" " + std::to_string(test.LfHeight) + " 400 0"));
         // The catalogue keeps the changed template.
-        EXPECT_EQ(Main->FontList->At(0)->LogFont.lfHeight, test.lfHeight);
+        EXPECT_EQ(Main->FontList->At(0)->LogFont.lfHeight, test.LfHeight);
     }
 }
 
 TEST_F(PrintDocumentTest, StyleReachesTheFontOnlyForTheValueOne) {
     struct Case {
-        std::int16_t bold, italic;
-        const char* font;
+        std::int16_t Bold, Italic;
+        const char* Font;
     };
     const Case cases[] = {
         {1, 0, "SELECTFONT \"Courier\" 50 700 0"},
@@ -362,10 +362,10 @@ TEST_F(PrintDocumentTest, StyleReachesTheFontOnlyForTheValueOne) {
     };
     Load({"text"});
     for (const Case& test : cases) {
-        SCOPED_TRACE(test.font);
-        Main->SetFontStyle(0, test.bold, test.italic);
+        SCOPED_TRACE(test.Font);
+        Main->SetFontStyle(0, test.Bold, test.Italic);
         Print();
-        EXPECT_TRUE(Contains(JobLines({"SELECTFONT "}), test.font));
+        EXPECT_TRUE(Contains(JobLines({"SELECTFONT "}), test.Font));
         EXPECT_EQ(Main->FontList->At(0)->LogFont.lfQuality, plat::DRAFT_QUALITY);
     }
 }
@@ -373,8 +373,8 @@ TEST_F(PrintDocumentTest, StyleReachesTheFontOnlyForTheValueOne) {
 TEST_F(PrintDocumentTest, RefusesAPageThatCannotHoldHeaderLineAndFooter) {
     // Top 30, the header line, a body line, the footer and the line below it (4 x 50), bottom 21.
     struct Case {
-        const char* vertRes;
-        bool prints;
+        const char* VertRes;
+        bool Prints;
     };
     const Case cases[] = {{"251", true}, {"250", false}};
     std::strcpy(Main->Header, "H");
@@ -382,10 +382,10 @@ TEST_F(PrintDocumentTest, RefusesAPageThatCannotHoldHeaderLineAndFooter) {
     Main->MarginB = 7;   // 21
     Load({"a", "b"});
     for (const Case& test : cases) {
-        SCOPED_TRACE(test.vertRes);
-        plat::WriteProfileString(Section, "VertRes", test.vertRes);
+        SCOPED_TRACE(test.VertRes);
+        plat::WriteProfileString(Section, "VertRes", test.VertRes);
         Print();
-        if (test.prints) {
+        if (test.Prints) {
             EXPECT_TRUE(Messages.empty());
             // One body line per page; the last one fills its page, so a third page follows.
             EXPECT_EQ(Printed(), (std::vector<std::string>{"H", " a", Page, "H", " b", Page, "H", Page}));
@@ -413,10 +413,10 @@ TEST_F(PrintDocumentTest, NoJobWithoutItsWorkBuffers) {
 
 TEST_F(PrintDocumentTest, LongLinesAreCutAt15999BytesNeverInsideACharacter) {
     struct Case {
-        const char* name;
-        std::string text;
-        std::int16_t tabSize;
-        std::string printed;
+        const char* Name;
+        std::string Text;
+        std::int16_t TabSize;
+        std::string Printed;
     };
     std::string accents;
     for (int i = 0; i < 9000; ++i) {
@@ -430,9 +430,9 @@ TEST_F(PrintDocumentTest, LongLinesAreCutAt15999BytesNeverInsideACharacter) {
     Main->ShowLineNum = 1;
     Main->FontSize = 1;  // a page holds this many lines at 4 units each
     for (const Case& test : cases) {
-        SCOPED_TRACE(test.name);
-        Main->TabSize = test.tabSize;
-        Load({test.text.c_str()});
+        SCOPED_TRACE(test.Name);
+        Main->TabSize = test.TabSize;
+        Load({test.Text.c_str()});
         Print();
         // Far wider than the page, the line goes on over many printed lines; joined, they
         // are the line as the buffers keep it.
@@ -440,8 +440,8 @@ TEST_F(PrintDocumentTest, LongLinesAreCutAt15999BytesNeverInsideACharacter) {
         for (const std::string& piece : Printed()) {
             joined += piece == Page ? "" : piece;
         }
-        EXPECT_EQ(joined.size(), test.printed.size());
-        EXPECT_EQ(joined, test.printed);
+        EXPECT_EQ(joined.size(), test.Printed.size());
+        EXPECT_EQ(joined, test.Printed);
     }
 }
 
@@ -449,11 +449,11 @@ TEST_F(PrintDocumentTest, PageFormatFlagsCountAsOnAsEachIsRead) {
     // ShowLineNum and UseCCB are on only when 1; the header's four flags whenever not 0.
     using Flag = window_fields::Field;
     struct Case {
-        const char* name;
-        Flag flag;
-        std::vector<std::string> printedWhenOn;
-        std::vector<std::string> printedWhenOff;
-        bool onlyOne;
+        const char* Name;
+        Flag Field;
+        std::vector<std::string> PrintedWhenOn;
+        std::vector<std::string> PrintedWhenOff;
+        bool OnlyOne;
     };
     const std::string ruler =
         " |...+....1....+....2....+....3....+....4....+....5"
@@ -476,13 +476,13 @@ TEST_F(PrintDocumentTest, PageFormatFlagsCountAsOnAsEachIsRead) {
     Load({"1x"});
     for (const Case& test : cases) {
         for (const std::int16_t value : {std::int16_t{0}, std::int16_t{1}, std::int16_t{2}, std::int16_t{-1}}) {
-            SCOPED_TRACE(std::string(test.name) + " " + std::to_string(value));
+            SCOPED_TRACE(std::string(test.Name) + " " + std::to_string(value));
             Main->ShowRuler = Main->ShowFName = Main->ShowDTStamp = Main->ShowPageNum = Main->ShowLineNum = 0;
             Main->UseCCB = 0;
-            test.flag(*Main) = value;
-            const bool on = test.onlyOne ? value == 1 : value != 0;
+            test.Field(*Main) = value;
+            const bool on = test.OnlyOne ? value == 1 : value != 0;
             Print();
-            EXPECT_EQ(Printed(), on ? test.printedWhenOn : test.printedWhenOff);
+            EXPECT_EQ(Printed(), on ? test.PrintedWhenOn : test.PrintedWhenOff);
         }
     }
 }
@@ -490,9 +490,9 @@ TEST_F(PrintDocumentTest, PageFormatFlagsCountAsOnAsEachIsRead) {
 TEST_F(PrintDocumentTest, RefusesAPageWithoutRoomForACharacterAcross) {
     // A 2400-unit page at 300 dpi; a 12-point line is 50 units high and its characters 30 wide.
     struct Case {
-        const char* name;
-        std::int16_t marginL, marginR;
-        bool prints;
+        const char* Name;
+        std::int16_t MarginL, MarginR;
+        bool Prints;
     };
     const Case cases[] = {
         {"left margin at the page's width", 800, 0, false},   {"left margin beyond it", 900, 0, false},
@@ -502,11 +502,11 @@ TEST_F(PrintDocumentTest, RefusesAPageWithoutRoomForACharacterAcross) {
     plat::WriteProfileString(Section, "HorzRes", "2400");
     Load({"a"});
     for (const Case& test : cases) {
-        SCOPED_TRACE(test.name);
-        Main->MarginL = test.marginL;
-        Main->MarginR = test.marginR;
+        SCOPED_TRACE(test.Name);
+        Main->MarginL = test.MarginL;
+        Main->MarginR = test.MarginR;
         Print();
-        if (test.prints) {
+        if (test.Prints) {
             // The line is a space and "a": the room takes the space, the letter is cut.
             ASSERT_EQ(Messages.size(), 1u);
             EXPECT_EQ(Messages[0].Text, "1 line was cut at the right margin.");
@@ -523,10 +523,10 @@ TEST_F(PrintDocumentTest, RefusesAPageWithoutRoomForACharacterAcross) {
 
 TEST_F(PrintDocumentTest, ARefusedJobLeavesTheFacesTemplateAsItWas) {
     struct Case {
-        const char* name;
-        const char* fail;
-        const char* vertRes;
-        const char* message;
+        const char* Name;
+        const char* Fail;
+        const char* VertRes;
+        const char* Message;
     };
     const Case cases[] = {
         {"the printer does not start", "STARTDOC", "3150",
@@ -537,13 +537,13 @@ TEST_F(PrintDocumentTest, ARefusedJobLeavesTheFacesTemplateAsItWas) {
     Main->SetFontStyle(0, 1, 0);
     Main->FontSize = 20;
     for (const Case& test : cases) {
-        SCOPED_TRACE(test.name);
-        plat::WriteProfileString(Section, "Fail", test.fail);
-        plat::WriteProfileString(Section, "VertRes", test.vertRes);
+        SCOPED_TRACE(test.Name);
+        plat::WriteProfileString(Section, "Fail", test.Fail);
+        plat::WriteProfileString(Section, "VertRes", test.VertRes);
         const plat::LOGFONT before = Main->FontList->At(0)->LogFont;
         Print();
         ASSERT_EQ(Messages.size(), 1u);
-        EXPECT_EQ(Messages[0].Text, test.message);
+        EXPECT_EQ(Messages[0].Text, test.Message);
         const plat::LOGFONT& after = Main->FontList->At(0)->LogFont;
         EXPECT_EQ(after.lfHeight, before.lfHeight);
         EXPECT_EQ(after.lfWeight, before.lfWeight);
@@ -588,11 +588,11 @@ const fw::ResponseTable CancelPresser::Responses{
 
 TEST_F(PrintDocumentTest, TheJobTellsHowItEnded) {
     struct Case {
-        const char* name;
-        bool document;
-        const char* failingEscape;
-        bool cancel;
-        PrintOutcome outcome;
+        const char* Name;
+        bool Document;
+        const char* FailingEscape;
+        bool Cancel;
+        PrintOutcome Outcome;
     };
     const Case cases[] = {
         {"printed", true, "", false, PrintOutcome::Printed},
@@ -605,16 +605,16 @@ TEST_F(PrintDocumentTest, TheJobTellsHowItEnded) {
     CancelPresser presser;
     ASSERT_TRUE(presser.Create());
     for (const Case& test : cases) {
-        SCOPED_TRACE(test.name);
-        plat::WriteProfileString(Section, "Fail", test.failingEscape);
+        SCOPED_TRACE(test.Name);
+        plat::WriteProfileString(Section, "Fail", test.FailingEscape);
         // Three pages, so a cancel at the first eject leaves work undone.
-        Load(test.document ? std::vector<const char*>(20, "line") : std::vector<const char*>{});
-        if (test.cancel) {
+        Load(test.Document ? std::vector<const char*>(20, "line") : std::vector<const char*>{});
+        if (test.Cancel) {
             plat::PostMessage(presser.Handle(), CancelPresser::WM_PRESSCANCEL, 0, 0);
         }
         ClearLog();
-        EXPECT_EQ(Main->PrintListing(), test.outcome);
-        EXPECT_EQ(Count("ESCAPE ENDDOC -> 1"), test.outcome == PrintOutcome::Printed ? 1 : 0);
+        EXPECT_EQ(Main->PrintListing(), test.Outcome);
+        EXPECT_EQ(Count("ESCAPE ENDDOC -> 1"), test.Outcome == PrintOutcome::Printed ? 1 : 0);
     }
     plat::WriteProfileString(Section, "Fail", nullptr);
 }

@@ -237,10 +237,10 @@ TEST_F(PrintPreviewTest, TheMenuItemStandsAfterPrintInTheFileMenu) {
 
 TEST_F(PrintPreviewTest, WithoutADocumentOrAFontItSaysWhatPrintSays) {
     struct Case {
-        const char* name;
-        bool loaded;  // a document once loaded stays: the loaded cases come last
-        bool fontChosen;
-        const char* alert;
+        const char* Name;
+        bool Loaded;  // a document once loaded stays: the loaded cases come last
+        bool FontChosen;
+        const char* Alert;
     };
     const Case cases[] = {
         {"no document, no font", false, false, "Alert: You need to open a file - click the disk icon"},
@@ -249,15 +249,15 @@ TEST_F(PrintPreviewTest, WithoutADocumentOrAFontItSaysWhatPrintSays) {
     };
     const std::int16_t face = Window->FaceIndex;
     for (const Case& test : cases) {
-        SCOPED_TRACE(test.name);
-        if (test.loaded && Window->Lines->Count() == 0) {
+        SCOPED_TRACE(test.Name);
+        if (test.Loaded && Window->Lines->Count() == 0) {
             LoadLines(3);
         }
-        Window->SetFaceIndex(test.fontChosen ? face : NoFaceChosen);
+        Window->SetFaceIndex(test.FontChosen ? face : NoFaceChosen);
         Alerts.clear();
         EXPECT_EQ(Preview([](HWND) { ADD_FAILURE() << "a window came up"; }), 0);
         ASSERT_EQ(Alerts.size(), 1U);
-        EXPECT_EQ(Alerts[0], test.alert);
+        EXPECT_EQ(Alerts[0], test.Alert);
     }
     EXPECT_FALSE(fs::exists(Pdf));
 }
@@ -286,9 +286,9 @@ TEST_F(PrintPreviewTest, TheFirstAndTheLastPageLookAsPdftoppmRendersThePrintedOn
     LoadLines(130);
     const plat::ScopedClockOverride clock({1991, 3, 7, 4}, {12, 30, 7, 0});
     struct Shown {
-        gui::Screenshot shot;
-        plat::RECT sheet;
-        plat::RECT placed;
+        gui::Screenshot Shot;
+        plat::RECT Sheet;
+        plat::RECT Placed;
     };
     std::vector<Shown> shown;
     int pages = 0;
@@ -312,15 +312,15 @@ TEST_F(PrintPreviewTest, TheFirstAndTheLastPageLookAsPdftoppmRendersThePrintedOn
         SCOPED_TRACE("page " + std::to_string(pageNumbers[i]));
         const Shown& page = shown[i];
         // The sheet the eye finds is where the window says it drew it.
-        EXPECT_EQ(page.sheet.left, page.placed.left);
-        EXPECT_EQ(page.sheet.top, page.placed.top);
-        EXPECT_EQ(page.sheet.right, page.placed.right);
-        EXPECT_EQ(page.sheet.bottom, page.placed.bottom);
+        EXPECT_EQ(page.Sheet.left, page.Placed.left);
+        EXPECT_EQ(page.Sheet.top, page.Placed.top);
+        EXPECT_EQ(page.Sheet.right, page.Placed.right);
+        EXPECT_EQ(page.Sheet.bottom, page.Placed.bottom);
         const Picture printed =
-            PrintedPage(pageNumbers[i], page.placed.right - page.placed.left, page.placed.bottom - page.placed.top);
-        ASSERT_EQ(printed.Width, page.placed.right - page.placed.left);
-        ASSERT_EQ(printed.Height, page.placed.bottom - page.placed.top);
-        EXPECT_LT(InkMismatch(page.shot, page.placed, printed), 0.02);
+            PrintedPage(pageNumbers[i], page.Placed.right - page.Placed.left, page.Placed.bottom - page.Placed.top);
+        ASSERT_EQ(printed.Width, page.Placed.right - page.Placed.left);
+        ASSERT_EQ(printed.Height, page.Placed.bottom - page.Placed.top);
+        EXPECT_LT(InkMismatch(page.Shot, page.Placed, printed), 0.02);
     }
 }
 
@@ -336,10 +336,10 @@ TEST_F(PrintPreviewTest, ThePixelComparisonTellsAnotherMarginOrFontSize) {
         gui::PressKey(preview, gui::Key::Escape);
     });
     struct Case {
-        const char* name;
-        std::int16_t marginL;
-        std::int16_t fontSize;
-        bool same;
+        const char* Name;
+        std::int16_t MarginL;
+        std::int16_t FontSize;
+        bool Same;
     };
     const Case cases[] = {
         {"the same job", 50, 10, true},
@@ -347,14 +347,14 @@ TEST_F(PrintPreviewTest, ThePixelComparisonTellsAnotherMarginOrFontSize) {
         {"a font a point larger", 50, 11, false},
     };
     for (const Case& test : cases) {
-        SCOPED_TRACE(test.name);
-        Window->MarginL = test.marginL;
-        Window->FontSize = test.fontSize;
+        SCOPED_TRACE(test.Name);
+        Window->MarginL = test.MarginL;
+        Window->FontSize = test.FontSize;
         fs::remove(Pdf);
         PrintToFile();
         const Picture printed = PrintedPage(1, placed.right - placed.left, placed.bottom - placed.top);
         const double mismatch = InkMismatch(shot, placed, printed);
-        if (test.same) {
+        if (test.Same) {
             EXPECT_LT(mismatch, 0.02);
         } else {
             EXPECT_GT(mismatch, 0.2);
@@ -365,10 +365,10 @@ TEST_F(PrintPreviewTest, ThePixelComparisonTellsAnotherMarginOrFontSize) {
 TEST_F(PrintPreviewTest, KeysButtonsAndTheWheelPageAndZoom) {
     LoadLines(300);
     struct Step {
-        const char* what;
-        std::function<void(HWND)> act;
-        int page;  // from 1
-        fw::PreviewZoom zoom;
+        const char* What;
+        std::function<void(HWND)> Act;
+        int Page;  // from 1
+        fw::PreviewZoom Zoom;
     };
     using fw::PreviewZoom;
     int last = 0;
@@ -397,12 +397,12 @@ TEST_F(PrintPreviewTest, KeysButtonsAndTheWheelPageAndZoom) {
         ASSERT_GT(last, 3);
         // The desk is smaller than the page at its real size: the window is laid out so.
         for (const Step& step : steps) {
-            SCOPED_TRACE(step.what);
-            step.act(preview);
-            const int page = step.page > 0 ? step.page : last;
+            SCOPED_TRACE(step.What);
+            step.Act(preview);
+            const int page = step.Page > 0 ? step.Page : last;
             EXPECT_EQ(StatusOf(preview), "Page " + std::to_string(page) + " of " + std::to_string(last));
             EXPECT_EQ(window->CurrentPage() + 1, page);
-            EXPECT_EQ(window->Zoom(), step.zoom);
+            EXPECT_EQ(window->Zoom(), step.Zoom);
         }
         gui::PressKey(preview, gui::Key::Escape);
     });
@@ -487,9 +487,9 @@ TEST_F(PrintPreviewTest, OpenedAgainAfterAChangeItShowsTheNewLayout) {
         return std::stoi(status.substr(status.rfind(' ') + 1));
     };
     struct Change {
-        const char* what;
-        std::function<void()> make;
-        bool morePages;
+        const char* What;
+        std::function<void()> Make;
+        bool MorePages;
     };
     const Change changes[] = {
         {"a larger font", [&] { Window->FontSize = 14; }, true},
@@ -499,13 +499,13 @@ TEST_F(PrintPreviewTest, OpenedAgainAfterAChangeItShowsTheNewLayout) {
     };
     int before = pagesShown();
     for (const Change& change : changes) {
-        SCOPED_TRACE(change.what);
-        change.make();
+        SCOPED_TRACE(change.What);
+        change.Make();
         const int after = pagesShown();
         fs::remove(Pdf);
         PrintToFile();
         EXPECT_EQ(after, PageCountOf(Pdf));
-        if (change.morePages) {
+        if (change.MorePages) {
             EXPECT_GT(after, before);
         } else {
             EXPECT_EQ(after, before);

@@ -30,14 +30,14 @@ constexpr int Points = 10;
 constexpr double Tolerance = 1.5;
 
 struct Word {
-    int page;
-    double xMin, yMin, xMax, yMax;
-    std::string text;
+    int Page;
+    double XMin, YMin, XMax, YMax;
+    std::string Text;
 };
 
 struct Sheet {
-    double width = 0, height = 0;  // points
-    std::vector<Word> words;
+    double Width = 0, Height = 0;  // points
+    std::vector<Word> Words;
 };
 
 /// The words of every page, with the first page's size. pdftotext writes one element a line.
@@ -52,11 +52,11 @@ Sheet ReadBoxes(const fs::path& pdf) {
         std::smatch match;
         if (std::regex_search(line, match, page)) {
             if (++pageNumber == 1) {
-                sheet.width = std::stod(match[1]);
-                sheet.height = std::stod(match[2]);
+                sheet.Width = std::stod(match[1]);
+                sheet.Height = std::stod(match[2]);
             }
         } else if (std::regex_search(line, match, word)) {
-            sheet.words.push_back({pageNumber, std::stod(match[1]), std::stod(match[2]), std::stod(match[3]),
+            sheet.Words.push_back({pageNumber, std::stod(match[1]), std::stod(match[2]), std::stod(match[3]),
                                    std::stod(match[4]), match[5]});
         }
     }
@@ -65,27 +65,27 @@ Sheet ReadBoxes(const fs::path& pdf) {
 
 /// What the PDF printer reports for its page and for the job's font.
 struct DriverPage {
-    int horzRes = 0, vertRes = 0, pixelsX = 0, pixelsY = 0;
-    int lineHeight = 0, charWidth = 0;  // device units
+    int HorzRes = 0, VertRes = 0, PixelsX = 0, PixelsY = 0;
+    int LineHeight = 0, CharWidth = 0;  // device units
 };
 
 DriverPage AskDriver(const std::string& port) {
     DriverPage page;
     const plat::HDC ic = plat::CreateIC("PDF", Device, port.c_str(), nullptr);
     EXPECT_TRUE(ic);
-    page.horzRes = plat::GetDeviceCaps(ic, plat::HORZRES);
-    page.vertRes = plat::GetDeviceCaps(ic, plat::VERTRES);
-    page.pixelsX = plat::GetDeviceCaps(ic, plat::LOGPIXELSX);
-    page.pixelsY = plat::GetDeviceCaps(ic, plat::LOGPIXELSY);
+    page.HorzRes = plat::GetDeviceCaps(ic, plat::HORZRES);
+    page.VertRes = plat::GetDeviceCaps(ic, plat::VERTRES);
+    page.PixelsX = plat::GetDeviceCaps(ic, plat::LOGPIXELSX);
+    page.PixelsY = plat::GetDeviceCaps(ic, plat::LOGPIXELSY);
     plat::LOGFONT logFont;
-    logFont.lfHeight = static_cast<std::int16_t>(std::lround(Points * page.pixelsY / 72.0));
+    logFont.lfHeight = static_cast<std::int16_t>(std::lround(Points * page.PixelsY / 72.0));
     std::strcpy(logFont.lfFaceName, Face);
     const plat::HFONT font = plat::CreateFontIndirect(&logFont);
     const plat::HFONT previous = plat::SelectObject(ic, font);
     plat::TEXTMETRIC metrics;
     plat::GetTextMetrics(ic, &metrics);
-    page.lineHeight = metrics.tmHeight + metrics.tmExternalLeading;
-    page.charWidth = metrics.tmAveCharWidth;
+    page.LineHeight = metrics.tmHeight + metrics.tmExternalLeading;
+    page.CharWidth = metrics.tmAveCharWidth;
     plat::SelectObject(ic, previous);
     plat::DeleteObject(font);
     plat::DeleteDC(ic);
@@ -157,8 +157,8 @@ protected:
 };
 
 const Word* Find(const Sheet& sheet, const std::string& text, int page) {
-    for (const Word& word : sheet.words) {
-        if (word.text == text && word.page == page) {
+    for (const Word& word : sheet.Words) {
+        if (word.Text == text && word.Page == page) {
             return &word;
         }
     }
@@ -188,28 +188,28 @@ TEST_F(PrintToPdfTest, HeaderBodyAndFooterStandWhereMarginsAndDriverPutThem) {
     ASSERT_TRUE(fs::exists(Pdf));
 
     const DriverPage driver = AskDriver(Port);
-    ASSERT_GT(driver.pixelsX, 0);
-    ASSERT_GT(driver.lineHeight, 0);
+    ASSERT_GT(driver.PixelsX, 0);
+    ASSERT_GT(driver.LineHeight, 0);
     const Sheet sheet = ReadBoxes(Pdf);
-    ASSERT_GT(sheet.width, 0);
+    ASSERT_GT(sheet.Width, 0);
     // The printable area is centred on the sheet; device units become points.
-    const double toPointsX = 72.0 / driver.pixelsX;
-    const double toPointsY = 72.0 / driver.pixelsY;
-    const double originX = (sheet.width - driver.horzRes * toPointsX) / 2;
-    const double originY = (sheet.height - driver.vertRes * toPointsY) / 2;
-    const double left = originX + static_cast<double>(std::lround(150 * driver.pixelsX / 100.0)) * toPointsX;
-    const double top = originY + static_cast<double>(std::lround(200 * driver.pixelsY / 100.0)) * toPointsY;
-    const double bottom = static_cast<double>(std::lround(100 * driver.pixelsY / 100.0));
-    const double line = driver.lineHeight * toPointsY;
-    const double footerTop = originY + (driver.vertRes - bottom - 2 * driver.lineHeight) * toPointsY;
+    const double toPointsX = 72.0 / driver.PixelsX;
+    const double toPointsY = 72.0 / driver.PixelsY;
+    const double originX = (sheet.Width - driver.HorzRes * toPointsX) / 2;
+    const double originY = (sheet.Height - driver.VertRes * toPointsY) / 2;
+    const double left = originX + static_cast<double>(std::lround(150 * driver.PixelsX / 100.0)) * toPointsX;
+    const double top = originY + static_cast<double>(std::lround(200 * driver.PixelsY / 100.0)) * toPointsY;
+    const double bottom = static_cast<double>(std::lround(100 * driver.PixelsY / 100.0));
+    const double line = driver.LineHeight * toPointsY;
+    const double footerTop = originY + (driver.VertRes - bottom - 2 * driver.LineHeight) * toPointsY;
 
     struct Expected {
-        const char* text;
-        double x;    // points from the sheet's left edge
-        double top;  // of the line's cell
+        const char* Text;
+        double X;    // points from the sheet's left edge
+        double Top;  // of the line's cell
     };
     // Body lines begin with a space: their first word stands one character in.
-    const double space = driver.charWidth * toPointsX;
+    const double space = driver.CharWidth * toPointsX;
     const Expected expected[] = {
         {"Quarterly", left, top},
         {"alpha", left + space, top + line},
@@ -217,14 +217,14 @@ TEST_F(PrintToPdfTest, HeaderBodyAndFooterStandWhereMarginsAndDriverPutThem) {
         {"Confidential", left, footerTop},
     };
     for (const Expected& want : expected) {
-        SCOPED_TRACE(want.text);
-        const Word* word = Find(sheet, want.text, 1);
+        SCOPED_TRACE(want.Text);
+        const Word* word = Find(sheet, want.Text, 1);
         ASSERT_NE(word, nullptr);
-        EXPECT_NEAR(word->xMin, want.x, Tolerance);
+        EXPECT_NEAR(word->XMin, want.X, Tolerance);
         // The glyphs' box lies within the line's cell.
-        EXPECT_GE(word->yMin, want.top - Tolerance);
-        EXPECT_LE(word->yMax, want.top + line + Tolerance);
-        EXPECT_GT(word->yMax - word->yMin, line / 2) << "the font is the size chosen";
+        EXPECT_GE(word->YMin, want.Top - Tolerance);
+        EXPECT_LE(word->YMax, want.Top + line + Tolerance);
+        EXPECT_GT(word->YMax - word->YMin, line / 2) << "the font is the size chosen";
     }
 }
 
@@ -236,13 +236,13 @@ TEST_F(PrintToPdfTest, MarginsOfZeroPutTheFirstLineAtThePrintableAreasCorner) {
     ASSERT_TRUE(fs::exists(Pdf));
     const DriverPage driver = AskDriver(Port);
     const Sheet sheet = ReadBoxes(Pdf);
-    const double toPointsX = 72.0 / driver.pixelsX;
-    const double toPointsY = 72.0 / driver.pixelsY;
-    const double originX = (sheet.width - driver.horzRes * toPointsX) / 2;
-    const double originY = (sheet.height - driver.vertRes * toPointsY) / 2;
+    const double toPointsX = 72.0 / driver.PixelsX;
+    const double toPointsY = 72.0 / driver.PixelsY;
+    const double originX = (sheet.Width - driver.HorzRes * toPointsX) / 2;
+    const double originY = (sheet.Height - driver.VertRes * toPointsY) / 2;
     const Word* word = Find(sheet, "first", 1);
     ASSERT_NE(word, nullptr);
-    EXPECT_NEAR(word->xMin, originX + driver.charWidth * toPointsX, Tolerance);
-    EXPECT_GE(word->yMin, originY - Tolerance);
-    EXPECT_LE(word->yMax, originY + driver.lineHeight * toPointsY + Tolerance);
+    EXPECT_NEAR(word->XMin, originX + driver.CharWidth * toPointsX, Tolerance);
+    EXPECT_GE(word->YMin, originY - Tolerance);
+    EXPECT_LE(word->YMax, originY + driver.LineHeight * toPointsY + Tolerance);
 }

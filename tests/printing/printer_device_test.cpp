@@ -61,10 +61,10 @@ protected:
 
 TEST_F(PrinterTest, ReadsTheFirstThreeFieldsOfTheDeviceEntry) {
     struct Case {
-        const char* entry;  // null: no device entry at all
-        const char* device;
-        const char* driver;
-        const char* port;
+        const char* Entry;  // null: no device entry at all
+        const char* Device;
+        const char* Driver;
+        const char* Port;
     };
     // Names as long as a CUPS queue's come whole; only a longer one is cut to its buffer.
     const std::string queueName(127, 'q');
@@ -84,16 +84,16 @@ TEST_F(PrinterTest, ReadsTheFirstThreeFieldsOfTheDeviceEntry) {
         {longPort.c_str(), "Name", "PDF", longPort.c_str() + 9},
     };
     for (const Case& test : cases) {
-        SCOPED_TRACE(test.entry != nullptr ? test.entry : "(no entry)");
-        SetDeviceEntry(test.entry);
+        SCOPED_TRACE(test.Entry != nullptr ? test.Entry : "(no entry)");
+        SetDeviceEntry(test.Entry);
         // A tokenizer left mid-string by an earlier caller must not leak into missing fields.
         char stale[] = "stale,driver,port";
         NextToken(stale, ',');
         ListingPrinter printer;
         printer.ReadDeviceEntry();
-        EXPECT_STREQ(printer.Device, test.device);
-        EXPECT_STREQ(printer.Driver, test.driver);
-        EXPECT_STREQ(printer.Port, test.port);
+        EXPECT_STREQ(printer.Device, test.Device);
+        EXPECT_STREQ(printer.Driver, test.Driver);
+        EXPECT_STREQ(printer.Port, test.Port);
         EXPECT_EQ(NextTokenStart, nullptr);
     }
 }
@@ -112,11 +112,11 @@ TEST(NextToken, SplitsInPlaceAndGivesEmptyTokensOnceTheTextIsUsedUp) {
 
 TEST_F(PrintJobTest, FailedJobStartReportsOnceAndLeavesNoJob) {
     struct Case {
-        const char* name;
-        const char* entry;
-        const char* fail;
-        bool contextMade;
-        const char* message;  // the driver's reason, when it has one, on the second line
+        const char* Name;
+        const char* Entry;
+        const char* Fail;
+        bool ContextMade;
+        const char* Message;  // the driver's reason, when it has one, on the second line
     };
     const Case cases[] = {
         {"no device entry", nullptr, "", false, "Printer Initialization Failed"},
@@ -127,9 +127,9 @@ TEST_F(PrintJobTest, FailedJobStartReportsOnceAndLeavesNoJob) {
          "Printer Initialization Failed\nSTARTDOC failed as the printer's settings ask"},
     };
     for (const Case& test : cases) {
-        SCOPED_TRACE(test.name);
-        SetDeviceEntry(test.entry);
-        plat::WriteProfileString(Section, "Fail", test.fail);
+        SCOPED_TRACE(test.Name);
+        SetDeviceEntry(test.Entry);
+        plat::WriteProfileString(Section, "Fail", test.Fail);
         ClearLog();
         Messages.clear();
         {
@@ -142,7 +142,7 @@ TEST_F(PrintJobTest, FailedJobStartReportsOnceAndLeavesNoJob) {
             EXPECT_EQ(VisiblePrintStatusBox(), plat::HWND());
             EXPECT_TRUE(MainEnabled());
             ASSERT_EQ(Messages.size(), 1u);
-            EXPECT_EQ(Messages[0].Text, test.message);
+            EXPECT_EQ(Messages[0].Text, test.Message);
             EXPECT_EQ(Messages[0].Caption, "Error");
             EXPECT_EQ(Messages[0].Type, plat::MB_ICONEXCLAMATION | plat::MB_OK);
             EXPECT_EQ(Messages[0].Owner, Main->Handle());
@@ -150,7 +150,7 @@ TEST_F(PrintJobTest, FailedJobStartReportsOnceAndLeavesNoJob) {
         const std::vector<std::string> lines = JobLines();
         EXPECT_FALSE(Contains(lines, "ESCAPE STARTDOC -> 1"));
         EXPECT_FALSE(Contains(lines, "ESCAPE ENDDOC -> 1"));
-        if (test.contextMade) {
+        if (test.ContextMade) {
             ASSERT_FALSE(lines.empty());
             EXPECT_EQ(lines.back(), "DELETEDC");
         } else {
@@ -202,9 +202,9 @@ TEST_F(PrintJobTest, OnlyAJobWithAWindowShowsThePrintStatusBox) {
     // procedure still runs at every page, so messages are still dispatched.
     WindowJobHost windowless(nullptr);
     struct Case {
-        const char* name;
-        JobHost* host;
-        bool box;
+        const char* Name;
+        JobHost* Host;
+        bool Box;
     };
     const Case cases[] = {
         {"the main window's job", &Host, true},
@@ -212,15 +212,15 @@ TEST_F(PrintJobTest, OnlyAJobWithAWindowShowsThePrintStatusBox) {
         {"a job without a host", nullptr, false},
     };
     for (const Case& test : cases) {
-        SCOPED_TRACE(test.name);
+        SCOPED_TRACE(test.Name);
         ClearLog();
         {
             ListingPrinter printer;
-            printer.SetJobHost(test.host);
+            printer.SetJobHost(test.Host);
             ASSERT_TRUE(printer.BeginJob("ORB"));
-            EXPECT_EQ(ActiveAbortDialog != nullptr, test.box);
-            EXPECT_EQ(static_cast<bool>(VisiblePrintStatusBox()), test.box);
-            EXPECT_EQ(MainEnabled(), !test.box) << "only the window's job disables it";
+            EXPECT_EQ(ActiveAbortDialog != nullptr, test.Box);
+            EXPECT_EQ(static_cast<bool>(VisiblePrintStatusBox()), test.Box);
+            EXPECT_EQ(MainEnabled(), !test.Box) << "only the window's job disables it";
             printer.EjectPage();
             EXPECT_GT(printer.EscapeStatus, 0);
             printer.EndJob();
@@ -237,15 +237,15 @@ TEST_F(PrintJobTest, OnlyAJobWithAWindowShowsThePrintStatusBox) {
 
 TEST_F(PrintJobTest, UserCancelBetweenPagesEndsTheJobSilently) {
     struct Case {
-        const char* name;
-        void (*cancel)(plat::HWND box);
+        const char* Name;
+        void (*Cancel)(plat::HWND box);
     };
     const Case cases[] = {
         {"Cancel button", [](plat::HWND box) { gui::ClickButton(box, "Cancel"); }},
         {"close box", [](plat::HWND box) { gui::CloseFromFrame(box); }},
     };
     for (const Case& test : cases) {
-        SCOPED_TRACE(test.name);
+        SCOPED_TRACE(test.Name);
         ClearLog();
         {
             ListingPrinter printer;
@@ -259,7 +259,7 @@ TEST_F(PrintJobTest, UserCancelBetweenPagesEndsTheJobSilently) {
             const plat::HWND box = VisiblePrintStatusBox();
             ASSERT_TRUE(box);
             ASSERT_TRUE(plat::IsWindowEnabled(box));
-            test.cancel(box);
+            test.Cancel(box);
             EXPECT_TRUE(AbortFlag);
             EXPECT_EQ(ActiveAbortDialog, nullptr);
             EXPECT_EQ(VisiblePrintStatusBox(), plat::HWND());
@@ -284,16 +284,16 @@ TEST_F(PrintJobTest, UserCancelBetweenPagesEndsTheJobSilently) {
 
 TEST_F(PrintJobTest, JobThatFailsInTheDriverSaysSoOnceAfterItHasEnded) {
     struct Case {
-        const char* fail;
-        const char* lastEscape;
+        const char* Fail;
+        const char* LastEscape;
     };
     const Case cases[] = {
         {"NEWFRAME", "ESCAPE NEWFRAME -> -1"},
         {"ENDDOC", "ESCAPE ENDDOC -> -1"},
     };
     for (const Case& test : cases) {
-        SCOPED_TRACE(test.fail);
-        plat::WriteProfileString(Section, "Fail", test.fail);
+        SCOPED_TRACE(test.Fail);
+        plat::WriteProfileString(Section, "Fail", test.Fail);
         ClearLog();
         Messages.clear();
         bool endedWhenShown = false;
@@ -316,16 +316,16 @@ TEST_F(PrintJobTest, JobThatFailsInTheDriverSaysSoOnceAfterItHasEnded) {
         }
         ASSERT_EQ(Messages.size(), 1u);
         EXPECT_EQ(Messages[0].Text,
-                  std::string("The job could not be printed: ") + test.fail + " failed as the printer's settings ask");
+                  std::string("The job could not be printed: ") + test.Fail + " failed as the printer's settings ask");
         EXPECT_EQ(Messages[0].Caption, "Error");
         EXPECT_EQ(Messages[0].Type, plat::MB_ICONEXCLAMATION | plat::MB_OK);
         EXPECT_EQ(Messages[0].Owner, Main->Handle());
         EXPECT_TRUE(endedWhenShown);
         const std::vector<std::string> lines = JobLines({"ESCAPE ", "DISCARD", "DELETEDC"});
-        EXPECT_TRUE(Contains(lines, test.lastEscape));
+        EXPECT_TRUE(Contains(lines, test.LastEscape));
         EXPECT_FALSE(Contains(lines, "ESCAPE ENDDOC -> 1"));
         EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string("ESCAPE NEWFRAME -> -1")),
-                  std::string(test.fail) == "NEWFRAME" ? 1 : 0)
+                  std::string(test.Fail) == "NEWFRAME" ? 1 : 0)
             << "a dead job sends no further escape";
     }
     plat::WriteProfileString(Section, "Fail", nullptr);
@@ -381,15 +381,15 @@ TEST_F(PrinterTest, InformationContextClearsTheAbortFlagAndReadsTheFont) {
 
 TEST_F(PrinterTest, CloseWithoutAContextDeletesNothing) {
     struct Case {
-        const char* name;
-        const char* entry;
+        const char* Name;
+        const char* Entry;
     };
     const Case cases[] = {{"never opened", "Test Printer,TEST,LPT1:"}, {"no printer", nullptr}};
     for (const Case& test : cases) {
-        SCOPED_TRACE(test.name);
-        SetDeviceEntry(test.entry);
+        SCOPED_TRACE(test.Name);
+        SetDeviceEntry(test.Entry);
         ListingPrinter printer;
-        if (test.entry == nullptr) {
+        if (test.Entry == nullptr) {
             EXPECT_FALSE(printer.OpenIC());
         }
         EXPECT_FALSE(printer.CloseIC());
@@ -419,14 +419,14 @@ TEST_F(PrinterTest, EjectSelectsTheJobFontAgainForTheNextPage) {
 namespace {
 
 struct SetupCase {
-    const char* name;
-    const char* driver;
-    const char* exports;  // null: the driver's default (both)
-    const char* logged;   // null: nothing logged
-    bool refused;
+    const char* Name;
+    const char* Driver;
+    const char* Exports;  // null: the driver's default (both)
+    const char* Logged;   // null: nothing logged
+    bool Refused;
 };
 
-void PrintTo(const SetupCase& test, std::ostream* out) { *out << test.name; }
+void PrintTo(const SetupCase& test, std::ostream* out) { *out << test.Name; }
 
 // The TEST driver fixes its exports when it is first loaded in a process, so each case runs
 // as a test of its own.
@@ -446,19 +446,19 @@ const SetupCase SetupCases[] = {
 
 TEST_P(DriverSetupTest, CallsTheEntryPointTheDriverExports) {
     const SetupCase& test = GetParam();
-    SetDeviceEntry(("Test Printer," + std::string(test.driver) + ",LPT1:").c_str());
-    plat::WriteProfileString(Section, "Exports", test.exports);
+    SetDeviceEntry(("Test Printer," + std::string(test.Driver) + ",LPT1:").c_str());
+    plat::WriteProfileString(Section, "Exports", test.Exports);
     ListingPrinter printer;
     printer.ReadDeviceEntry();
     printer.SetupDriver(plat::HWND());
 
     const std::vector<std::string> lines = JobLines({"EXTDEVICEMODE ", "DEVICEMODE "});
-    if (test.logged != nullptr) {
-        EXPECT_EQ(lines, std::vector<std::string>{test.logged});
+    if (test.Logged != nullptr) {
+        EXPECT_EQ(lines, std::vector<std::string>{test.Logged});
     } else {
         EXPECT_TRUE(lines.empty());
     }
-    if (test.refused) {
+    if (test.Refused) {
         ASSERT_EQ(Messages.size(), 1u);
         EXPECT_EQ(Messages[0].Text, "Failed to load Printer driver");
         EXPECT_EQ(Messages[0].Caption, "Check Printer setup");
@@ -469,4 +469,4 @@ TEST_P(DriverSetupTest, CallsTheEntryPointTheDriverExports) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, DriverSetupTest, ::testing::ValuesIn(SetupCases),
-                         [](const ::testing::TestParamInfo<SetupCase>& test) { return std::string(test.param.name); });
+                         [](const ::testing::TestParamInfo<SetupCase>& test) { return std::string(test.param.Name); });

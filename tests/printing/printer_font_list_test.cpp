@@ -53,9 +53,9 @@ std::vector<int> Heights(const FontFace& face) {
 
 TEST(FaceNameOrder, ComparesWithAsciiLettersFolded) {
     struct Case {
-        const char* a;
-        const char* b;
-        int sign;
+        const char* A;
+        const char* B;
+        int Sign;
     };
     const Case cases[] = {
         {"Courier", "COURIER", 0},
@@ -67,11 +67,11 @@ TEST(FaceNameOrder, ComparesWithAsciiLettersFolded) {
         {"", "", 0},
     };
     for (const Case& test : cases) {
-        SCOPED_TRACE(std::string(test.a) + " / " + test.b);
-        const int result = FontFace::CompareKeys(test.a, test.b);
-        EXPECT_EQ((result > 0) - (result < 0), test.sign);
-        const int reverse = FontFace::CompareKeys(test.b, test.a);
-        EXPECT_EQ((reverse > 0) - (reverse < 0), -test.sign);
+        SCOPED_TRACE(std::string(test.A) + " / " + test.B);
+        const int result = FontFace::CompareKeys(test.A, test.B);
+        EXPECT_EQ((result > 0) - (result < 0), test.Sign);
+        const int reverse = FontFace::CompareKeys(test.B, test.A);
+        EXPECT_EQ((reverse > 0) - (reverse < 0), -test.Sign);
     }
 }
 
@@ -90,9 +90,9 @@ TEST(PrinterFontList, FacesStandInFoldedNameOrderWithTheFirstReportedKept) {
 
 TEST(PrinterFontList, HeightsAreDistinctAndStandInReverseReportOrder) {
     struct Case {
-        const char* fonts;
-        const char* face;
-        std::vector<int> heights;
+        const char* Fonts;
+        const char* Face;
+        std::vector<int> Heights;
     };
     const Case cases[] = {
         {"Courier:2:50,42,25", "Courier", {25, 42, 50}},
@@ -101,14 +101,14 @@ TEST(PrinterFontList, HeightsAreDistinctAndStandInReverseReportOrder) {
         {"Courier:2:50,42;COURIER:1:42,99", "Courier", {99, 42, 50}},
     };
     for (const Case& test : cases) {
-        SCOPED_TRACE(test.fonts);
-        const TestPrinterIC ic(test.fonts);
+        SCOPED_TRACE(test.Fonts);
+        const TestPrinterIC ic(test.Fonts);
         ASSERT_TRUE(ic.Context);
         PrinterFontList list;
         list.Build(ic.Context);
         ASSERT_EQ(list.Count(), 1);
-        EXPECT_STREQ(list.At(0)->LogFont.lfFaceName, test.face);
-        EXPECT_EQ(Heights(*list.At(0)), test.heights);
+        EXPECT_STREQ(list.At(0)->LogFont.lfFaceName, test.Face);
+        EXPECT_EQ(Heights(*list.At(0)), test.Heights);
     }
 }
 

@@ -95,51 +95,51 @@ TEST_F(TextPrinterTest, LinesGoToTheLeftMarginOneLineHeightApartCutAtTheRightMar
 TEST_F(TextPrinterTest, PageBreaksOnlyWhenTheNextLineWouldNotFit) {
     // After one line Y is 140: 140 + bottom 60 + two lines 80 = 280 must not exceed the page.
     struct Case {
-        int pageHeight;
-        bool breaks;
+        int PageHeight;
+        bool Breaks;
     };
     const Case cases[] = {{281, false}, {280, false}, {279, true}};
     for (const Case& test : cases) {
-        SCOPED_TRACE(test.pageHeight);
+        SCOPED_TRACE(test.PageHeight);
         ClearLog();
         FramedPrinter printer;
-        StartJob(printer, test.pageHeight);
+        StartJob(printer, test.PageHeight);
         printer.SetTopMargin(60);
         printer.SetBottomMargin(60);
         printer.StartPage();  // the header line takes Y from 60 to 100
         printer.PrintLine("body");
-        EXPECT_EQ(printer.PageNumber, test.breaks ? 2 : 1);
-        EXPECT_EQ(printer.Footers, test.breaks ? 1 : 0);
-        EXPECT_EQ(printer.Headers, test.breaks ? 2 : 1);
+        EXPECT_EQ(printer.PageNumber, test.Breaks ? 2 : 1);
+        EXPECT_EQ(printer.Footers, test.Breaks ? 1 : 0);
+        EXPECT_EQ(printer.Headers, test.Breaks ? 2 : 1);
         // The footer is drawn at the foot of the page without breaking it again.
-        EXPECT_EQ(Count(R"(TEXTOUT 0 )" + std::to_string(test.pageHeight - 100) + R"( "footer")"), test.breaks ? 1 : 0);
-        EXPECT_EQ(Count("ESCAPE NEWFRAME -> 1"), test.breaks ? 1 : 0);
-        EXPECT_EQ(printer.Y, test.breaks ? 100 : 140);
+        EXPECT_EQ(Count(R"(TEXTOUT 0 )" + std::to_string(test.PageHeight - 100) + R"( "footer")"), test.Breaks ? 1 : 0);
+        EXPECT_EQ(Count("ESCAPE NEWFRAME -> 1"), test.Breaks ? 1 : 0);
+        EXPECT_EQ(printer.Y, test.Breaks ? 100 : 140);
         EndJob(printer);
     }
 }
 
 TEST_F(TextPrinterTest, EndOfJobEjectsOnlyAPageWithSomethingOnIt) {
     struct Case {
-        const char* name;
-        int lines;
-        int ejects;
+        const char* Name;
+        int Lines;
+        int Ejects;
     };
     const Case cases[] = {{"empty last page", 0, 0}, {"one line", 1, 1}};
     for (const Case& test : cases) {
-        SCOPED_TRACE(test.name);
+        SCOPED_TRACE(test.Name);
         ClearLog();
         TextPrinter printer;
         StartJob(printer, 3150);
         printer.SetTopMargin(50);
         printer.StartPage();
-        for (int i = 0; i < test.lines; ++i) {
+        for (int i = 0; i < test.Lines; ++i) {
             printer.PrintLine("line");
         }
         EndJob(printer);
-        EXPECT_EQ(Count("ESCAPE NEWFRAME -> 1"), test.ejects);
+        EXPECT_EQ(Count("ESCAPE NEWFRAME -> 1"), test.Ejects);
         EXPECT_EQ(Count("ESCAPE ENDDOC -> 1"), 1);
-        EXPECT_EQ(printer.PageNumber, 1 + test.ejects);
+        EXPECT_EQ(printer.PageNumber, 1 + test.Ejects);
     }
 }
 

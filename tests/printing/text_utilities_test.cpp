@@ -11,10 +11,10 @@
 
 TEST(ExpandTabs, ExpandsTabsAndBlanksControlCharacters) {
     struct Case {
-        const char* name;
-        std::string source;
-        std::int16_t tabSize;
-        std::string expected;
+        const char* Name;
+        std::string Source;
+        std::int16_t TabSize;
+        std::string Expected;
     };
     const Case cases[] = {
         {"tab first", "\tx", 4, "    x"},
@@ -36,20 +36,20 @@ TEST(ExpandTabs, ExpandsTabsAndBlanksControlCharacters) {
         {"empty", "", 4, ""},
     };
     for (const Case& test : cases) {
-        SCOPED_TRACE(test.name);
+        SCOPED_TRACE(test.Name);
         char out[64];
         std::memset(out, '#', sizeof out);
-        EXPECT_TRUE(ExpandTabs(test.source.c_str(), out, sizeof out, test.tabSize));
-        EXPECT_EQ(std::string(out), test.expected);
+        EXPECT_TRUE(ExpandTabs(test.Source.c_str(), out, sizeof out, test.TabSize));
+        EXPECT_EQ(std::string(out), test.Expected);
     }
 }
 
 TEST(ExpandTabs, CutsToItsBufferNeverInsideACharacter) {
     struct Case {
-        const char* name;
-        std::string source;
-        std::size_t size;
-        std::string expected;
+        const char* Name;
+        std::string Source;
+        std::size_t Size;
+        std::string Expected;
     };
     const Case cases[] = {
         {"plain text", "abcdefgh", 5, "abcd"},
@@ -64,21 +64,21 @@ TEST(ExpandTabs, CutsToItsBufferNeverInsideACharacter) {
         {"room for the NUL only", "abc", 1, ""},
     };
     for (const Case& test : cases) {
-        SCOPED_TRACE(test.name);
+        SCOPED_TRACE(test.Name);
         char out[16];
         std::memset(out, '#', sizeof out);
-        ExpandTabs(test.source.c_str(), out, test.size, 8);
-        EXPECT_EQ(std::string(out), test.expected);
+        ExpandTabs(test.Source.c_str(), out, test.Size, 8);
+        EXPECT_EQ(std::string(out), test.Expected);
         // Nothing written past the buffer given.
-        EXPECT_EQ(out[test.size], '#');
+        EXPECT_EQ(out[test.Size], '#');
     }
 }
 
 TEST(FirstCharacterLength, TakesAWholeUtf8CharacterOrOneByte) {
     struct Case {
-        const char* name;
-        const char* line;
-        std::size_t length;
+        const char* Name;
+        const char* Line;
+        std::size_t Length;
     };
     const Case cases[] = {
         {"empty", "", 0},
@@ -97,16 +97,16 @@ TEST(FirstCharacterLength, TakesAWholeUtf8CharacterOrOneByte) {
         {"a lone lead byte", "\xc3", 1},
     };
     for (const Case& test : cases) {
-        SCOPED_TRACE(test.name);
-        EXPECT_EQ(FirstCharacterLength(test.line), test.length);
+        SCOPED_TRACE(test.Name);
+        EXPECT_EQ(FirstCharacterLength(test.Line), test.Length);
     }
 }
 
 TEST(MakeTimeStamp, WritesTwelveHourTimeAndDateIn25Characters) {
     struct Case {
-        plat::DosTime time;
-        plat::DosDate date;
-        const char* expected;
+        plat::DosTime Time;
+        plat::DosDate Date;
+        const char* Expected;
     };
     const Case cases[] = {
         {{9, 5, 3, 0}, {1991, 3, 7, 4}, "09:05:03am     03/07/1991"},
@@ -119,12 +119,12 @@ TEST(MakeTimeStamp, WritesTwelveHourTimeAndDateIn25Characters) {
         {{23, 59, 59, 99}, {2038, 1, 19, 2}, "11:59:59pm     01/19/2038"},
     };
     for (const Case& test : cases) {
-        SCOPED_TRACE(test.expected);
-        const plat::ScopedClockOverride clock(test.date, test.time);
+        SCOPED_TRACE(test.Expected);
+        const plat::ScopedClockOverride clock(test.Date, test.Time);
         char stamp[80];
         std::memset(stamp, '#', sizeof stamp);
         EXPECT_TRUE(MakeTimeStamp(stamp, sizeof stamp));
-        EXPECT_STREQ(stamp, test.expected);
+        EXPECT_STREQ(stamp, test.Expected);
         EXPECT_EQ(std::strlen(stamp), 25u);
     }
 }
@@ -140,10 +140,10 @@ TEST(MakeTimeStamp, CutsToASmallBuffer) {
 
 TEST(MaxOf, ReturnsTheLargerOrTheCommonValue) {
     struct Case {
-        std::int16_t a, b, expected;
+        std::int16_t A, B, Expected;
     };
     const Case cases[] = {{3, 2, 3}, {2, 3, 3}, {-7, -7, -7}, {-32768, 32767, 32767}};
     for (const Case& test : cases) {
-        EXPECT_EQ(MaxOf(test.a, test.b), test.expected) << test.a << " " << test.b;
+        EXPECT_EQ(MaxOf(test.A, test.B), test.Expected) << test.A << " " << test.B;
     }
 }

@@ -1,6 +1,7 @@
 // Bitmaps from resources and for memory contexts; icons as images.
 #include "platform/gdi.h"
 
+#include "platform/gdi/bmp_reader.h"
 #include "platform/gdi/context.h"
 #include "platform/resources.h"
 
@@ -47,8 +48,9 @@ HBITMAP LoadBitmap(HINSTANCE /*instance*/, const char* name) {
     if (!bytes) {
         return HBITMAP();
     }
-    QImage image;
-    if (!image.loadFromData(reinterpret_cast<const uchar*>(bytes->data()), static_cast<int>(bytes->size()), "BMP")) {
+    QImage image = detail::ReadBmp(*bytes);
+    if (image.isNull() &&
+        !image.loadFromData(reinterpret_cast<const uchar*>(bytes->data()), static_cast<int>(bytes->size()), "BMP")) {
         return HBITMAP();
     }
     const int bits = DeclaredBitsPerPixel(*bytes);
@@ -87,15 +89,15 @@ int GetObject(HGDIOBJ object, int size, void* out) {
     };
     if (const auto* bitmap = std::get_if<BitmapData>(data); bitmap != nullptr) {
         BITMAP record;
-        record.bmWidth = bitmap->image.width();
-        record.bmHeight = bitmap->image.height();
-        record.bmWidthBytes = (record.bmWidth * bitmap->bitsPixel + 15) / 16 * 2;
+        record.bmWidth = bitmap->Image.width();
+        record.bmHeight = bitmap->Image.height();
+        record.bmWidthBytes = (record.bmWidth * bitmap->BitsPixel + 15) / 16 * 2;
         record.bmPlanes = 1;
-        record.bmBitsPixel = static_cast<BYTE>(bitmap->bitsPixel);
+        record.bmBitsPixel = static_cast<BYTE>(bitmap->BitsPixel);
         return copy(record);
     }
     if (const auto* font = std::get_if<detail::FontData>(data); font != nullptr) {
-        return copy(font->logFont);
+        return copy(font->LogFont);
     }
     return 0;
 }
@@ -105,7 +107,7 @@ namespace detail {
 QImage ImageOf(HBITMAP bitmap) {
     const auto* data = ObjectTable::Instance().FindAs<BitmapData>(bitmap);
     // A deep copy: the bitmap may be under a painter that keeps writing into it.
-    return data != nullptr ? data->image.copy() : QImage();
+    return data != nullptr ? data->Image.copy() : QImage();
 }
 
 QImage ImageOf(HICON icon) {

@@ -95,9 +95,9 @@ void MemoryDevice::Retarget(QImage* image, int bitsPixel) {
 // ---- Contexts ----
 
 DeviceContext::DeviceContext(std::unique_ptr<Device> device) : device_(std::move(device)) {
-    state.pen = Stock<HPEN>(BLACK_PEN);
-    state.brush = Stock<HBRUSH>(WHITE_BRUSH);
-    state.font = Stock<HFONT>(SYSTEM_FONT);
+    State.Pen = Stock<HPEN>(BLACK_PEN);
+    State.Brush = Stock<HBRUSH>(WHITE_BRUSH);
+    State.Font = Stock<HFONT>(SYSTEM_FONT);
 }
 
 DeviceContext::~DeviceContext() = default;
@@ -105,12 +105,19 @@ DeviceContext::~DeviceContext() = default;
 QPainter* DeviceContext::Painter() {
     QPainter* painter = device_->Painter();
     if (painter != nullptr) {
-        // Classic pixel semantics: every pixel is either drawn or not.
-        painter->setRenderHint(QPainter::Antialiasing, false);
-        painter->setRenderHint(QPainter::TextAntialiasing, false);
-        painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
-        painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-        painter->setBrushOrigin(0, 0);
+        // Classic pixel semantics: every pixel is either drawn or not. Set only where they
+        // differ: each setting makes the paint engine take the whole state again.
+        constexpr QPainter::RenderHints smoothing =
+            QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform;
+        if ((painter->renderHints() & smoothing) != 0) {
+            painter->setRenderHints(smoothing, false);
+        }
+        if (painter->compositionMode() != QPainter::CompositionMode_SourceOver) {
+            painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+        }
+        if (painter->brushOrigin() != QPoint(0, 0)) {
+            painter->setBrushOrigin(0, 0);
+        }
     }
     return painter;
 }
@@ -142,32 +149,32 @@ HDC ContextTable::Add(std::unique_ptr<Device> device) {
 }
 
 DeviceContext* ContextTable::Find(HDC dc) {
-    if (dc.value == 0 || dc.value > contexts_.size()) {
+    if (dc.Value == 0 || dc.Value > contexts_.size()) {
         return nullptr;
     }
-    return contexts_[dc.value - 1U].get();
+    return contexts_[dc.Value - 1U].get();
 }
 
 void ContextTable::Remove(HDC dc) {
     if (Find(dc) != nullptr) {
         // Move out first: the context's destructor may not see itself half-removed.
-        std::unique_ptr<DeviceContext> doomed = std::move(contexts_[dc.value - 1U]);
+        std::unique_ptr<DeviceContext> doomed = std::move(contexts_[dc.Value - 1U]);
     }
 }
 
 bool ContextTable::IsSelected(HGDIOBJ object) const {
     auto holds = [object](const ContextState& s) {
-        return s.pen == HPEN(object) || s.brush == HBRUSH(object) || s.font == HFONT(object) ||
-               s.bitmap == HBITMAP(object);
+        return s.Pen == HPEN(object) || s.Brush == HBRUSH(object) || s.Font == HFONT(object) ||
+               s.Bitmap == HBITMAP(object);
     };
     return std::any_of(contexts_.begin(), contexts_.end(), [&](const std::unique_ptr<DeviceContext>& context) {
-        return context && (holds(context->state) || std::any_of(context->saved.begin(), context->saved.end(), holds));
+        return context && (holds(context->State) || std::any_of(context->Saved.begin(), context->Saved.end(), holds));
     });
 }
 
 const PenData& PenOf(const DeviceContext& context) {
     auto& table = ObjectTable::Instance();
-    const PenData* pen = table.FindAs<PenData>(context.state.pen);
+    const PenData* pen = table.FindAs<PenData>(context.State.Pen);
     return pen != nullptr ? *pen : *table.FindAs<PenData>(table.Stock(BLACK_PEN));
 }
 
@@ -179,21 +186,21 @@ const BrushData& BrushDataOf(HBRUSH brush) {
 
 const LOGFONT& LogFontIn(const DeviceContext& context) {
     auto& table = ObjectTable::Instance();
-    const FontData* font = table.FindAs<FontData>(context.state.font);
-    return font != nullptr ? font->logFont : table.FindAs<FontData>(table.Stock(SYSTEM_FONT))->logFont;
+    const FontData* font = table.FindAs<FontData>(context.State.Font);
+    return font != nullptr ? font->LogFont : table.FindAs<FontData>(table.Stock(SYSTEM_FONT))->LogFont;
 }
 
 QBrush QtBrushOf(HBRUSH brush) {
-    if (brush.value > 0 && brush.value < StockBase) {
-        return QBrush(ColorOf(SystemColor(brush.value - 1)));
+    if (brush.Value > 0 && brush.Value < StockBase) {
+        return QBrush(ColorOf(SystemColor(brush.Value - 1)));
     }
     const BrushData* data = ObjectTable::Instance().FindAs<BrushData>(brush);
     if (data == nullptr) {
         return QBrush(Qt::NoBrush);
     }
-    switch (data->kind) {
-    case BrushData::Kind::Solid: return QBrush(ColorOf(data->color));
-    case BrushData::Kind::Pattern: return QBrush(data->pattern);
+    switch (data->Kind) {
+    case BrushData::Kind::Solid: return QBrush(ColorOf(data->Color));
+    case BrushData::Kind::Pattern: return QBrush(data->Pattern);
     case BrushData::Kind::Null: return QBrush(Qt::NoBrush);
     }
     return QBrush(Qt::NoBrush);
@@ -218,35 +225,35 @@ QBrush BrushOf(HBRUSH brush) { return QtBrushOf(brush); }
 
 bool IsNullBrush(HBRUSH brush) {
     const BrushData* data = ObjectTable::Instance().FindAs<BrushData>(brush);
-    return data != nullptr && data->kind == BrushData::Kind::Null;
+    return data != nullptr && data->Kind == BrushData::Kind::Null;
 }
 
 LOGFONT LogFontOf(HFONT font) {
     auto& table = ObjectTable::Instance();
     const FontData* data = table.FindAs<FontData>(font);
-    return data != nullptr ? data->logFont : table.FindAs<FontData>(table.Stock(SYSTEM_FONT))->logFont;
+    return data != nullptr ? data->LogFont : table.FindAs<FontData>(table.Stock(SYSTEM_FONT))->LogFont;
 }
 
 COLORREF SystemColorOf(int index) { return SystemColor(index); }
 
 COLORREF TextColorOf(HDC dc) {
     const DeviceContext* context = ContextOf(dc);
-    return context != nullptr ? context->state.textColor : RGB(0, 0, 0);
+    return context != nullptr ? context->State.TextColor : RGB(0, 0, 0);
 }
 
 COLORREF BkColorOf(HDC dc) {
     const DeviceContext* context = ContextOf(dc);
-    return context != nullptr ? context->state.bkColor : RGB(255, 255, 255);
+    return context != nullptr ? context->State.BkColor : RGB(255, 255, 255);
 }
 
 int BkModeOf(HDC dc) {
     const DeviceContext* context = ContextOf(dc);
-    return context != nullptr ? context->state.bkMode : OPAQUE;
+    return context != nullptr ? context->State.BkMode : OPAQUE;
 }
 
 HFONT FontSelectedIn(HDC dc) {
     const DeviceContext* context = ContextOf(dc);
-    return context != nullptr ? context->state.font : HFONT();
+    return context != nullptr ? context->State.Font : HFONT();
 }
 
 }  // namespace detail
@@ -274,11 +281,11 @@ HDC CreateCompatibleDC(HDC /*reference*/) {
         return HDC();
     }
     auto* bitmap = objects.FindAs<detail::BitmapData>(initial);
-    bitmap->ownerContext = dc;
-    bitmap->selectedIn = dc;
-    ContextOf(dc)->state.bitmap = initial;
-    ContextOf(dc)->ownBitmap = initial;
-    memory->Retarget(&bitmap->image, bitmap->bitsPixel);
+    bitmap->OwnerContext = dc;
+    bitmap->SelectedIn = dc;
+    ContextOf(dc)->State.Bitmap = initial;
+    ContextOf(dc)->OwnBitmap = initial;
+    memory->Retarget(&bitmap->Image, bitmap->BitsPixel);
     return dc;
 }
 
@@ -289,17 +296,17 @@ BOOL DeleteDC(HDC dc) {
     }
     context->Dev().Close();
     auto& objects = ObjectTable::Instance();
-    if (auto* bitmap = objects.FindAs<detail::BitmapData>(context->state.bitmap); bitmap != nullptr) {
-        bitmap->selectedIn = HDC();
+    if (auto* bitmap = objects.FindAs<detail::BitmapData>(context->State.Bitmap); bitmap != nullptr) {
+        bitmap->SelectedIn = HDC();
     }
-    const HBITMAP own = context->ownBitmap;
-    context->state = detail::ContextState{};
-    context->saved.clear();
+    const HBITMAP own = context->OwnBitmap;
+    context->State = detail::ContextState{};
+    context->Saved.clear();
     detail::ContextTable::Instance().Remove(dc);
     // The context's own initial bitmap goes with it unless another context holds it now.
     if (auto* bitmap = objects.FindAs<detail::BitmapData>(own); bitmap != nullptr) {
-        bitmap->ownerContext = HDC();
-        if (!bitmap->selectedIn) {
+        bitmap->OwnerContext = HDC();
+        if (!bitmap->SelectedIn) {
             objects.Remove(own);
         }
     }
@@ -316,8 +323,8 @@ int SaveDC(HDC dc) {
     if (context == nullptr) {
         return 0;
     }
-    context->saved.push_back(context->state);
-    return static_cast<int>(context->saved.size());
+    context->Saved.push_back(context->State);
+    return static_cast<int>(context->Saved.size());
 }
 
 BOOL RestoreDC(HDC dc, int saved) {
@@ -325,26 +332,26 @@ BOOL RestoreDC(HDC dc, int saved) {
     if (context == nullptr) {
         return FALSE;
     }
-    const int count = static_cast<int>(context->saved.size());
+    const int count = static_cast<int>(context->Saved.size());
     const int level = saved < 0 ? count + saved + 1 : saved;
     if (level < 1 || level > count) {
         return FALSE;
     }
-    const detail::ContextState target = context->saved[static_cast<std::size_t>(level - 1)];
-    context->saved.resize(static_cast<std::size_t>(level - 1));
+    const detail::ContextState target = context->Saved[static_cast<std::size_t>(level - 1)];
+    context->Saved.resize(static_cast<std::size_t>(level - 1));
     // Selecting again keeps bitmaps, painters and the log consistent.
-    SelectObject(dc, target.pen);
-    SelectObject(dc, target.brush);
-    SelectObject(dc, target.font);
-    if (target.bitmap) {
-        SelectObject(dc, target.bitmap);
+    SelectObject(dc, target.Pen);
+    SelectObject(dc, target.Brush);
+    SelectObject(dc, target.Font);
+    if (target.Bitmap) {
+        SelectObject(dc, target.Bitmap);
     }
-    detail::ContextState& state = context->state;
-    state.textColor = target.textColor;
-    state.bkColor = target.bkColor;
-    state.bkMode = target.bkMode;
-    state.textAlign = target.textAlign;
-    state.position = target.position;
+    detail::ContextState& state = context->State;
+    state.TextColor = target.TextColor;
+    state.BkColor = target.BkColor;
+    state.BkMode = target.BkMode;
+    state.TextAlign = target.TextAlign;
+    state.Position = target.Position;
     return TRUE;
 }
 
@@ -368,10 +375,10 @@ HBRUSH CreateSolidBrush(COLORREF color) {
 
 HBRUSH CreatePatternBrush(HBITMAP bitmap) {
     const auto* data = ObjectTable::Instance().FindAs<detail::BitmapData>(bitmap);
-    if (data == nullptr || data->image.isNull()) {
+    if (data == nullptr || data->Image.isNull()) {
         return HBRUSH();
     }
-    QImage pattern = data->image.copy();
+    QImage pattern = data->Image.copy();
     return HBRUSH(detail::AddObject(detail::BrushData{detail::BrushData::Kind::Pattern, 0, std::move(pattern)}));
 }
 
@@ -381,7 +388,7 @@ HFONT CreateFontIndirect(const LOGFONT* font) {
     }
     detail::FontData data{*font};
     // The face may come unterminated from a caller's buffer.
-    data.logFont.lfFaceName[LF_FACESIZE - 1] = '\0';
+    data.LogFont.lfFaceName[LF_FACESIZE - 1] = '\0';
     return HFONT(detail::AddObject(data));
 }
 
@@ -391,8 +398,8 @@ HPEN SelectObject(HDC dc, HPEN pen) {
     if (context == nullptr || data == nullptr) {
         return HPEN();
     }
-    const HPEN old = context->state.pen;
-    context->state.pen = pen;
+    const HPEN old = context->State.Pen;
+    context->State.Pen = pen;
     if (context->Records()) {
         context->Record("SELECTPEN " + detail::PenText(*data));
     }
@@ -404,8 +411,8 @@ HBRUSH SelectObject(HDC dc, HBRUSH brush) {
     if (context == nullptr || ObjectTable::Instance().FindAs<detail::BrushData>(brush) == nullptr) {
         return HBRUSH();
     }
-    const HBRUSH old = context->state.brush;
-    context->state.brush = brush;
+    const HBRUSH old = context->State.Brush;
+    context->State.Brush = brush;
     if (context->Records()) {
         context->Record("SELECTBRUSH " + detail::BrushText(brush));
     }
@@ -418,10 +425,10 @@ HFONT SelectObject(HDC dc, HFONT font) {
     if (context == nullptr || data == nullptr) {
         return HFONT();
     }
-    const HFONT old = context->state.font;
-    context->state.font = font;
+    const HFONT old = context->State.Font;
+    context->State.Font = font;
     if (context->Records()) {
-        context->Record(detail::FontLine(data->logFont));
+        context->Record(detail::FontLine(data->LogFont));
     }
     return old;
 }
@@ -434,23 +441,23 @@ HBITMAP SelectObject(HDC dc, HBITMAP bitmap) {
     if (memory == nullptr || data == nullptr) {
         return HBITMAP();
     }
-    const HBITMAP old = context->state.bitmap;
+    const HBITMAP old = context->State.Bitmap;
     if (bitmap == old) {
         return old;
     }
     // One painter per image: a bitmap is drawn into by one memory context at a time.
-    if (data->selectedIn) {
+    if (data->SelectedIn) {
         return HBITMAP();
     }
     if (auto* previous = objects.FindAs<detail::BitmapData>(old); previous != nullptr) {
-        previous->selectedIn = HDC();
+        previous->SelectedIn = HDC();
     }
-    data->selectedIn = dc;
-    context->state.bitmap = bitmap;
-    memory->Retarget(&data->image, data->bitsPixel);
+    data->SelectedIn = dc;
+    context->State.Bitmap = bitmap;
+    memory->Retarget(&data->Image, data->BitsPixel);
     if (context->Records()) {
-        context->Record("SELECTBITMAP " + std::to_string(data->image.width()) + " " +
-                        std::to_string(data->image.height()));
+        context->Record("SELECTBITMAP " + std::to_string(data->Image.width()) + " " +
+                        std::to_string(data->Image.height()));
     }
     return old;
 }
@@ -462,7 +469,7 @@ BOOL DeleteObject(HGDIOBJ object) {
         return FALSE;
     }
     if (const auto* bitmap = std::get_if<detail::BitmapData>(data);
-        bitmap != nullptr && (bitmap->selectedIn || bitmap->ownerContext)) {
+        bitmap != nullptr && (bitmap->SelectedIn || bitmap->OwnerContext)) {
         return FALSE;
     }
     objects.Remove(object);
@@ -476,8 +483,8 @@ COLORREF SetTextColor(HDC dc, COLORREF color) {
     if (context == nullptr) {
         return 0;
     }
-    const COLORREF old = context->state.textColor;
-    context->state.textColor = color;
+    const COLORREF old = context->State.TextColor;
+    context->State.TextColor = color;
     if (context->Records()) {
         context->Record("SETTEXTCOLOR " + detail::ColorText(color));
     }
@@ -491,8 +498,8 @@ COLORREF SetBkColor(HDC dc, COLORREF color) {
     if (context == nullptr) {
         return 0;
     }
-    const COLORREF old = context->state.bkColor;
-    context->state.bkColor = color;
+    const COLORREF old = context->State.BkColor;
+    context->State.BkColor = color;
     if (context->Records()) {
         context->Record("SETBKCOLOR " + detail::ColorText(color));
     }
@@ -506,8 +513,8 @@ int SetBkMode(HDC dc, int mode) {
     if (context == nullptr || (mode != TRANSPARENT && mode != OPAQUE)) {
         return 0;
     }
-    const int old = context->state.bkMode;
-    context->state.bkMode = mode;
+    const int old = context->State.BkMode;
+    context->State.BkMode = mode;
     if (context->Records()) {
         context->Record(mode == TRANSPARENT ? "SETBKMODE TRANSPARENT" : "SETBKMODE OPAQUE");
     }
@@ -516,7 +523,7 @@ int SetBkMode(HDC dc, int mode) {
 
 int GetBkMode(HDC dc) {
     const DeviceContext* context = ContextOf(dc);
-    return context != nullptr ? context->state.bkMode : 0;
+    return context != nullptr ? context->State.BkMode : 0;
 }
 
 UINT SetTextAlign(HDC dc, UINT align) {
@@ -524,8 +531,8 @@ UINT SetTextAlign(HDC dc, UINT align) {
     if (context == nullptr) {
         return 0;
     }
-    const UINT old = context->state.textAlign;
-    context->state.textAlign = align;
+    const UINT old = context->State.TextAlign;
+    context->State.TextAlign = align;
     if (context->Records()) {
         context->Record("SETTEXTALIGN " + std::to_string(align));
     }
@@ -534,7 +541,7 @@ UINT SetTextAlign(HDC dc, UINT align) {
 
 UINT GetTextAlign(HDC dc) {
     const DeviceContext* context = ContextOf(dc);
-    return context != nullptr ? context->state.textAlign : 0;
+    return context != nullptr ? context->State.TextAlign : 0;
 }
 
 int Escape(HDC dc, int escape, int inCount, const void* in, void* out) {

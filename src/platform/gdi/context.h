@@ -13,15 +13,15 @@ namespace plat::detail {
 struct TextFont;
 
 struct ContextState {
-    HPEN pen;
-    HBRUSH brush;
-    HFONT font;
-    HBITMAP bitmap;
-    COLORREF textColor = RGB(0, 0, 0);
-    COLORREF bkColor = RGB(255, 255, 255);
-    int bkMode = OPAQUE;
-    UINT textAlign = TA_LEFT | TA_TOP;
-    POINT position;
+    HPEN Pen;
+    HBRUSH Brush;
+    HFONT Font;
+    HBITMAP Bitmap;
+    COLORREF TextColor = RGB(0, 0, 0);
+    COLORREF BkColor = RGB(255, 255, 255);
+    int BkMode = OPAQUE;
+    UINT TextAlign = TA_LEFT | TA_TOP;
+    POINT Position;
 };
 
 /// A device that draws into an image it can be asked for (memory and recording contexts).
@@ -62,12 +62,12 @@ public:
     bool Records() const { return device_->Records(); }
     void Record(const std::string& line) { device_->Record(line); }
 
-    ContextState state;
-    std::vector<ContextState> saved;
-    HBITMAP ownBitmap;  // a memory context's initial bitmap
+    ContextState State;
+    std::vector<ContextState> Saved;
+    HBITMAP OwnBitmap;  // a memory context's initial bitmap
     /// The selected font as text output last realised it, and the LOGFONT it was made from.
-    std::shared_ptr<const TextFont> textFont;
-    LOGFONT textFontKey;
+    std::shared_ptr<const TextFont> RealizedTextFont;
+    LOGFONT TextFontKey;
     /// TextOut's glyphs of a plain line, kept for the next line.
     std::vector<Device::PlainGlyph> PlainGlyphs;
 

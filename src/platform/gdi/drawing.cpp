@@ -64,17 +64,17 @@ public:
                 p.ry() += sy;
             }
         }
-        painter.setPen(QPen(detail::ColorOf(pen_.color), 1));
+        painter.setPen(QPen(detail::ColorOf(pen_.Color), 1));
         painter.drawPoints(on.data(), static_cast<int>(on.size()));
-        if (!off.empty() && state_.bkMode == OPAQUE) {
-            painter.setPen(QPen(detail::ColorOf(state_.bkColor), 1));
+        if (!off.empty() && state_.BkMode == OPAQUE) {
+            painter.setPen(QPen(detail::ColorOf(state_.BkColor), 1));
             painter.drawPoints(off.data(), static_cast<int>(off.size()));
         }
     }
 
 private:
     bool InDash() const {
-        switch (pen_.style) {
+        switch (pen_.Style) {
         case PS_DASH: return phase_ % 24 < 18;
         case PS_DOT: return phase_ % 6 < 3;
         default: return true;
@@ -88,11 +88,11 @@ private:
 
 void StrokePolyline(DeviceContext& context, QPainter& painter, const POINT* points, int count) {
     const detail::PenData& pen = detail::PenOf(context);
-    if (pen.style == PS_NULL || count < 2) {
+    if (pen.Style == PS_NULL || count < 2) {
         return;
     }
-    if (pen.width <= 1) {
-        ThinPen thin(pen, context.state);
+    if (pen.Width <= 1) {
+        ThinPen thin(pen, context.State);
         for (int i = 1; i < count; ++i) {
             thin.Line(painter, QPoint(points[i - 1].x, points[i - 1].y), QPoint(points[i].x, points[i].y));
         }
@@ -104,7 +104,7 @@ void StrokePolyline(DeviceContext& context, QPainter& painter, const POINT* poin
     for (int i = 0; i < count; ++i) {
         qpoints.emplace_back(points[i].x, points[i].y);
     }
-    painter.setPen(QPen(detail::ColorOf(pen.color), pen.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setPen(QPen(detail::ColorOf(pen.Color), pen.Width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
     painter.drawPolyline(qpoints.data(), count);
 }
@@ -178,8 +178,8 @@ private:
 };
 
 struct DrawLine {
-    QString text;
-    qsizetype underline = -1;
+    QString Text;
+    qsizetype Underline = -1;
 };
 
 /// Removes & prefixes; returns the index of the character to underline, or -1.
@@ -207,7 +207,7 @@ std::vector<DrawLine> BreakLines(const QString& text, qsizetype underline, UINT 
     auto add = [&](qsizetype start, qsizetype length) {
         DrawLine line{text.mid(start, length), -1};
         if (underline >= start && underline < start + length) {
-            line.underline = underline - start;
+            line.Underline = underline - start;
         }
         lines.push_back(std::move(line));
     };
@@ -278,7 +278,7 @@ template <typename Characters>
 bool LayOutPlain(const detail::TextFont& font, const Characters& characters, std::vector<PlainGlyph>& glyphs,
                  double* width) {
     glyphs.clear();
-    if (!font.raw.isValid() || font.plain.empty()) {
+    if (!font.Raw.isValid() || font.Plain.empty()) {
         return false;
     }
     double pen = 0;
@@ -287,12 +287,12 @@ bool LayOutPlain(const detail::TextFont& font, const Characters& characters, std
         if (character < 0x20 || character >= detail::TextFont::PlainCharacters) {
             return false;
         }
-        const detail::TextFont::PlainGlyph& plain = font.plain[character];
-        if (plain.glyph == 0) {
+        const detail::TextFont::PlainGlyph& plain = font.PlainGlyphOf(character);
+        if (plain.Glyph == 0) {
             return false;  // a character the face lacks: shaping finds it a fallback face
         }
-        glyphs.push_back(PlainGlyph{character, plain.glyph, pen});
-        pen += plain.advance;
+        glyphs.push_back(PlainGlyph{character, plain.Glyph, pen});
+        pen += plain.Advance;
     }
     *width = pen;
     return true;
@@ -324,7 +324,7 @@ BOOL TextOut(HDC dc, int x, int y, const char* text, int count) {
         return FALSE;
     }
     const detail::TextFont& font = detail::TextFontFor(*context);
-    const detail::RealizedFont& realized = font.realized;
+    const detail::RealizedFont& realized = font.Realized;
     const std::string_view bytes = Bytes(text, count);
     QPainter* painter = context->Painter();
     // A listing line is plain text in a fixed-pitch face: it is laid out once, without
@@ -335,7 +335,7 @@ BOOL TextOut(HDC dc, int x, int y, const char* text, int count) {
     QString decoded;
     bool plain = !context->Records() && painter != nullptr && PlainAsciiGlyphs(font, bytes, glyphs, &plainWidth);
     if (!plain) {
-        decoded = detail::DecodeText(bytes, realized.charSet);
+        decoded = detail::DecodeText(bytes, realized.CharSet);
         if (context->Records()) {
             context->Record("TEXTOUT" + Numbers({x, y}) + " " + detail::QuotedText(decoded));
         }
@@ -344,35 +344,35 @@ BOOL TextOut(HDC dc, int x, int y, const char* text, int count) {
         }
         plain = decoded.isEmpty() || PlainGlyphs(font, decoded, glyphs, &plainWidth);
     }
-    const UINT align = context->state.textAlign;
-    const bool needsWidth = (align & TA_CENTER) != 0 || context->state.bkMode == OPAQUE;
+    const UINT align = context->State.TextAlign;
+    const bool needsWidth = (align & TA_CENTER) != 0 || context->State.BkMode == OPAQUE;
     int width = 0;
     if (needsWidth) {
         width = plain ? static_cast<int>(std::lround(plainWidth))
-                      : static_cast<int>(std::lround(font.metrics.horizontalAdvance(decoded)));
+                      : static_cast<int>(std::lround(font.Metrics.horizontalAdvance(decoded)));
     }
     const int left = (align & TA_CENTER) == TA_CENTER ? x - width / 2 : (align & TA_CENTER) == TA_RIGHT ? x - width : x;
-    const int top = (align & TA_BASELINE) == TA_BASELINE ? y - realized.metrics.tmAscent
-                    : (align & TA_BASELINE) == TA_BOTTOM ? y - realized.metrics.tmHeight
+    const int top = (align & TA_BASELINE) == TA_BASELINE ? y - realized.Metrics.tmAscent
+                    : (align & TA_BASELINE) == TA_BOTTOM ? y - realized.Metrics.tmHeight
                                                          : y;
-    if (context->state.bkMode == OPAQUE) {
-        painter->fillRect(QRect(left, top, width, realized.metrics.tmHeight), detail::ColorOf(context->state.bkColor));
+    if (context->State.BkMode == OPAQUE) {
+        painter->fillRect(QRect(left, top, width, realized.Metrics.tmHeight), detail::ColorOf(context->State.BkColor));
     }
     // Set only when it changes: a new pen is an allocation, and a listing's lines share one.
-    if (const QColor textColor = detail::ColorOf(context->state.textColor); painter->pen().color() != textColor ||
+    if (const QColor textColor = detail::ColorOf(context->State.TextColor); painter->pen().color() != textColor ||
                                                                             painter->pen().style() != Qt::SolidLine ||
                                                                             painter->pen().widthF() != 1.0) {
         painter->setPen(textColor);
     }
     if (plain) {
         if (!glyphs.empty()) {
-            context->Dev().DrawPlainGlyphs(*painter, QPointF(left, top + realized.metrics.tmAscent), font.raw, glyphs);
+            context->Dev().DrawPlainGlyphs(*painter, QPointF(left, top + realized.Metrics.tmAscent), font.Raw, glyphs);
         }
         return TRUE;
     }
-    painter->setFont(realized.font);
-    const TextLayout layout(realized.font, realized.metrics, false);
-    layout.Draw(context->Dev(), *painter, left, top, realized.metrics.tmAscent, decoded, -1);
+    painter->setFont(realized.Font);
+    const TextLayout layout(realized.Font, realized.Metrics, false);
+    layout.Draw(context->Dev(), *painter, left, top, realized.Metrics.tmAscent, decoded, -1);
     return TRUE;
 }
 
@@ -382,7 +382,7 @@ int DrawText(HDC dc, const char* text, int count, RECT* rect, UINT format) {
         return 0;
     }
     const detail::RealizedFont font = detail::FontFor(*context);
-    QString decoded = detail::DecodeText(Bytes(text, count), font.charSet);
+    QString decoded = detail::DecodeText(Bytes(text, count), font.CharSet);
     if (context->Records()) {
         char flags[16];
         std::snprintf(flags, sizeof flags, " 0x%04x ", format);
@@ -390,10 +390,10 @@ int DrawText(HDC dc, const char* text, int count, RECT* rect, UINT format) {
                         detail::QuotedText(decoded));
     }
     const qsizetype underline = (format & DT_NOPREFIX) != 0 ? -1 : StripPrefixes(decoded);
-    const TextLayout layout(font.font, font.metrics, (format & DT_EXPANDTABS) != 0);
+    const TextLayout layout(font.Font, font.Metrics, (format & DT_EXPANDTABS) != 0);
     const int boxWidth = rect->right - rect->left;
     const std::vector<DrawLine> lines = BreakLines(decoded, underline, format, boxWidth, layout);
-    const int lineHeight = font.metrics.tmHeight;
+    const int lineHeight = font.Metrics.tmHeight;
     const int textHeight = lineHeight * static_cast<int>(lines.size());
     QPainter* painter = context->Painter();
     if (painter == nullptr) {
@@ -412,17 +412,17 @@ int DrawText(HDC dc, const char* text, int count, RECT* rect, UINT format) {
     if (clip) {
         painter->setClipRect(QRect(rect->left, rect->top, boxWidth, rect->bottom - rect->top), Qt::IntersectClip);
     }
-    painter->setFont(font.font);
+    painter->setFont(font.Font);
     for (const DrawLine& line : lines) {
-        const int width = layout.Width(line.text);
+        const int width = layout.Width(line.Text);
         const int left = (format & DT_CENTER) != 0  ? rect->left + (boxWidth - width) / 2
                          : (format & DT_RIGHT) != 0 ? rect->right - width
                                                     : rect->left;
-        if (context->state.bkMode == OPAQUE) {
-            painter->fillRect(QRect(left, top, width, lineHeight), detail::ColorOf(context->state.bkColor));
+        if (context->State.BkMode == OPAQUE) {
+            painter->fillRect(QRect(left, top, width, lineHeight), detail::ColorOf(context->State.BkColor));
         }
-        painter->setPen(detail::ColorOf(context->state.textColor));
-        layout.Draw(context->Dev(), *painter, left, top, font.metrics.tmAscent, line.text, line.underline);
+        painter->setPen(detail::ColorOf(context->State.TextColor));
+        layout.Draw(context->Dev(), *painter, left, top, font.Metrics.tmAscent, line.Text, line.Underline);
         top += lineHeight;
     }
     painter->restore();
@@ -464,7 +464,7 @@ BOOL GetTextExtentExPoint(HDC dc, const char* text, int count, int maxExtent, in
     }
     const std::string_view bytes = Bytes(text, count);
     const detail::TextFont& font = detail::TextFontFor(*context);
-    const QString decoded = detail::DecodeText(bytes, font.realized.charSet);
+    const QString decoded = detail::DecodeText(bytes, font.Realized.CharSet);
     const std::vector<std::size_t> ends = CharacterEnds(bytes, decoded);
     double width = 0;
     qsizetype fitting = 0;  // QChars that fit
@@ -474,23 +474,23 @@ BOOL GetTextExtentExPoint(HDC dc, const char* text, int count, int maxExtent, in
         // The advances TextOut places the glyphs at.
         while (fitting < decoded.size()) {
             const PlainGlyph& glyph = glyphs[static_cast<std::size_t>(fitting)];
-            const double end = glyph.X + font.plain[glyph.Character].advance;
+            const double end = glyph.X + font.PlainGlyphOf(glyph.Character).Advance;
             if (end > maxExtent + 1e-6) {
                 break;
             }
             width = end;
             ++fitting;
         }
-    } else if (font.metrics.horizontalAdvance(decoded) <= maxExtent + 1e-6) {
+    } else if (font.Metrics.horizontalAdvance(decoded) <= maxExtent + 1e-6) {
         fitting = decoded.size();
-        width = font.metrics.horizontalAdvance(decoded);
+        width = font.Metrics.horizontalAdvance(decoded);
     } else {
         // Shaped text: the longest prefix of whole characters whose laid-out width fits.
         qsizetype low = 0;
         qsizetype high = decoded.size();
         while (low < high) {
             const qsizetype middle = (low + high + 1) / 2;
-            if (font.metrics.horizontalAdvance(decoded.left(middle)) <= maxExtent + 1e-6) {
+            if (font.Metrics.horizontalAdvance(decoded.left(middle)) <= maxExtent + 1e-6) {
                 low = middle;
             } else {
                 high = middle - 1;
@@ -502,12 +502,12 @@ BOOL GetTextExtentExPoint(HDC dc, const char* text, int count, int maxExtent, in
                (decoded.at(fitting).isLowSurrogate() || decoded.at(fitting).category() == QChar::Mark_NonSpacing)) {
             --fitting;
         }
-        width = font.metrics.horizontalAdvance(decoded.left(fitting));
+        width = font.Metrics.horizontalAdvance(decoded.left(fitting));
     }
     *fit = fitting > 0 ? static_cast<int>(ends[static_cast<std::size_t>(fitting - 1)]) : 0;
     if (size != nullptr) {
         size->cx = static_cast<int>(std::lround(width));
-        size->cy = std::max<int>(font.realized.metrics.tmHeight, 0);
+        size->cy = std::max<int>(font.Realized.Metrics.tmHeight, 0);
     }
     return TRUE;
 }
@@ -534,8 +534,8 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
         return TRUE;
     }
     const detail::PenData& pen = detail::PenOf(*context);
-    const QBrush brush = detail::QtBrushOf(context->state.brush);
-    if (pen.style == PS_NULL) {
+    const QBrush brush = detail::QtBrushOf(context->State.Brush);
+    if (pen.Style == PS_NULL) {
         if (brush.style() != Qt::NoBrush) {
             painter->fillRect(QRect(left, top, right - left, bottom - top), brush);
         }
@@ -543,7 +543,7 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
     }
     // The outline runs along the pixels left..right-1 and top..bottom-1, a wide pen
     // centred on them; the brush fills what lies inside the outline.
-    const int w = pen.width;
+    const int w = pen.Width;
     const int out = w / 2;
     const int x0 = left - out;
     const int y0 = top - out;
@@ -556,8 +556,8 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
     if (brush.style() != Qt::NoBrush && innerRight > innerLeft && innerBottom > innerTop) {
         painter->fillRect(QRect(innerLeft, innerTop, innerRight - innerLeft, innerBottom - innerTop), brush);
     }
-    if (pen.style == PS_SOLID || w > 1) {
-        const QColor color = detail::ColorOf(pen.color);
+    if (pen.Style == PS_SOLID || w > 1) {
+        const QColor color = detail::ColorOf(pen.Color);
         const int width = x1 + w - x0;
         const int height = y1 + w - y0;
         painter->fillRect(QRect(x0, y0, width, w), color);
@@ -594,8 +594,8 @@ DWORD MoveTo(HDC dc, int x, int y) {
     if (context == nullptr) {
         return 0;
     }
-    const POINT old = context->state.position;
-    context->state.position = POINT{x, y};
+    const POINT old = context->State.Position;
+    context->State.Position = POINT{x, y};
     if (context->Records()) {
         context->Record("MOVETO" + Numbers({x, y}));
     }
@@ -607,8 +607,8 @@ BOOL LineTo(HDC dc, int x, int y) {
     if (context == nullptr) {
         return FALSE;
     }
-    const POINT line[] = {context->state.position, POINT{x, y}};
-    context->state.position = line[1];
+    const POINT line[] = {context->State.Position, POINT{x, y}};
+    context->State.Position = line[1];
     if (context->Records()) {
         context->Record("LINETO" + Numbers({x, y}));
     }

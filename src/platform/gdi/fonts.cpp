@@ -99,12 +99,12 @@ Proportions MeasuredProportions(const QString& family, const LOGFONT& font) {
     static const QString letters =
         QString::fromLatin1(AverageWidthLetters.data(), static_cast<qsizetype>(AverageWidthLetters.size()));
     Proportions p;
-    p.ascent = metrics.ascent() / ReferencePixels;
-    p.descent = metrics.descent() / ReferencePixels;
-    p.leading = std::max(0.0, metrics.leading()) / ReferencePixels;
-    p.averageWidth = metrics.horizontalAdvance(letters) / static_cast<double>(letters.size()) / ReferencePixels;
-    p.maxWidth = metrics.maxWidth() / ReferencePixels;
-    p.fixedPitch = QFontInfo(reference).fixedPitch();
+    p.Ascent = metrics.ascent() / ReferencePixels;
+    p.Descent = metrics.descent() / ReferencePixels;
+    p.Leading = std::max(0.0, metrics.leading()) / ReferencePixels;
+    p.AverageWidth = metrics.horizontalAdvance(letters) / static_cast<double>(letters.size()) / ReferencePixels;
+    p.MaxWidth = metrics.maxWidth() / ReferencePixels;
+    p.FixedPitch = QFontInfo(reference).fixedPitch();
     return p;
 }
 
@@ -123,20 +123,20 @@ namespace {
 
 /// The cell height a LOGFONT asks for, in pixels, and the em size that gives it.
 struct Size {
-    double cell = 0;
-    int emPixels = 1;
+    double Cell = 0;
+    int EmPixels = 1;
 };
 
 Size SizeOf(const LOGFONT& font, const Proportions& p, int logPixelsY) {
-    const double cellPerEm = p.ascent + p.descent;
+    const double cellPerEm = p.Ascent + p.Descent;
     Size size;
     if (font.lfHeight < 0) {
-        size.emPixels = -font.lfHeight;
-        size.cell = size.emPixels * cellPerEm;
+        size.EmPixels = -font.lfHeight;
+        size.Cell = size.EmPixels * cellPerEm;
         return size;
     }
-    size.cell = font.lfHeight > 0 ? font.lfHeight : std::round(DefaultCellAt96 * std::max(logPixelsY, 1) / 96.0);
-    size.emPixels = std::max(1, static_cast<int>(std::lround(size.cell / cellPerEm)));
+    size.Cell = font.lfHeight > 0 ? font.lfHeight : std::round(DefaultCellAt96 * std::max(logPixelsY, 1) / 96.0);
+    size.EmPixels = std::max(1, static_cast<int>(std::lround(size.Cell / cellPerEm)));
     return size;
 }
 
@@ -159,9 +159,9 @@ QFont RealizeFont(const LOGFONT& font, int logPixelsY, bool raster) {
     const QString family = ResolvedFamily(font);
     const Proportions& p = ProportionsOf(family, font);
     const Size size = SizeOf(font, p, logPixelsY);
-    QFont qfont = BaseFont(family, font, size.emPixels);
+    QFont qfont = BaseFont(family, font, size.EmPixels);
     if (font.lfWidth > 0) {
-        const double natural = p.averageWidth * size.emPixels;
+        const double natural = p.AverageWidth * size.EmPixels;
         qfont.setStretch(std::clamp(static_cast<int>(std::lround(100.0 * font.lfWidth / natural)), 1, 4000));
     }
     if (raster) {
@@ -177,15 +177,15 @@ TEXTMETRIC FontMetrics(const LOGFONT& font, int logPixelsY) {
 TEXTMETRIC MetricsOf(const LOGFONT& font, const Proportions& p, int logPixelsY) {
     const Size size = SizeOf(font, p, logPixelsY);
     // Everything scales with the cell so that a positive lfHeight is met exactly.
-    const double scale = size.cell / (p.ascent + p.descent);
+    const double scale = size.Cell / (p.Ascent + p.Descent);
     TEXTMETRIC tm;
-    tm.tmHeight = Clamp16(size.cell);
-    tm.tmAscent = Clamp16(p.ascent * scale);
+    tm.tmHeight = Clamp16(size.Cell);
+    tm.tmAscent = Clamp16(p.Ascent * scale);
     tm.tmDescent = static_cast<std::int16_t>(tm.tmHeight - tm.tmAscent);
     tm.tmInternalLeading = static_cast<std::int16_t>(std::max(0, tm.tmHeight - Clamp16(scale)));
-    tm.tmExternalLeading = Clamp16(p.leading * scale);
-    tm.tmAveCharWidth = font.lfWidth > 0 ? font.lfWidth : std::max<std::int16_t>(1, Clamp16(p.averageWidth * scale));
-    tm.tmMaxCharWidth = std::max(tm.tmAveCharWidth, Clamp16(p.maxWidth * scale));
+    tm.tmExternalLeading = Clamp16(p.Leading * scale);
+    tm.tmAveCharWidth = font.lfWidth > 0 ? font.lfWidth : std::max<std::int16_t>(1, Clamp16(p.AverageWidth * scale));
+    tm.tmMaxCharWidth = std::max(tm.tmAveCharWidth, Clamp16(p.MaxWidth * scale));
     tm.tmWeight = static_cast<std::int16_t>(QtWeight(font));
     tm.tmItalic = font.lfItalic != 0 ? 1 : 0;
     tm.tmUnderlined = font.lfUnderline != 0 ? 1 : 0;
@@ -196,9 +196,9 @@ TEXTMETRIC MetricsOf(const LOGFONT& font, const Proportions& p, int logPixelsY) 
     tm.tmBreakChar = ' ';
     // Pitch bits as in LOGFONT: FIXED_PITCH or VARIABLE_PITCH, plus the family.
     const BYTE familyBits = (font.lfPitchAndFamily & 0xF0) != 0 ? (font.lfPitchAndFamily & 0xF0)
-                            : p.fixedPitch                      ? FF_MODERN
+                            : p.FixedPitch                      ? FF_MODERN
                                                                 : FF_SWISS;
-    tm.tmPitchAndFamily = static_cast<BYTE>(familyBits | (p.fixedPitch ? FIXED_PITCH : VARIABLE_PITCH));
+    tm.tmPitchAndFamily = static_cast<BYTE>(familyBits | (p.FixedPitch ? FIXED_PITCH : VARIABLE_PITCH));
     tm.tmCharSet = font.lfCharSet;
     tm.tmDigitizedAspectX = static_cast<std::int16_t>(std::max(logPixelsY, 1));
     tm.tmDigitizedAspectY = static_cast<std::int16_t>(std::max(logPixelsY, 1));
@@ -212,34 +212,33 @@ RealizedFont FontFor(DeviceContext& context) {
 
 const TextFont& TextFontFor(DeviceContext& context) {
     const LOGFONT& font = LogFontIn(context);
-    if (context.textFont == nullptr || std::memcmp(&context.textFontKey, &font, sizeof font) != 0) {
+    if (context.RealizedTextFont == nullptr || std::memcmp(&context.TextFontKey, &font, sizeof font) != 0) {
         RealizedFont realized = FontFor(context);
-        QFontMetricsF metrics(realized.font);
+        QFontMetricsF metrics(realized.Font);
         QRawFont raw;
         // Screens keep Qt's own text drawing, whose unsmoothed glyphs their pixels rely on.
-        if (context.Dev().Caps(TECHNOLOGY) != DT_RASDISPLAY && QFontInfo(realized.font).fixedPitch()) {
-            raw = QRawFont::fromFont(realized.font);
+        if (context.Dev().Caps(TECHNOLOGY) != DT_RASDISPLAY && QFontInfo(realized.Font).fixedPitch()) {
+            raw = QRawFont::fromFont(realized.Font);
         }
-        std::vector<TextFont::PlainGlyph> plain;
-        if (raw.isValid()) {
-            QString characters(TextFont::PlainCharacters, Qt::Uninitialized);
-            for (char16_t c = 0; c < TextFont::PlainCharacters; ++c) {
-                characters[c] = QChar(c);
-            }
-            const QList<quint32> glyphs = raw.glyphIndexesForString(characters);
-            if (glyphs.size() == characters.size()) {
-                const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs);
-                plain.resize(TextFont::PlainCharacters);
-                for (qsizetype c = 0; c < glyphs.size(); ++c) {
-                    plain[static_cast<std::size_t>(c)] = {glyphs[c], advances.value(c).x()};
-                }
-            }
-        }
-        context.textFont =
+        std::vector<TextFont::PlainGlyph> plain(raw.isValid() ? TextFont::PlainCharacters : 0);
+        context.RealizedTextFont =
             std::make_shared<const TextFont>(TextFont{std::move(realized), metrics, raw, std::move(plain)});
-        context.textFontKey = font;
+        context.TextFontKey = font;
     }
-    return *context.textFont;
+    return *context.RealizedTextFont;
+}
+
+void TextFont::LookUpPlainGlyph(char16_t character, PlainGlyph& entry) const {
+    const QChar text(character);
+    quint32 glyph = 0;
+    int count = 1;
+    QPointF advance;
+    if (Raw.glyphIndexesForChars(&text, 1, &glyph, &count) && count == 1 && glyph != 0 &&
+        Raw.advancesForGlyphIndexes(&glyph, &advance, 1)) {
+        entry.Glyph = glyph;
+        entry.Advance = advance.x();
+    }
+    entry.Known = true;
 }
 
 QFont FontOf(HFONT font, const Device* device) {
@@ -344,10 +343,10 @@ DWORD GetTextExtent(HDC dc, const char* text, int count) {
     }
     const std::size_t length = count < 0 ? std::strlen(text) : static_cast<std::size_t>(count);
     const detail::RealizedFont font = detail::FontFor(*context);
-    const QString decoded = detail::DecodeText(std::string_view(text, length), font.charSet);
-    const double width = QFontMetricsF(font.font).horizontalAdvance(decoded);
+    const QString decoded = detail::DecodeText(std::string_view(text, length), font.CharSet);
+    const double width = QFontMetricsF(font.Font).horizontalAdvance(decoded);
     const auto w = static_cast<WORD>(std::clamp<long>(std::lround(width), 0, 0xFFFF));
-    return static_cast<DWORD>(MAKELPARAM(w, static_cast<WORD>(std::max<int>(font.metrics.tmHeight, 0))));
+    return static_cast<DWORD>(MAKELPARAM(w, static_cast<WORD>(std::max<int>(font.Metrics.tmHeight, 0))));
 }
 
 int GetTextFace(HDC dc, int count, char* faceName) {

@@ -15,12 +15,12 @@ namespace plat::detail {
 
 /// Design proportions of one face and style, per pixel of em size.
 struct Proportions {
-    double ascent = 0.8;
-    double descent = 0.2;
-    double leading = 0.0;
-    double averageWidth = 0.5;
-    double maxWidth = 1.0;
-    bool fixedPitch = false;
+    double Ascent = 0.8;
+    double Descent = 0.2;
+    double Leading = 0.0;
+    double AverageWidth = 0.5;
+    double MaxWidth = 1.0;
+    bool FixedPitch = false;
 };
 
 /// The em size in pixels at which proportions are measured: large enough that rounding to
@@ -51,28 +51,40 @@ TEXTMETRIC MetricsOf(const LOGFONT& font, const Proportions& p, int logPixelsY);
 
 /// The selected font of a context as its device realises it.
 struct RealizedFont {
-    QFont font;
-    TEXTMETRIC metrics;
-    BYTE charSet = ANSI_CHARSET;
+    QFont Font;
+    TEXTMETRIC Metrics;
+    BYTE CharSet = ANSI_CHARSET;
 };
 RealizedFont FontFor(DeviceContext& context);
 
 /// What text output needs of a context's selected font. Realising a font and opening its
 /// metrics cost more than drawing a line, so a context keeps this while its font stays.
 struct TextFont {
-    RealizedFont realized;
-    QFontMetricsF metrics;
+    RealizedFont Realized;
+    QFontMetricsF Metrics;
     /// Set for a fixed-pitch face on a printer: one glyph per character and no ligatures, so
     /// the characters map straight to glyphs without shaping.
-    QRawFont raw;
+    QRawFont Raw;
     /// With raw: the glyph and advance of each character below U+0300 (glyph 0 where the face
-    /// has none), looked up once, so a plain line costs one table lookup a character.
+    /// has none), looked up when the character is first drawn, so a plain line costs one table
+    /// lookup a character and a short job looks up only the characters it has.
     struct PlainGlyph {
-        quint32 glyph = 0;
-        double advance = 0;
+        quint32 Glyph = 0;
+        double Advance = 0;
+        bool Known = false;
     };
     static constexpr char16_t PlainCharacters = 0x300;
-    std::vector<PlainGlyph> plain;
+    /// The entry of character (below PlainCharacters); only while Plain is not empty.
+    const PlainGlyph& PlainGlyphOf(char16_t character) const {
+        PlainGlyph& entry = Plain[character];
+        if (!entry.Known) {
+            LookUpPlainGlyph(character, entry);
+        }
+        return entry;
+    }
+    void LookUpPlainGlyph(char16_t character, PlainGlyph& entry) const;
+    /// Sized PlainCharacters when Raw is set, else empty; filled as characters are drawn.
+    mutable std::vector<PlainGlyph> Plain;
 };
 const TextFont& TextFontFor(DeviceContext& context);
 

@@ -78,24 +78,24 @@ HGDIOBJ ObjectTable::Add(GdiObject object) {
 }
 
 void ObjectTable::Remove(HGDIOBJ handle) {
-    if (handle.value >= FirstCreated && handle.value - FirstCreated < static_cast<int>(created_.size())) {
-        created_[handle.value - FirstCreated].reset();
+    if (handle.Value >= FirstCreated && handle.Value - FirstCreated < static_cast<int>(created_.size())) {
+        created_[handle.Value - FirstCreated].reset();
     }
 }
 
 GdiObject* ObjectTable::Find(HGDIOBJ handle) {
-    if (handle.value >= FirstCreated) {
-        const std::size_t i = handle.value - FirstCreated;
+    if (handle.Value >= FirstCreated) {
+        const std::size_t i = handle.Value - FirstCreated;
         return i < created_.size() ? created_[i].get() : nullptr;
     }
-    if (handle.value >= StockBase) {
-        const std::size_t i = handle.value - StockBase;
+    if (handle.Value >= StockBase) {
+        const std::size_t i = handle.Value - StockBase;
         return i < stock_.size() ? stock_[i].get() : nullptr;
     }
     return nullptr;
 }
 
-bool ObjectTable::IsStock(HGDIOBJ handle) const { return handle.value >= StockBase && handle.value < FirstCreated; }
+bool ObjectTable::IsStock(HGDIOBJ handle) const { return handle.Value >= StockBase && handle.Value < FirstCreated; }
 
 HGDIOBJ ObjectTable::Stock(int index) {
     if (index < 0 || index >= StockCount || !stock_[static_cast<std::size_t>(index)]) {
@@ -113,10 +113,10 @@ HICON ObjectTable::AddIcon(QImage image) {
 }
 
 const QImage* ObjectTable::FindIcon(HICON icon) const {
-    if (icon.value == 0 || icon.value > icons_.size()) {
+    if (icon.Value == 0 || icon.Value > icons_.size()) {
         return nullptr;
     }
-    return &icons_[icon.value - 1];
+    return &icons_[icon.Value - 1];
 }
 
 COLORREF SystemColor(int index) {

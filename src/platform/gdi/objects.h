@@ -13,27 +13,27 @@
 namespace plat::detail {
 
 struct PenData {
-    int style = PS_SOLID;
-    int width = 1;  // 0 is stored as 1
-    COLORREF color = 0;
+    int Style = PS_SOLID;
+    int Width = 1;  // 0 is stored as 1
+    COLORREF Color = 0;
 };
 
 struct BrushData {
     enum class Kind { Solid, Pattern, Null };
-    Kind kind = Kind::Solid;
-    COLORREF color = 0;
-    QImage pattern;  // Kind::Pattern only; a private copy of the bitmap
+    Kind Kind = Kind::Solid;
+    COLORREF Color = 0;
+    QImage Pattern;  // Kind::Pattern only; a private copy of the bitmap
 };
 
 struct FontData {
-    LOGFONT logFont;
+    LOGFONT LogFont;
 };
 
 struct BitmapData {
-    QImage image;       // always a format QPainter draws on
-    int bitsPixel = 1;  // what GetObject reports (the file's depth for loaded bitmaps)
-    HDC selectedIn;     // the memory context drawing into it, if any
-    HDC ownerContext;   // set for a memory context's own initial bitmap
+    QImage Image;       // always a format QPainter draws on
+    int BitsPixel = 1;  // what GetObject reports (the file's depth for loaded bitmaps)
+    HDC SelectedIn;     // the memory context drawing into it, if any
+    HDC OwnerContext;   // set for a memory context's own initial bitmap
 };
 
 using GdiObject = std::variant<PenData, BrushData, FontData, BitmapData>;

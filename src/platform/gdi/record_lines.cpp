@@ -29,27 +29,27 @@ std::string ColorText(COLORREF color) {
 
 std::string PenText(const PenData& pen) {
     const char* style = "SOLID";
-    switch (pen.style) {
+    switch (pen.Style) {
     case PS_NULL: return "NULL";
     case PS_DASH: style = "DASH"; break;
     case PS_DOT: style = "DOT"; break;
     default: break;
     }
-    return std::string(style) + " " + std::to_string(pen.width) + " " + ColorText(pen.color);
+    return std::string(style) + " " + std::to_string(pen.Width) + " " + ColorText(pen.Color);
 }
 
 std::string BrushText(HBRUSH brush) {
-    if (brush.value > 0 && brush.value < StockBase) {
-        return "SYSCOLOR " + std::to_string(brush.value - 1);
+    if (brush.Value > 0 && brush.Value < StockBase) {
+        return "SYSCOLOR " + std::to_string(brush.Value - 1);
     }
     const BrushData* data = ObjectTable::Instance().FindAs<BrushData>(brush);
     if (data == nullptr) {
         return "NONE";
     }
-    switch (data->kind) {
-    case BrushData::Kind::Solid: return "SOLID " + ColorText(data->color);
+    switch (data->Kind) {
+    case BrushData::Kind::Solid: return "SOLID " + ColorText(data->Color);
     case BrushData::Kind::Pattern:
-        return "PATTERN " + std::to_string(data->pattern.width()) + "x" + std::to_string(data->pattern.height());
+        return "PATTERN " + std::to_string(data->Pattern.width()) + "x" + std::to_string(data->Pattern.height());
     case BrushData::Kind::Null: return "NULL";
     }
     return "NONE";

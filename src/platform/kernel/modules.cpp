@@ -66,7 +66,7 @@ Module* FindLoaded(HINSTANCE module) {
         return nullptr;
     }
     for (Module& entry : Table().Modules) {
-        if (entry.Usage > 0 && entry.Handle == module.value) {
+        if (entry.Usage > 0 && entry.Handle == module.Value) {
             return &entry;
         }
     }

@@ -316,11 +316,11 @@ int PdfDevice::Caps(int index) const {
 }
 
 QString PdfProposalFolder(const PdfTarget& target) {
-    if (target.kind == PdfTarget::Kind::File) {
-        return QFileInfo(target.path).absolutePath();
+    if (target.Kind == PdfTarget::Kind::File) {
+        return QFileInfo(target.Path).absolutePath();
     }
-    if (!target.path.isEmpty()) {
-        return target.path;  // a folder the user set up: a missing one fails the job
+    if (!target.Path.isEmpty()) {
+        return target.Path;  // a folder the user set up: a missing one fails the job
     }
     QString documents = DocumentsFolder();
     QDir().mkpath(documents);
@@ -339,10 +339,10 @@ QString FreshPdfName(const QString& folder, const QString& stem) {
 }
 
 PdfDevice::JobStart PdfDevice::OpenJob(const QString& title) {
-    QString destination = target_.path;
+    QString destination = target_.Path;
     // Only the run's own output file, which its command line named, is ever replaced unasked.
     bool replace = !RunOutput().isEmpty() && destination == RunOutput();
-    if (target_.kind == PdfTarget::Kind::Ask) {
+    if (target_.Kind == PdfTarget::Kind::Ask) {
         const QString proposal = FreshPdfName(PdfProposalFolder(target_), PdfFileStem(title));
         const std::optional<PdfChoice> chosen = AskWherePdfGoes(proposal);
         if (!chosen) {

@@ -40,8 +40,8 @@ QPageSize::PageSizeId SystemPaper();
 /// proposed, empty for the documents folder), or the one file the port names.
 struct PdfTarget {
     enum class Kind { Ask, File };
-    Kind kind = Kind::Ask;
-    QString path;
+    Kind Kind = Kind::Ask;
+    QString Path;
 };
 
 /// None for a port that is neither "PDF:" nor an absolute path of a .pdf file.

@@ -13,86 +13,86 @@ namespace plat::detail {
 
 void PdfFaceState::Place(Glyph& g, unsigned glyph, char32_t character) {
     auto take = [&](std::size_t part, unsigned code) {
-        Part& p = parts[part];
-        p.taken[code] = true;
-        p.glyphOf[code] = glyph;
-        ++p.count;
-        g.code = PdfGlyphCode{p.variants.resource, static_cast<std::uint16_t>(code), false};
+        Part& p = Parts[part];
+        p.Taken[code] = true;
+        p.GlyphOf[code] = glyph;
+        ++p.Count;
+        g.Code = PdfGlyphCode{p.Resources.Resource, static_cast<std::uint16_t>(code), false};
     };
     if (character < 256) {
-        for (std::size_t part = 0; part < parts.size(); ++part) {
-            if (!parts[part].taken[character]) {
+        for (std::size_t part = 0; part < Parts.size(); ++part) {
+            if (!Parts[part].Taken[character]) {
                 take(part, character);
                 return;
             }
         }
     }
-    for (std::size_t part = 0; part < parts.size(); ++part) {
-        if (parts[part].count < 256) {
-            const auto free = std::find(parts[part].taken.begin(), parts[part].taken.end(), false);
-            take(part, static_cast<unsigned>(free - parts[part].taken.begin()));
+    for (std::size_t part = 0; part < Parts.size(); ++part) {
+        if (Parts[part].Count < 256) {
+            const auto free = std::find(Parts[part].Taken.begin(), Parts[part].Taken.end(), false);
+            take(part, static_cast<unsigned>(free - Parts[part].Taken.begin()));
             return;
         }
     }
-    parts.push_back(Part{});
-    Part& added = parts.back();
-    added.variants.resource = (*nextResource)++;
+    Parts.push_back(Part{});
+    Part& added = Parts.back();
+    added.Resources.Resource = (*NextResource)++;
     if (character != U'm') {
         // Readers that extract text guess an outline font's scale from its 'm', so every
         // outline font of the face carries it and they all guess alike.
-        if (const unsigned m = FT_Get_Char_Index(face.get(), U'm'); m != 0) {
-            added.taken[U'm'] = true;
-            added.glyphOf[U'm'] = m;
-            ++added.count;
+        if (const unsigned m = FT_Get_Char_Index(Face.get(), U'm'); m != 0) {
+            added.Taken[U'm'] = true;
+            added.GlyphOf[U'm'] = m;
+            ++added.Count;
             Glyph& mGlyph = Measured(m);
-            if (!mGlyph.used) {
-                mGlyph.used = true;
-                if (mGlyph.character == 0) {
-                    mGlyph.character = U'm';
+            if (!mGlyph.Used) {
+                mGlyph.Used = true;
+                if (mGlyph.Character == 0) {
+                    mGlyph.Character = U'm';
                 }
-                mGlyph.code = PdfGlyphCode{added.variants.resource, U'm', false};
+                mGlyph.Code = PdfGlyphCode{added.Resources.Resource, U'm', false};
             }
         }
     }
     // A new part has every code free but the 'm'.
-    take(parts.size() - 1, character < 256 ? static_cast<unsigned>(character) : 0u);
+    take(Parts.size() - 1, character < 256 ? static_cast<unsigned>(character) : 0u);
 }
 
 PdfFaceState::Glyph& PdfFaceState::Measured(unsigned glyph) {
-    Glyph& g = glyphs[glyph];
-    if (!g.measured) {
-        g.measured = true;
+    Glyph& g = Glyphs[glyph];
+    if (!g.Measured) {
+        g.Measured = true;
         FT_Fixed advance = 0;
-        if (FT_Get_Advance(face.get(), glyph, FT_LOAD_NO_SCALE, &advance) == 0) {
-            g.advance = static_cast<double>(advance) / unitsPerEm;
+        if (FT_Get_Advance(Face.get(), glyph, FT_LOAD_NO_SCALE, &advance) == 0) {
+            g.Advance = static_cast<double>(advance) / UnitsPerEm;
         }
-        if (FT_Load_Glyph(face.get(), glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) == 0 &&
-            face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+        if (FT_Load_Glyph(Face.get(), glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) == 0 &&
+            Face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
             FT_BBox box{};
-            FT_Outline_Get_CBox(&face->glyph->outline, &box);
-            g.box = PdfGlyphBox{static_cast<double>(box.xMin) / unitsPerEm, static_cast<double>(box.yMin) / unitsPerEm,
-                                static_cast<double>(box.xMax) / unitsPerEm, static_cast<double>(box.yMax) / unitsPerEm};
+            FT_Outline_Get_CBox(&Face->glyph->outline, &box);
+            g.Box = PdfGlyphBox{static_cast<double>(box.xMin) / UnitsPerEm, static_cast<double>(box.yMin) / UnitsPerEm,
+                                static_cast<double>(box.xMax) / UnitsPerEm, static_cast<double>(box.yMax) / UnitsPerEm};
         }
     }
     return g;
 }
 
 bool PdfFaceState::NotdefHasOutline() {
-    if (notdefOutline < 0) {
-        notdefOutline = FT_Load_Glyph(face.get(), 0, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) == 0 &&
-                                face->glyph->format == FT_GLYPH_FORMAT_OUTLINE && face->glyph->outline.n_points > 0
+    if (NotdefOutline < 0) {
+        NotdefOutline = FT_Load_Glyph(Face.get(), 0, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) == 0 &&
+                                Face->glyph->format == FT_GLYPH_FORMAT_OUTLINE && Face->glyph->outline.n_points > 0
                             ? 1
                             : 0;
     }
-    return notdefOutline == 1;
+    return NotdefOutline == 1;
 }
 
 PdfGlyphBox PdfFaceState::BoxInk() {
     Glyph& notdef = Measured(0);
     if (NotdefHasOutline()) {
-        return notdef.box;
+        return notdef.Box;
     }
-    return FrameOf(notdef.advance);
+    return FrameOf(notdef.Advance);
 }
 
 PdfGlyphBox PdfFaceState::FrameOf(double advance) {
@@ -101,14 +101,14 @@ PdfGlyphBox PdfFaceState::FrameOf(double advance) {
 }
 
 PdfFaceState::Variants* PdfFaceState::VariantsOf(int number) {
-    for (Part& part : parts) {
-        if (part.variants.resource == number) {
-            return &part.variants;
+    for (Part& part : Parts) {
+        if (part.Resources.Resource == number) {
+            return &part.Resources;
         }
     }
-    for (BoxPart& part : boxParts) {
-        if (part.variants.resource == number) {
-            return &part.variants;
+    for (BoxPart& part : BoxParts) {
+        if (part.Resources.Resource == number) {
+            return &part.Resources;
         }
     }
     return nullptr;
@@ -119,59 +119,59 @@ PdfFace::~PdfFace() = default;
 
 unsigned PdfFace::GlyphOf(char32_t code) {
     if (code < Data::DirectCodes) {
-        int& glyph = data_->direct[code];
+        int& glyph = data_->Direct[code];
         if (glyph == Data::UnknownGlyph) {
-            glyph = static_cast<int>(FT_Get_Char_Index(data_->face.get(), code));
+            glyph = static_cast<int>(FT_Get_Char_Index(data_->Face.get(), code));
         }
         return static_cast<unsigned>(glyph);
     }
-    auto [found, added] = data_->other.try_emplace(code, 0u);
+    auto [found, added] = data_->Other.try_emplace(code, 0u);
     if (added) {
-        found->second = FT_Get_Char_Index(data_->face.get(), code);
+        found->second = FT_Get_Char_Index(data_->Face.get(), code);
     }
     return found->second;
 }
 
-double PdfFace::Advance(unsigned glyph) { return glyph < data_->glyphs.size() ? data_->Measured(glyph).advance : 0.0; }
+double PdfFace::Advance(unsigned glyph) { return glyph < data_->Glyphs.size() ? data_->Measured(glyph).Advance : 0.0; }
 
 PdfGlyphBox PdfFace::Box(unsigned glyph) {
-    return glyph < data_->glyphs.size() ? data_->Measured(glyph).box : PdfGlyphBox{};
+    return glyph < data_->Glyphs.size() ? data_->Measured(glyph).Box : PdfGlyphBox{};
 }
 
 PdfGlyphCode PdfFace::Use(unsigned glyph, std::u32string_view text) {
     Data& d = *data_;
-    if (glyph >= d.glyphs.size()) {
+    if (glyph >= d.Glyphs.size()) {
         glyph = 0;
     }
     Data::Glyph& g = d.Measured(glyph);
-    if (g.character == 0 && !text.empty() && d.texts.find(glyph) == d.texts.end()) {
+    if (g.Character == 0 && !text.empty() && d.Texts.find(glyph) == d.Texts.end()) {
         if (text.size() == 1) {
-            g.character = text[0];
+            g.Character = text[0];
         } else {
-            d.texts.emplace(glyph, std::u32string(text));
+            d.Texts.emplace(glyph, std::u32string(text));
         }
     }
-    if (g.used) {
-        return g.code;
+    if (g.Used) {
+        return g.Code;
     }
-    g.used = true;
-    if (d.sfnt) {
-        if (d.resource == 0) {
-            d.resource = (*d.nextResource)++;
+    g.Used = true;
+    if (d.Sfnt) {
+        if (d.Resource == 0) {
+            d.Resource = (*d.NextResource)++;
         }
         FT_UInt cid = glyph;
-        if (d.cidKeyed && FT_Get_CID_From_Glyph_Index(d.face.get(), glyph, &cid) != 0) {
+        if (d.CidKeyed && FT_Get_CID_From_Glyph_Index(d.Face.get(), glyph, &cid) != 0) {
             cid = glyph;
         }
-        g.code = PdfGlyphCode{d.resource, static_cast<std::uint16_t>(cid), true};
+        g.Code = PdfGlyphCode{d.Resource, static_cast<std::uint16_t>(cid), true};
     } else {
         d.Place(g, glyph, text.empty() ? 0 : text[0]);
     }
-    return g.code;
+    return g.Code;
 }
 
 PdfFace::Style PdfFace::StyleOf() const {
-    const FT_Face face = data_->face.get();
+    const FT_Face face = data_->Face.get();
     Style style;
     style.Bold = (face->style_flags & FT_STYLE_FLAG_BOLD) != 0;
     style.Italic = (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
@@ -183,70 +183,70 @@ PdfFace::Style PdfFace::StyleOf() const {
 }
 
 PdfCharacter PdfFace::DrawGlyph(unsigned glyph, std::u32string_view text) {
-    if (glyph == 0 || glyph >= data_->glyphs.size()) {
+    if (glyph == 0 || glyph >= data_->Glyphs.size()) {
         return DrawBox(text);
     }
     PdfCharacter out;
-    out.glyph = glyph;
-    out.code = Use(glyph, text);
-    out.advance = Advance(glyph);
-    out.box = Box(glyph);
+    out.Glyph = glyph;
+    out.Code = Use(glyph, text);
+    out.Advance = Advance(glyph);
+    out.Box = Box(glyph);
     return out;
 }
 
 const PdfCharacter& PdfFace::DrawBox(std::u32string_view text) {
     Data& d = *data_;
-    if (auto found = d.boxes.find(text); found != d.boxes.end()) {
+    if (auto found = d.Boxes.find(text); found != d.Boxes.end()) {
         return found->second;
     }
-    if (d.boxParts.empty() || d.boxParts.back().texts.size() == 256) {
-        d.boxParts.emplace_back();
-        d.boxParts.back().variants.resource = (*d.nextResource)++;
+    if (d.BoxParts.empty() || d.BoxParts.back().Texts.size() == 256) {
+        d.BoxParts.emplace_back();
+        d.BoxParts.back().Resources.Resource = (*d.NextResource)++;
     }
-    Data::BoxPart& part = d.boxParts.back();
+    Data::BoxPart& part = d.BoxParts.back();
     PdfCharacter box;
-    box.advance = Advance(0);
-    box.box = d.BoxInk();
-    box.code = PdfGlyphCode{part.variants.resource, static_cast<std::uint16_t>(part.texts.size()), false};
-    part.texts.emplace_back(text);
-    return d.boxes.emplace(std::u32string(text), box).first->second;
+    box.Advance = Advance(0);
+    box.Box = d.BoxInk();
+    box.Code = PdfGlyphCode{part.Resources.Resource, static_cast<std::uint16_t>(part.Texts.size()), false};
+    part.Texts.emplace_back(text);
+    return d.Boxes.emplace(std::u32string(text), box).first->second;
 }
 
 int PdfFace::ResourceFor(const PdfGlyphCode& code, bool embolden) {
-    if (code.twoBytes) {
-        return code.resource;
+    if (code.TwoBytes) {
+        return code.Resource;
     }
-    Data::Variants* variants = data_->VariantsOf(code.resource);
+    Data::Variants* variants = data_->VariantsOf(code.Resource);
     if (variants == nullptr) {
-        return code.resource;
+        return code.Resource;
     }
     if (!embolden) {
-        variants->drawnPlain = true;
-        return variants->resource;
+        variants->DrawnPlain = true;
+        return variants->Resource;
     }
-    if (variants->boldResource == 0) {
-        variants->boldResource = (*data_->nextResource)++;
+    if (variants->BoldResource == 0) {
+        variants->BoldResource = (*data_->NextResource)++;
     }
-    return variants->boldResource;
+    return variants->BoldResource;
 }
 
 const PdfCharacter* PdfFace::Draw(char32_t code, Missing missing) {
     Data& d = *data_;
     auto describe = [&](unsigned glyph, PdfCharacter& out) {
-        out.glyph = glyph;
-        out.code = Use(glyph, std::u32string_view(&code, 1));
-        out.advance = Advance(glyph);
-        out.box = Box(glyph);
+        out.Glyph = glyph;
+        out.Code = Use(glyph, std::u32string_view(&code, 1));
+        out.Advance = Advance(glyph);
+        out.Box = Box(glyph);
     };
-    if (code < Data::DirectDrawn && d.drawnKnown[code]) {
-        if (d.drawn[code].glyph != 0 || missing == Missing::Skip) {
-            return d.drawn[code].glyph != 0 ? &d.drawn[code] : nullptr;
+    if (code < Data::DirectDrawn && d.DrawnKnown[code]) {
+        if (d.Drawn[code].Glyph != 0 || missing == Missing::Skip) {
+            return d.Drawn[code].Glyph != 0 ? &d.Drawn[code] : nullptr;
         }
     }
     const unsigned glyph = GlyphOf(code);
     if (glyph == 0) {
         if (code < Data::DirectDrawn) {
-            d.drawnKnown[code] = true;
+            d.DrawnKnown[code] = true;
         }
         if (missing == Missing::Skip) {
             return nullptr;
@@ -255,10 +255,10 @@ const PdfCharacter* PdfFace::Draw(char32_t code, Missing missing) {
     }
     PdfCharacter* out = nullptr;
     if (code < Data::DirectDrawn) {
-        d.drawnKnown[code] = true;
-        out = &d.drawn[code];
+        d.DrawnKnown[code] = true;
+        out = &d.Drawn[code];
     } else {
-        auto [found, added] = d.drawnOther.try_emplace(code);
+        auto [found, added] = d.DrawnOther.try_emplace(code);
         if (!added) {
             return &found->second;
         }
@@ -294,15 +294,15 @@ std::unique_ptr<PdfFace> PdfFace::Read(FT_LibraryRec_* library, const std::strin
         return nullptr;
     }
     auto data = std::make_unique<Data>();
-    data->file = file;
-    data->index = index;
-    data->face = std::move(held);
-    data->sfnt = FT_IS_SFNT(opened) != 0;
+    data->File = file;
+    data->Index = index;
+    data->Face = std::move(held);
+    data->Sfnt = FT_IS_SFNT(opened) != 0;
     FT_Bool cidKeyed = 0;
-    data->cidKeyed = data->sfnt && FT_Get_CID_Is_Internally_CID_Keyed(opened, &cidKeyed) == 0 && cidKeyed != 0;
-    data->unitsPerEm = opened->units_per_EM > 0 ? opened->units_per_EM : 1000;
-    data->glyphs.resize(static_cast<std::size_t>(std::max<FT_Long>(opened->num_glyphs, 1)));
-    data->nextResource = &nextResource;
+    data->CidKeyed = data->Sfnt && FT_Get_CID_Is_Internally_CID_Keyed(opened, &cidKeyed) == 0 && cidKeyed != 0;
+    data->UnitsPerEm = opened->units_per_EM > 0 ? opened->units_per_EM : 1000;
+    data->Glyphs.resize(static_cast<std::size_t>(std::max<FT_Long>(opened->num_glyphs, 1)));
+    data->NextResource = &nextResource;
     return std::unique_ptr<PdfFace>(new PdfFace(std::move(data)));
 }
 

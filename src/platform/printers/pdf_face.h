@@ -17,10 +17,10 @@ struct PdfFaceState;
 
 /// Where a glyph's outline reaches, in ems from its origin, y upwards.
 struct PdfGlyphBox {
-    double left = 0;
-    double bottom = 0;
-    double right = 0;
-    double top = 0;
+    double Left = 0;
+    double Bottom = 0;
+    double Right = 0;
+    double Top = 0;
 };
 
 /// A glyph as the content stream writes it: the font resource it belongs to and its code
@@ -28,17 +28,17 @@ struct PdfGlyphBox {
 /// bytes, the glyph's own number (its CID in a CID-keyed program); any other face, and the box
 /// drawn for characters a face lacks, are outline fonts of 256 one-byte codes.
 struct PdfGlyphCode {
-    int resource = 0;
-    std::uint16_t code = 0;
-    bool twoBytes = false;
+    int Resource = 0;
+    std::uint16_t Code = 0;
+    bool TwoBytes = false;
 };
 
 /// A character as a face draws it: its glyph, advance (ems), ink and code, found once.
 struct PdfCharacter {
-    unsigned glyph = 0;
-    double advance = 0;
-    PdfGlyphBox box;
-    PdfGlyphCode code;
+    unsigned Glyph = 0;
+    double Advance = 0;
+    PdfGlyphBox Box;
+    PdfGlyphCode Code;
 };
 
 class PdfFace {

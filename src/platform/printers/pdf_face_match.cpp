@@ -16,38 +16,38 @@ using FcPatternPtr = std::unique_ptr<FcPattern, Releaser<FcPattern, FcPatternDes
 using FcFontSetPtr = std::unique_ptr<FcFontSet, Releaser<FcFontSet, FcFontSetDestroy>>;
 
 struct Candidate {
-    const FcPattern* font = nullptr;
-    const FcCharSet* characters = nullptr;
-    bool sfnt = false;
+    const FcPattern* Font = nullptr;
+    const FcCharSet* Characters = nullptr;
+    bool Sfnt = false;
 };
 
 }  // namespace
 
 struct PdfFaceCandidates::Data {
-    bool italic = false;
-    FcPatternPtr pattern;
-    FcFontSetPtr fonts;  // owns what the candidates point into
-    std::vector<Candidate> candidates;
+    bool Italic = false;
+    FcPatternPtr Pattern;
+    FcFontSetPtr Fonts;  // owns what the candidates point into
+    std::vector<Candidate> Candidates;
 };
 
 PdfFaceCandidates::PdfFaceCandidates(const PdfFaceRequest& request) : data_(std::make_unique<Data>()) {
     Data& d = *data_;
-    d.italic = request.italic;
-    d.pattern.reset(FcPatternCreate());
-    FcPattern* pattern = d.pattern.get();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(request.family.c_str()));
-    FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(request.weight));
-    FcPatternAddInteger(pattern, FC_SLANT, request.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    d.Italic = request.Italic;
+    d.Pattern.reset(FcPatternCreate());
+    FcPattern* pattern = d.Pattern.get();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(request.Family.c_str()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(request.Weight));
+    FcPatternAddInteger(pattern, FC_SLANT, request.Italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    d.fonts.reset(FcFontSort(nullptr, pattern, FcFalse, nullptr, &result));
-    if (!d.fonts) {
+    d.Fonts.reset(FcFontSort(nullptr, pattern, FcFalse, nullptr, &result));
+    if (!d.Fonts) {
         return;
     }
-    for (int i = 0; i < d.fonts->nfont; ++i) {
-        const FcPattern* font = d.fonts->fonts[i];
+    for (int i = 0; i < d.Fonts->nfont; ++i) {
+        const FcPattern* font = d.Fonts->fonts[i];
         FcBool outline = FcTrue;
         FcBool color = FcFalse;
         FcChar8* file = nullptr;
@@ -57,44 +57,44 @@ PdfFaceCandidates::PdfFaceCandidates(const PdfFaceRequest& request) : data_(std:
             continue;
         }
         Candidate candidate;
-        candidate.font = font;
+        candidate.Font = font;
         FcCharSet* characters = nullptr;
         if (FcPatternGetCharSet(font, FC_CHARSET, 0, &characters) == FcResultMatch) {
-            candidate.characters = characters;
+            candidate.Characters = characters;
         }
         FcChar8* format = nullptr;
         if (FcPatternGetString(font, FC_FONTFORMAT, 0, &format) == FcResultMatch && format != nullptr) {
             const std::string_view name(reinterpret_cast<const char*>(format));
-            candidate.sfnt = name == "TrueType" || name == "CFF";
+            candidate.Sfnt = name == "TrueType" || name == "CFF";
         }
-        d.candidates.push_back(candidate);
+        d.Candidates.push_back(candidate);
     }
 }
 
 PdfFaceCandidates::~PdfFaceCandidates() = default;
 
-std::size_t PdfFaceCandidates::Count() const { return data_->candidates.size(); }
+std::size_t PdfFaceCandidates::Count() const { return data_->Candidates.size(); }
 
 std::string PdfFaceCandidates::File(std::size_t candidate) const {
     FcChar8* path = nullptr;
-    FcPatternGetString(data_->candidates[candidate].font, FC_FILE, 0, &path);
+    FcPatternGetString(data_->Candidates[candidate].Font, FC_FILE, 0, &path);
     return path != nullptr ? std::string(reinterpret_cast<const char*>(path)) : std::string();
 }
 
 int PdfFaceCandidates::Index(std::size_t candidate) const {
     int index = 0;
-    FcPatternGetInteger(data_->candidates[candidate].font, FC_INDEX, 0, &index);
+    FcPatternGetInteger(data_->Candidates[candidate].Font, FC_INDEX, 0, &index);
     return index;
 }
 
-bool PdfFaceCandidates::IsSfnt(std::size_t candidate) const { return data_->candidates[candidate].sfnt; }
+bool PdfFaceCandidates::IsSfnt(std::size_t candidate) const { return data_->Candidates[candidate].Sfnt; }
 
 bool PdfFaceCandidates::SameStyle(std::size_t a, std::size_t b) const {
     for (const char* object : {FC_FAMILY, FC_STYLE}) {
         FcChar8* x = nullptr;
         FcChar8* y = nullptr;
-        if (FcPatternGetString(data_->candidates[a].font, object, 0, &x) != FcResultMatch ||
-            FcPatternGetString(data_->candidates[b].font, object, 0, &y) != FcResultMatch ||
+        if (FcPatternGetString(data_->Candidates[a].Font, object, 0, &x) != FcResultMatch ||
+            FcPatternGetString(data_->Candidates[b].Font, object, 0, &y) != FcResultMatch ||
             FcStrCmpIgnoreCase(x, y) != 0) {
             return false;
         }
@@ -103,7 +103,7 @@ bool PdfFaceCandidates::SameStyle(std::size_t a, std::size_t b) const {
 }
 
 bool PdfFaceCandidates::IsNamed(std::size_t candidate, const std::string& family, const std::string& style) const {
-    const FcPattern* font = data_->candidates[candidate].font;
+    const FcPattern* font = data_->Candidates[candidate].Font;
     auto listed = [font](const char* object, const std::string& name) {
         FcChar8* value = nullptr;
         for (int i = 0; FcPatternGetString(font, object, i, &value) == FcResultMatch; ++i) {
@@ -117,13 +117,13 @@ bool PdfFaceCandidates::IsNamed(std::size_t candidate, const std::string& family
 }
 
 bool PdfFaceCandidates::HasCharacter(std::size_t candidate, char32_t code) const {
-    const FcCharSet* characters = data_->candidates[candidate].characters;
+    const FcCharSet* characters = data_->Candidates[candidate].Characters;
     return characters != nullptr && FcCharSetHasChar(characters, code) == FcTrue;
 }
 
 bool PdfFaceCandidates::Emboldened(std::size_t candidate) const {
     const FcPatternPtr prepared(
-        FcFontRenderPrepare(nullptr, data_->pattern.get(), const_cast<FcPattern*>(data_->candidates[candidate].font)));
+        FcFontRenderPrepare(nullptr, data_->Pattern.get(), const_cast<FcPattern*>(data_->Candidates[candidate].Font)));
     FcBool embolden = FcFalse;
     return prepared && FcPatternGetBool(prepared.get(), FC_EMBOLDEN, 0, &embolden) == FcResultMatch &&
            embolden == FcTrue;
@@ -131,8 +131,8 @@ bool PdfFaceCandidates::Emboldened(std::size_t candidate) const {
 
 bool PdfFaceCandidates::Slanted(std::size_t candidate) const {
     int slant = FC_SLANT_ROMAN;
-    return data_->italic &&
-           FcPatternGetInteger(data_->candidates[candidate].font, FC_SLANT, 0, &slant) == FcResultMatch &&
+    return data_->Italic &&
+           FcPatternGetInteger(data_->Candidates[candidate].Font, FC_SLANT, 0, &slant) == FcResultMatch &&
            slant == FC_SLANT_ROMAN;
 }
 

@@ -11,9 +11,9 @@ namespace plat::detail {
 
 /// A face asked for by family, weight (100-900) and slant.
 struct PdfFaceRequest {
-    std::string family;
-    int weight = 400;
-    bool italic = false;
+    std::string Family;
+    int Weight = 400;
+    bool Italic = false;
 
     auto operator<=>(const PdfFaceRequest&) const = default;
 };

@@ -31,54 +31,54 @@ struct PdfFaceState {
     using FtFacePtr = std::unique_ptr<FT_FaceRec_, FaceReleaser>;
 
     struct Glyph {
-        bool measured = false;
-        bool used = false;
-        double advance = 0;  // ems
-        PdfGlyphBox box;
-        char32_t character = 0;  // the character it reads back as; 0 while it has none
-        PdfGlyphCode code;       // its code, once used
+        bool Measured = false;
+        bool Used = false;
+        double Advance = 0;  // ems
+        PdfGlyphBox Box;
+        char32_t Character = 0;  // the character it reads back as; 0 while it has none
+        PdfGlyphCode Code;       // its code, once used
     };
     /// The resources of one outline font: drawn plainly, made bold by stroking, or both.
     struct Variants {
-        int resource = 0;
-        int boldResource = 0;  // 0 until drawn bold
-        bool drawnPlain = false;
+        int Resource = 0;
+        int BoldResource = 0;  // 0 until drawn bold
+        bool DrawnPlain = false;
     };
     /// One of the outline fonts a face without a TrueType or OpenType program is written as:
     /// 256 one-byte codes, each a glyph.
     struct Part {
-        Variants variants;
-        std::array<unsigned, 256> glyphOf{};
-        std::array<bool, 256> taken{};
-        int count = 0;
+        Variants Resources;
+        std::array<unsigned, 256> GlyphOf{};
+        std::array<bool, 256> Taken{};
+        int Count = 0;
     };
     /// An outline font of the face's missing-glyph box: each code the box, standing for a
     /// text of its own.
     struct BoxPart {
-        Variants variants;
-        std::vector<std::u32string> texts;
+        Variants Resources;
+        std::vector<std::u32string> Texts;
     };
 
-    std::string file;
-    int index = 0;
-    FtFacePtr face;
-    bool sfnt = false;
-    bool cidKeyed = false;
-    double unitsPerEm = 1000;
-    std::vector<int> direct = std::vector<int>(DirectCodes, UnknownGlyph);
-    std::unordered_map<char32_t, unsigned> other;
+    std::string File;
+    int Index = 0;
+    FtFacePtr Face;
+    bool Sfnt = false;
+    bool CidKeyed = false;
+    double UnitsPerEm = 1000;
+    std::vector<int> Direct = std::vector<int>(DirectCodes, UnknownGlyph);
+    std::unordered_map<char32_t, unsigned> Other;
     // Characters drawn so far: the listing's scripts by number, the rest by map.
-    std::vector<PdfCharacter> drawn = std::vector<PdfCharacter>(DirectDrawn);
-    std::vector<bool> drawnKnown = std::vector<bool>(DirectDrawn);
-    std::unordered_map<char32_t, PdfCharacter> drawnOther;
-    std::vector<Glyph> glyphs;
-    std::unordered_map<unsigned, std::u32string> texts;  // glyphs that read back as several characters
-    int* nextResource = nullptr;
-    int resource = 0;  // the composite font of a face with a TrueType or OpenType program
-    std::vector<Part> parts;
-    std::vector<BoxPart> boxParts;
-    std::map<std::u32string, PdfCharacter, std::less<>> boxes;
-    int notdefOutline = -1;  // whether glyph 0 has an outline; -1 until looked at
+    std::vector<PdfCharacter> Drawn = std::vector<PdfCharacter>(DirectDrawn);
+    std::vector<bool> DrawnKnown = std::vector<bool>(DirectDrawn);
+    std::unordered_map<char32_t, PdfCharacter> DrawnOther;
+    std::vector<Glyph> Glyphs;
+    std::unordered_map<unsigned, std::u32string> Texts;  // glyphs that read back as several characters
+    int* NextResource = nullptr;
+    int Resource = 0;  // the composite font of a face with a TrueType or OpenType program
+    std::vector<Part> Parts;
+    std::vector<BoxPart> BoxParts;
+    std::map<std::u32string, PdfCharacter, std::less<>> Boxes;
+    int NotdefOutline = -1;  // whether glyph 0 has an outline; -1 until looked at
 
     /// The part and code a newly used glyph of an outline face gets: the character's own
     /// code where it is free (the content then reads like the text), else the first free one.

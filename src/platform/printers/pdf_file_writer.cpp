@@ -35,11 +35,11 @@ std::string Deflate(std::string_view data) {
 class PdfFileWriter::Compressor {
 public:
     struct Stream {
-        int number = 0;
-        std::string dictionary;
-        std::string data;
-        std::string packed;
-        bool done = false;
+        int Number = 0;
+        std::string Dictionary;
+        std::string Data;
+        std::string Packed;
+        bool Done = false;
     };
 
     Compressor() : worker_([this] { Run(); }) {}
@@ -68,11 +68,11 @@ public:
         std::vector<Stream> finished;
         std::unique_lock lock(mutex_);
         while (!streams_.empty()) {
-            if (!streams_.front().done) {
+            if (!streams_.front().Done) {
                 if (streams_.size() <= leaveAtMost) {
                     break;
                 }
-                changed_.wait(lock, [&] { return streams_.front().done; });
+                changed_.wait(lock, [&] { return streams_.front().Done; });
             }
             finished.push_back(std::move(streams_.front()));
             streams_.pop_front();
@@ -96,11 +96,11 @@ private:
                 }
                 stream = &streams_[next_];  // a deque's elements stay where they are
             }
-            std::string packed = Deflate(stream->data);
+            std::string packed = Deflate(stream->Data);
             {
                 const std::lock_guard lock(mutex_);
-                stream->packed = std::move(packed);
-                stream->done = true;
+                stream->Packed = std::move(packed);
+                stream->Done = true;
                 ++next_;
             }
             changed_.notify_all();
@@ -159,7 +159,7 @@ void PdfFileWriter::WriteFinished(std::size_t leaveAtMost) {
         return;
     }
     for (const Compressor::Stream& stream : compressor_->TakeFinished(leaveAtMost)) {
-        WriteCompressed(stream.number, stream.dictionary, stream.data, stream.packed);
+        WriteCompressed(stream.Number, stream.Dictionary, stream.Data, stream.Packed);
     }
 }
 

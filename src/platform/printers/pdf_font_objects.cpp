@@ -95,15 +95,15 @@ std::string SubsetTag(const std::vector<unsigned>& glyphs) {
 /// An outline as PDF path operators, in font units.
 std::string OutlinePath(FT_Outline& outline) {
     struct Pen {
-        std::string path;
-        FT_Vector last{};
+        std::string Path;
+        FT_Vector Last{};
 
         int Point(const FT_Vector* to, const char* op) {
-            AppendNumber(path, static_cast<double>(to->x), 3);
-            path += ' ';
-            AppendNumber(path, static_cast<double>(to->y), 3);
-            path += op;
-            last = *to;
+            AppendNumber(Path, static_cast<double>(to->x), 3);
+            Path += ' ';
+            AppendNumber(Path, static_cast<double>(to->y), 3);
+            Path += op;
+            Last = *to;
             return 0;
         }
     };
@@ -114,8 +114,8 @@ std::string OutlinePath(FT_Outline& outline) {
     funcs.conic_to = [](const FT_Vector* control, const FT_Vector* to, void* user) {
         // A quadratic curve as the cubic that draws the same arc.
         auto& p = *static_cast<Pen*>(user);
-        const auto lastX = static_cast<double>(p.last.x);
-        const auto lastY = static_cast<double>(p.last.y);
+        const auto lastX = static_cast<double>(p.Last.x);
+        const auto lastY = static_cast<double>(p.Last.y);
         const auto controlX = static_cast<double>(control->x);
         const auto controlY = static_cast<double>(control->y);
         const auto toX = static_cast<double>(to->x);
@@ -125,27 +125,27 @@ std::string OutlinePath(FT_Outline& outline) {
         const double c2x = toX + 2.0 / 3.0 * (controlX - toX);
         const double c2y = toY + 2.0 / 3.0 * (controlY - toY);
         for (const double v : {c1x, c1y, c2x, c2y, static_cast<double>(to->x), static_cast<double>(to->y)}) {
-            AppendNumber(p.path, v, 3);
-            p.path += ' ';
+            AppendNumber(p.Path, v, 3);
+            p.Path += ' ';
         }
-        p.path += "c\n";
-        p.last = *to;
+        p.Path += "c\n";
+        p.Last = *to;
         return 0;
     };
     funcs.cubic_to = [](const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user) {
         auto& p = *static_cast<Pen*>(user);
         for (const FT_Vector* v : {c1, c2, to}) {
-            AppendNumber(p.path, static_cast<double>(v->x), 3);
-            p.path += ' ';
-            AppendNumber(p.path, static_cast<double>(v->y), 3);
-            p.path += ' ';
+            AppendNumber(p.Path, static_cast<double>(v->x), 3);
+            p.Path += ' ';
+            AppendNumber(p.Path, static_cast<double>(v->y), 3);
+            p.Path += ' ';
         }
-        p.path += "c\n";
-        p.last = *to;
+        p.Path += "c\n";
+        p.Last = *to;
         return 0;
     };
     FT_Outline_Decompose(&outline, &funcs, &pen);
-    return pen.path;
+    return pen.Path;
 }
 
 /// The font program of a face cut to the glyphs used, glyph numbers kept; the whole file
@@ -198,54 +198,54 @@ std::string SubsetProgram(const std::string& file, int index, const std::vector<
 
 /// The figures of a font descriptor, in thousandths of an em.
 struct FaceFigures {
-    std::string name;
-    double left = 0, bottom = 0, right = 1000, top = 1000;
-    double ascent = 800, descent = -200, capHeight = 700, italicAngle = 0;
-    bool fixedPitch = false;
-    bool italic = false;
+    std::string Name;
+    double Left = 0, Bottom = 0, Right = 1000, Top = 1000;
+    double Ascent = 800, Descent = -200, CapHeight = 700, ItalicAngle = 0;
+    bool FixedPitch = false;
+    bool Italic = false;
 };
 
 FaceFigures FiguresOf(FT_Face face, double unitsPerEm) {
     FaceFigures f;
     const char* name = FT_Get_Postscript_Name(face);
-    f.name = PdfNameOf(name != nullptr ? name : (face->family_name != nullptr ? face->family_name : ""));
+    f.Name = PdfNameOf(name != nullptr ? name : (face->family_name != nullptr ? face->family_name : ""));
     const double scale = 1000.0 / unitsPerEm;
-    f.left = static_cast<double>(face->bbox.xMin) * scale;
-    f.bottom = static_cast<double>(face->bbox.yMin) * scale;
-    f.right = static_cast<double>(face->bbox.xMax) * scale;
-    f.top = static_cast<double>(face->bbox.yMax) * scale;
-    f.ascent = face->ascender * scale;
-    f.descent = face->descender * scale;
-    f.capHeight = f.ascent;
+    f.Left = static_cast<double>(face->bbox.xMin) * scale;
+    f.Bottom = static_cast<double>(face->bbox.yMin) * scale;
+    f.Right = static_cast<double>(face->bbox.xMax) * scale;
+    f.Top = static_cast<double>(face->bbox.yMax) * scale;
+    f.Ascent = face->ascender * scale;
+    f.Descent = face->descender * scale;
+    f.CapHeight = f.Ascent;
     if (const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
         os2 != nullptr && os2->version >= 2 && os2->sCapHeight > 0) {
-        f.capHeight = os2->sCapHeight * scale;
+        f.CapHeight = os2->sCapHeight * scale;
     }
     if (const auto* post = static_cast<const TT_Postscript*>(FT_Get_Sfnt_Table(face, FT_SFNT_POST)); post != nullptr) {
-        f.italicAngle = static_cast<double>(post->italicAngle) / 65536.0;
+        f.ItalicAngle = static_cast<double>(post->italicAngle) / 65536.0;
     }
-    f.fixedPitch = FT_IS_FIXED_WIDTH(face) != 0;
-    f.italic = (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
+    f.FixedPitch = FT_IS_FIXED_WIDTH(face) != 0;
+    f.Italic = (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
     return f;
 }
 
 std::string DescriptorBody(const FaceFigures& f, const std::string& baseName, std::string_view program) {
     // Flags: fixed pitch 1, symbolic 4 (its own glyph set), italic 64.
-    const int flags = (f.fixedPitch ? 1 : 0) | 4 | (f.italic ? 64 : 0);
+    const int flags = (f.FixedPitch ? 1 : 0) | 4 | (f.Italic ? 64 : 0);
     std::string body =
         "<</Type /FontDescriptor /FontName /" + baseName + " /Flags " + std::to_string(flags) + " /FontBBox [";
-    for (const double v : {f.left, f.bottom, f.right, f.top}) {
+    for (const double v : {f.Left, f.Bottom, f.Right, f.Top}) {
         AppendNumber(body, std::round(v), 3);
         body += ' ';
     }
     body += "] /ItalicAngle ";
-    AppendNumber(body, f.italicAngle, 3);
+    AppendNumber(body, f.ItalicAngle, 3);
     body += " /Ascent ";
-    AppendNumber(body, std::round(f.ascent), 3);
+    AppendNumber(body, std::round(f.Ascent), 3);
     body += " /Descent ";
-    AppendNumber(body, std::round(f.descent), 3);
+    AppendNumber(body, std::round(f.Descent), 3);
     body += " /CapHeight ";
-    AppendNumber(body, std::round(f.capHeight), 3);
+    AppendNumber(body, std::round(f.CapHeight), 3);
     body += " /StemV 80";
     body += program;
     body += ">>";
@@ -281,8 +281,8 @@ std::string GlyphProcedure(double advance, const PdfGlyphBox& box, double unitsP
     AppendNumber(proc, advance * unitsPerEm, 3);
     proc += " 0 ";
     AppendNumbers(proc,
-                  {std::floor(box.left * unitsPerEm - reach), std::floor(box.bottom * unitsPerEm - reach),
-                   std::ceil(box.right * unitsPerEm + reach), std::ceil(box.top * unitsPerEm + reach)},
+                  {std::floor(box.Left * unitsPerEm - reach), std::floor(box.Bottom * unitsPerEm - reach),
+                   std::ceil(box.Right * unitsPerEm + reach), std::ceil(box.Top * unitsPerEm + reach)},
                   3);
     proc += "d1\n";
     if (path.empty()) {
@@ -300,10 +300,10 @@ std::string GlyphProcedure(double advance, const PdfGlyphBox& box, double unitsP
 
 /// The box drawn for a character no face has where the face's own is blank: a frame.
 std::string FramePath(const PdfGlyphBox& frame, double unitsPerEm) {
-    const double left = frame.left * unitsPerEm;
-    const double bottom = frame.bottom * unitsPerEm;
-    const double width = (frame.right - frame.left) * unitsPerEm;
-    const double height = (frame.top - frame.bottom) * unitsPerEm;
+    const double left = frame.Left * unitsPerEm;
+    const double bottom = frame.Bottom * unitsPerEm;
+    const double width = (frame.Right - frame.Left) * unitsPerEm;
+    const double height = (frame.Top - frame.Bottom) * unitsPerEm;
     const double side = unitsPerEm / 20;
     std::string path;
     AppendNumbers(path, {left, bottom, width, height}, 3);
@@ -317,52 +317,52 @@ std::string FramePath(const PdfGlyphBox& frame, double unitsPerEm) {
 /// each was drawn.
 struct OutlineFont {
     struct Glyph {
-        unsigned code = 0;
-        std::string name;
-        double advance = 0;  // ems
-        PdfGlyphBox box;
-        std::string path;
-        bool evenOdd = false;
+        unsigned Code = 0;
+        std::string Name;
+        double Advance = 0;  // ems
+        PdfGlyphBox Box;
+        std::string Path;
+        bool EvenOdd = false;
     };
-    std::string name;
-    std::vector<Glyph> glyphs;  // by code, ascending
-    int toUnicode = 0;
-    PdfGlyphBox bounds;  // font units
-    double unitsPerEm = 1000;
+    std::string Name;
+    std::vector<Glyph> Glyphs;  // by code, ascending
+    int ToUnicode = 0;
+    PdfGlyphBox Bounds;  // font units
+    double UnitsPerEm = 1000;
 };
 
 std::string WriteOutlineFont(PdfFileWriter& writer, const OutlineFont& font, int resource, bool bold) {
     std::string procs;
     std::string differences = "[";
     std::string widths = "[";
-    const unsigned first = font.glyphs.front().code;
-    const unsigned last = font.glyphs.back().code;
+    const unsigned first = font.Glyphs.front().Code;
+    const unsigned last = font.Glyphs.back().Code;
     std::vector<double> advances(last - first + 1, 0.0);
     // Glyphs that share a procedure (the boxes) share its stream.
     std::map<std::string, int> written;
-    for (const OutlineFont::Glyph& g : font.glyphs) {
-        const std::string proc = GlyphProcedure(g.advance, g.box, font.unitsPerEm, g.path, g.evenOdd, bold);
+    for (const OutlineFont::Glyph& g : font.Glyphs) {
+        const std::string proc = GlyphProcedure(g.Advance, g.Box, font.UnitsPerEm, g.Path, g.EvenOdd, bold);
         auto [known, added] = written.try_emplace(proc, 0);
         if (added) {
             known->second = writer.Reserve();
             writer.WriteStream(known->second, "", proc);
         }
-        procs += "/" + g.name + " " + std::to_string(known->second) + " 0 R ";
-        differences += std::to_string(g.code) + " /" + g.name + " ";
-        advances[g.code - first] = g.advance * font.unitsPerEm;
+        procs += "/" + g.Name + " " + std::to_string(known->second) + " 0 R ";
+        differences += std::to_string(g.Code) + " /" + g.Name + " ";
+        advances[g.Code - first] = g.Advance * font.UnitsPerEm;
     }
     for (const double advance : advances) {
         AppendNumber(widths, advance, 3);
         widths += ' ';
     }
-    const double reach = bold ? font.unitsPerEm / 60 : 0;
-    std::string body = "<</Type /Font /Subtype /Type3 /Name /" + font.name + " /FontBBox [";
+    const double reach = bold ? font.UnitsPerEm / 60 : 0;
+    std::string body = "<</Type /Font /Subtype /Type3 /Name /" + font.Name + " /FontBBox [";
     AppendNumbers(body,
-                  {std::floor(font.bounds.left - reach), std::floor(font.bounds.bottom - reach),
-                   std::ceil(font.bounds.right + reach), std::ceil(font.bounds.top + reach)},
+                  {std::floor(font.Bounds.Left - reach), std::floor(font.Bounds.Bottom - reach),
+                   std::ceil(font.Bounds.Right + reach), std::ceil(font.Bounds.Top + reach)},
                   3);
     char scale[32];
-    std::snprintf(scale, sizeof scale, "%.9g", 1.0 / font.unitsPerEm);
+    std::snprintf(scale, sizeof scale, "%.9g", 1.0 / font.UnitsPerEm);
     body += "] /FontMatrix [";
     body += scale;
     body += " 0 0 ";
@@ -373,7 +373,7 @@ std::string WriteOutlineFont(PdfFileWriter& writer, const OutlineFont& font, int
     body += differences;
     body += "]>> /FirstChar " + std::to_string(first) + " /LastChar " + std::to_string(last) + " /Widths ";
     body += widths;
-    body += "] /ToUnicode " + std::to_string(font.toUnicode) + " 0 R /Resources <<>>>>";
+    body += "] /ToUnicode " + std::to_string(font.ToUnicode) + " 0 R /Resources <<>>>>";
     const int object = writer.Reserve();
     writer.WriteObject(object, body);
     return "/F" + std::to_string(resource) + " " + std::to_string(object) + " 0 R ";
@@ -383,12 +383,12 @@ std::string WriteOutlineFont(PdfFileWriter& writer, const OutlineFont& font, int
 
 std::string WriteFaceFonts(PdfFileWriter& writer, PdfFaceState& d) {
     std::string entries;
-    const FaceFigures figures = FiguresOf(d.face.get(), d.unitsPerEm);
+    const FaceFigures figures = FiguresOf(d.Face.get(), d.UnitsPerEm);
     auto textOf = [&](unsigned glyph) {
-        if (auto found = d.texts.find(glyph); found != d.texts.end()) {
+        if (auto found = d.Texts.find(glyph); found != d.Texts.end()) {
             return found->second;
         }
-        const char32_t character = d.glyphs[glyph].character;
+        const char32_t character = d.Glyphs[glyph].Character;
         return character != 0 ? std::u32string(1, character) : std::u32string();
     };
     auto writeToUnicode = [&](const std::vector<std::pair<unsigned, std::u32string>>& codes, int digits) {
@@ -398,23 +398,23 @@ std::string WriteFaceFonts(PdfFileWriter& writer, PdfFaceState& d) {
     };
     auto writeOutlines = [&](OutlineFont& font, const PdfFaceState::Variants& variants,
                              const std::vector<std::pair<unsigned, std::u32string>>& codes) {
-        font.name = figures.name;
-        font.unitsPerEm = d.unitsPerEm;
-        font.bounds = PdfGlyphBox{figures.left * d.unitsPerEm / 1000, figures.bottom * d.unitsPerEm / 1000,
-                                  figures.right * d.unitsPerEm / 1000, figures.top * d.unitsPerEm / 1000};
-        font.toUnicode = writeToUnicode(codes, 2);
-        if (variants.drawnPlain) {
-            entries += WriteOutlineFont(writer, font, variants.resource, false);
+        font.Name = figures.Name;
+        font.UnitsPerEm = d.UnitsPerEm;
+        font.Bounds = PdfGlyphBox{figures.Left * d.UnitsPerEm / 1000, figures.Bottom * d.UnitsPerEm / 1000,
+                                  figures.Right * d.UnitsPerEm / 1000, figures.Top * d.UnitsPerEm / 1000};
+        font.ToUnicode = writeToUnicode(codes, 2);
+        if (variants.DrawnPlain) {
+            entries += WriteOutlineFont(writer, font, variants.Resource, false);
         }
-        if (variants.boldResource != 0) {
-            entries += WriteOutlineFont(writer, font, variants.boldResource, true);
+        if (variants.BoldResource != 0) {
+            entries += WriteOutlineFont(writer, font, variants.BoldResource, true);
         }
     };
-    if (d.sfnt && d.resource != 0) {
+    if (d.Sfnt && d.Resource != 0) {
         std::vector<std::pair<unsigned, unsigned>> used;  // code, glyph
-        for (unsigned glyph = 0; glyph < d.glyphs.size(); ++glyph) {
-            if (d.glyphs[glyph].used) {
-                used.emplace_back(d.glyphs[glyph].code.code, glyph);
+        for (unsigned glyph = 0; glyph < d.Glyphs.size(); ++glyph) {
+            if (d.Glyphs[glyph].Used) {
+                used.emplace_back(d.Glyphs[glyph].Code.Code, glyph);
             }
         }
         std::sort(used.begin(), used.end());
@@ -425,8 +425,8 @@ std::string WriteFaceFonts(PdfFileWriter& writer, PdfFaceState& d) {
         }
         std::sort(glyphs.begin(), glyphs.end());
         bool cff = false;
-        const std::string program = SubsetProgram(d.file, d.index, glyphs, &cff);
-        const std::string baseName = SubsetTag(glyphs) + "+" + figures.name;
+        const std::string program = SubsetProgram(d.File, d.Index, glyphs, &cff);
+        const std::string baseName = SubsetTag(glyphs) + "+" + figures.Name;
         const int fontFile = writer.Reserve();
         writer.WriteStream(fontFile, cff ? "/Subtype /OpenType" : "", program);
         const int descriptor = writer.Reserve();
@@ -438,7 +438,7 @@ std::string WriteFaceFonts(PdfFileWriter& writer, PdfFaceState& d) {
         // codes together.
         std::map<long, int> counts;
         for (const auto& [code, glyph] : used) {
-            ++counts[std::lround(d.glyphs[glyph].advance * 1000)];
+            ++counts[std::lround(d.Glyphs[glyph].Advance * 1000)];
         }
         const long common = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
                                 return a.second < b.second;
@@ -447,7 +447,7 @@ std::string WriteFaceFonts(PdfFileWriter& writer, PdfFaceState& d) {
         bool open = false;
         unsigned next = 0;
         for (const auto& [code, glyph] : used) {
-            const double width = d.glyphs[glyph].advance * 1000;
+            const double width = d.Glyphs[glyph].Advance * 1000;
             if (std::abs(width - static_cast<double>(common)) < 0.0005) {
                 continue;
             }
@@ -481,62 +481,62 @@ std::string WriteFaceFonts(PdfFileWriter& writer, PdfFaceState& d) {
         writer.WriteObject(font, "<</Type /Font /Subtype /Type0 /BaseFont /" + baseName +
                                      " /Encoding /Identity-H /DescendantFonts [" + std::to_string(cidFont) +
                                      " 0 R] /ToUnicode " + std::to_string(toUnicode) + " 0 R>>");
-        entries += "/F" + std::to_string(d.resource) + " " + std::to_string(font) + " 0 R ";
+        entries += "/F" + std::to_string(d.Resource) + " " + std::to_string(font) + " 0 R ";
     }
     // A face that is no OpenType or TrueType file goes in as outlines.
-    for (const PdfFaceState::Part& part : d.parts) {
+    for (const PdfFaceState::Part& part : d.Parts) {
         OutlineFont font;
         std::vector<std::pair<unsigned, std::u32string>> codes;
         std::vector<std::string> names;
         for (unsigned code = 0; code < 256; ++code) {
-            if (!part.taken[code]) {
+            if (!part.Taken[code]) {
                 continue;
             }
-            const unsigned glyph = part.glyphOf[code];
+            const unsigned glyph = part.GlyphOf[code];
             PdfFaceState::Glyph& g = d.Measured(glyph);
             OutlineFont::Glyph out;
-            out.code = code;
-            out.name = GlyphName(g.character, code, names);
-            out.advance = g.advance;
-            out.box = g.box;
-            if (FT_Load_Glyph(d.face.get(), glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) == 0 &&
-                d.face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
-                out.path = OutlinePath(d.face->glyph->outline);
-                out.evenOdd = (d.face->glyph->outline.flags & FT_OUTLINE_EVEN_ODD_FILL) != 0;
+            out.Code = code;
+            out.Name = GlyphName(g.Character, code, names);
+            out.Advance = g.Advance;
+            out.Box = g.Box;
+            if (FT_Load_Glyph(d.Face.get(), glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) == 0 &&
+                d.Face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+                out.Path = OutlinePath(d.Face->glyph->outline);
+                out.EvenOdd = (d.Face->glyph->outline.flags & FT_OUTLINE_EVEN_ODD_FILL) != 0;
             }
-            font.glyphs.push_back(std::move(out));
+            font.Glyphs.push_back(std::move(out));
             if (std::u32string text = textOf(glyph); !text.empty()) {
                 codes.emplace_back(code, std::move(text));
             }
         }
-        writeOutlines(font, part.variants, codes);
+        writeOutlines(font, part.Resources, codes);
     }
     // The boxes of the characters the face lacks, each code read back as its own text.
-    if (!d.boxParts.empty()) {
+    if (!d.BoxParts.empty()) {
         OutlineFont::Glyph box;
-        box.advance = d.Measured(0).advance;
-        box.box = d.BoxInk();
-        if (d.NotdefHasOutline() && FT_Load_Glyph(d.face.get(), 0, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) == 0) {
-            box.path = OutlinePath(d.face->glyph->outline);
-            box.evenOdd = (d.face->glyph->outline.flags & FT_OUTLINE_EVEN_ODD_FILL) != 0;
+        box.Advance = d.Measured(0).Advance;
+        box.Box = d.BoxInk();
+        if (d.NotdefHasOutline() && FT_Load_Glyph(d.Face.get(), 0, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) == 0) {
+            box.Path = OutlinePath(d.Face->glyph->outline);
+            box.EvenOdd = (d.Face->glyph->outline.flags & FT_OUTLINE_EVEN_ODD_FILL) != 0;
         } else {
-            box.path = FramePath(box.box, d.unitsPerEm);
-            box.evenOdd = true;
+            box.Path = FramePath(box.Box, d.UnitsPerEm);
+            box.EvenOdd = true;
         }
-        for (const PdfFaceState::BoxPart& part : d.boxParts) {
+        for (const PdfFaceState::BoxPart& part : d.BoxParts) {
             OutlineFont font;
             std::vector<std::pair<unsigned, std::u32string>> codes;
             std::vector<std::string> names;
-            for (unsigned code = 0; code < part.texts.size(); ++code) {
+            for (unsigned code = 0; code < part.Texts.size(); ++code) {
                 OutlineFont::Glyph out = box;
-                out.code = code;
-                out.name = GlyphName(part.texts[code].empty() ? 0 : part.texts[code][0], code, names);
-                font.glyphs.push_back(std::move(out));
-                if (!part.texts[code].empty()) {
-                    codes.emplace_back(code, part.texts[code]);
+                out.Code = code;
+                out.Name = GlyphName(part.Texts[code].empty() ? 0 : part.Texts[code][0], code, names);
+                font.Glyphs.push_back(std::move(out));
+                if (!part.Texts[code].empty()) {
+                    codes.emplace_back(code, part.Texts[code]);
                 }
             }
-            writeOutlines(font, part.variants, codes);
+            writeOutlines(font, part.Resources, codes);
         }
     }
     return entries;

@@ -8,11 +8,11 @@
 namespace plat::detail {
 
 struct PdfFontSet::Library {
-    FT_Library library = nullptr;
-    Library() { FT_Init_FreeType(&library); }
+    FT_Library Handle = nullptr;
+    Library() { FT_Init_FreeType(&Handle); }
     ~Library() {
-        if (library != nullptr) {
-            FT_Done_FreeType(library);
+        if (Handle != nullptr) {
+            FT_Done_FreeType(Handle);
         }
     }
     Library(const Library&) = delete;
@@ -21,9 +21,9 @@ struct PdfFontSet::Library {
 
 /// The candidates for one request, and the choice each became once looked at.
 struct PdfFontSet::Sorted {
-    explicit Sorted(const PdfFaceRequest& request) : candidates(request) {}
-    PdfFaceCandidates candidates;
-    std::map<std::size_t, PdfFontChoice> choices;
+    explicit Sorted(const PdfFaceRequest& request) : Candidates(request) {}
+    PdfFaceCandidates Candidates;
+    std::map<std::size_t, PdfFontChoice> Choices;
 };
 
 PdfFontSet::PdfFontSet(PdfFileWriter& writer) : writer_(writer), library_(std::make_unique<Library>()) {}
@@ -35,7 +35,7 @@ PdfFace* PdfFontSet::Open(const std::string& file, int index) {
         return found->second.get();
     }
     std::unique_ptr<PdfFace> face =
-        library_->library != nullptr ? PdfFace::Read(library_->library, file, index, nextResource_) : nullptr;
+        library_->Handle != nullptr ? PdfFace::Read(library_->Handle, file, index, nextResource_) : nullptr;
     return faces_.emplace(key, std::move(face)).first->second.get();
 }
 
@@ -47,15 +47,15 @@ PdfFontSet::Sorted& PdfFontSet::SortedFor(const PdfFaceRequest& request) {
 }
 
 PdfFontChoice PdfFontSet::ChoiceOf(Sorted& sorted, std::size_t candidate) {
-    auto [known, added] = sorted.choices.try_emplace(candidate);
+    auto [known, added] = sorted.Choices.try_emplace(candidate);
     PdfFontChoice& choice = known->second;
     if (!added) {
         return choice;
     }
-    const PdfFaceCandidates& candidates = sorted.candidates;
-    choice.face = Open(candidates.File(candidate), candidates.Index(candidate));
-    choice.embolden = candidates.Emboldened(candidate);
-    choice.slant = candidates.Slanted(candidate);
+    const PdfFaceCandidates& candidates = sorted.Candidates;
+    choice.Face = Open(candidates.File(candidate), candidates.Index(candidate));
+    choice.Embolden = candidates.Emboldened(candidate);
+    choice.Slant = candidates.Slanted(candidate);
     return choice;
 }
 
@@ -64,11 +64,11 @@ PdfFontChoice PdfFontSet::Find(const PdfFaceRequest& request) {
         return found->second;
     }
     Sorted& sorted = SortedFor(request);
-    const PdfFaceCandidates& candidates = sorted.candidates;
+    const PdfFaceCandidates& candidates = sorted.Candidates;
     PdfFontChoice choice;
     // The best face that can be read; an OpenType or TrueType copy of it is taken where there
     // is one, since it can be embedded as a subset.
-    for (std::size_t i = 0; i < candidates.Count() && choice.face == nullptr; ++i) {
+    for (std::size_t i = 0; i < candidates.Count() && choice.Face == nullptr; ++i) {
         if (!candidates.IsSfnt(i)) {
             for (std::size_t other = 0; other < candidates.Count(); ++other) {
                 if (candidates.IsSfnt(other) && candidates.SameStyle(other, i)) {
@@ -77,7 +77,7 @@ PdfFontChoice PdfFontSet::Find(const PdfFaceRequest& request) {
                 }
             }
         }
-        if (choice.face == nullptr) {
+        if (choice.Face == nullptr) {
             choice = ChoiceOf(sorted, i);
         }
     }
@@ -90,11 +90,11 @@ PdfFace* PdfFontSet::Named(const PdfFaceRequest& request, const std::string& sty
     if (auto found = named_.find(key); found != named_.end()) {
         return found->second;
     }
-    const PdfFaceCandidates& candidates = SortedFor(request).candidates;
+    const PdfFaceCandidates& candidates = SortedFor(request).Candidates;
     std::size_t named = candidates.Count();
     for (int pass = 0; pass < 3 && named == candidates.Count(); ++pass) {
         for (std::size_t i = 0; i < candidates.Count(); ++i) {
-            if (candidates.IsNamed(i, request.family, pass < 2 ? style : std::string()) &&
+            if (candidates.IsNamed(i, request.Family, pass < 2 ? style : std::string()) &&
                 (pass > 0 || candidates.IsSfnt(i) == sfnt)) {
                 named = i;
                 break;
@@ -108,7 +108,7 @@ PdfFace* PdfFontSet::Named(const PdfFaceRequest& request, const std::string& sty
 
 PdfFontChoice PdfFontSet::Covering(const PdfFaceRequest& request, char32_t code) {
     const PdfFontChoice own = Find(request);
-    if (own.face == nullptr || own.face->GlyphOf(code) != 0) {
+    if (own.Face == nullptr || own.Face->GlyphOf(code) != 0) {
         return own;
     }
     const auto key = std::make_pair(request, code);
@@ -117,12 +117,12 @@ PdfFontChoice PdfFontSet::Covering(const PdfFaceRequest& request, char32_t code)
     }
     Sorted& sorted = SortedFor(request);
     PdfFontChoice other = own;
-    for (std::size_t i = 0; i < sorted.candidates.Count(); ++i) {
-        if (!sorted.candidates.HasCharacter(i, code)) {
+    for (std::size_t i = 0; i < sorted.Candidates.Count(); ++i) {
+        if (!sorted.Candidates.HasCharacter(i, code)) {
             continue;
         }
         const PdfFontChoice choice = ChoiceOf(sorted, i);
-        if (choice.face != nullptr && choice.face->GlyphOf(code) != 0) {
+        if (choice.Face != nullptr && choice.Face->GlyphOf(code) != 0) {
             other = choice;
             break;
         }

@@ -20,9 +20,9 @@ class PdfFileWriter;
 /// A face as drawn for a request: the face fontconfig chose, made bold or slanted by the
 /// drawing when the family has no such face of its own.
 struct PdfFontChoice {
-    PdfFace* face = nullptr;
-    bool embolden = false;
-    bool slant = false;
+    PdfFace* Face = nullptr;
+    bool Embolden = false;
+    bool Slant = false;
 
     bool operator==(const PdfFontChoice&) const = default;
 };

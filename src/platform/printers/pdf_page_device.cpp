@@ -72,10 +72,10 @@ private:
 /// A glyph placed on a line: its face, the character as the face draws it and where its
 /// origin stands from the line's origin (painter units; y downwards, as a mark above its base).
 struct PlacedGlyph {
-    PdfFontChoice font;
-    const PdfCharacter* drawn = nullptr;
-    double x = 0;
-    double y = 0;
+    PdfFontChoice Font;
+    const PdfCharacter* Drawn = nullptr;
+    double X = 0;
+    double Y = 0;
 };
 
 }  // namespace
@@ -242,7 +242,7 @@ public:
         MarkPainted(area.boundingRect());
         EndText();
         content_ += "/Pattern cs /" + pattern + " scn\n";
-        fill_.known = false;
+        fill_.Known = false;
         AppendPath(content_, area);
         content_ += "f\n";
     }
@@ -265,7 +265,7 @@ public:
         const QFont font = painter.font();
         const PdfFaceRequest request{font.family().toStdString(), font.weight(), font.style() != QFont::StyleNormal};
         const PdfFontChoice own = fonts_.Find(request);
-        if (own.face == nullptr) {
+        if (own.Face == nullptr) {
             return;
         }
         ShapeLine(text, font, painter.device(), shapedRuns_);
@@ -287,14 +287,14 @@ public:
             for (const ShapedGlyph& shaped : run.Glyphs) {
                 const std::u32string& characters = shaped.Text;
                 PdfFontChoice choice = drawnIn;
-                if (drawnIn.face != nullptr && shaped.Glyph != 0) {
-                    shapedCharacters_.push_back(drawnIn.face->DrawGlyph(shaped.Glyph, characters));
+                if (drawnIn.Face != nullptr && shaped.Glyph != 0) {
+                    shapedCharacters_.push_back(drawnIn.Face->DrawGlyph(shaped.Glyph, characters));
                 } else if (characters.empty()) {
                     continue;
                 } else {
                     choice = fonts_.Covering(request, characters[0]);
-                    const PdfCharacter* drawn = characters.size() == 1 ? choice.face->Draw(characters[0]) : nullptr;
-                    shapedCharacters_.push_back(drawn != nullptr ? *drawn : choice.face->DrawBox(characters));
+                    const PdfCharacter* drawn = characters.size() == 1 ? choice.Face->Draw(characters[0]) : nullptr;
+                    shapedCharacters_.push_back(drawn != nullptr ? *drawn : choice.Face->DrawBox(characters));
                 }
                 glyphs.push_back(
                     PlacedGlyph{choice, &shapedCharacters_.back(), shaped.Position.x(), shaped.Position.y()});
@@ -345,7 +345,7 @@ public:
             return;
         }
         RunFont& font = FontForRun(raw);
-        if (font.choice.face == nullptr) {
+        if (font.Choice.Face == nullptr) {
             return;
         }
         std::vector<PlacedGlyph>& glyphs = glyphs_;
@@ -353,22 +353,22 @@ public:
         const double start = xAt(first);
         for (qsizetype i = first; i < end; ++i) {
             const char32_t code = characterAt(i);
-            PdfFontChoice choice = font.choice;
-            const PdfCharacter* drawn = code < RunFont::Known ? font.known[code] : nullptr;
+            PdfFontChoice choice = font.Choice;
+            const PdfCharacter* drawn = code < RunFont::Known ? font.Drawn[code] : nullptr;
             if (drawn == nullptr) {
-                drawn = choice.face->Draw(code);
+                drawn = choice.Face->Draw(code);
                 if (drawn != nullptr && code < RunFont::Known) {
-                    font.known[code] = drawn;
+                    font.Drawn[code] = drawn;
                 }
             }
             if (drawn == nullptr) {
-                choice = fonts_.Covering(font.request, code);
-                drawn = choice.face->Draw(code, PdfFace::Missing::DrawBox);
+                choice = fonts_.Covering(font.Request, code);
+                drawn = choice.Face->Draw(code, PdfFace::Missing::DrawBox);
             }
             glyphs.push_back(PlacedGlyph{choice, drawn, xAt(i) - start, 0});
         }
         Prepare(&painter);
-        ShowGlyphs(glyphs, QPointF(origin.x() + start, origin.y() + yAt(first)), transform, size, font.stretch,
+        ShowGlyphs(glyphs, QPointF(origin.x() + start, origin.y() + yAt(first)), transform, size, font.Stretch,
                    painter.pen().color());
     }
 
@@ -426,7 +426,7 @@ private:
     /// is null when Qt's face cannot be embedded (colour bitmaps) or Qt drew boxes for a script
     /// no face has.
     PdfFontChoice ShapedRunFont(const QRawFont& raw, const PdfFontChoice& own) {
-        const std::pair<QRawFont, const PdfFace*> key(raw, own.face);
+        const std::pair<QRawFont, const PdfFace*> key(raw, own.Face);
         if (auto found = shapedFonts_.constFind(key); found != shapedFonts_.cend()) {
             return *found;
         }
@@ -436,15 +436,15 @@ private:
             const bool italic = raw.style() != QFont::StyleNormal;
             PdfFace* face = fonts_.Named(PdfFaceRequest{raw.familyName().toStdString(), raw.weight(), italic},
                                          raw.styleName().toStdString(), !raw.fontTable("head").isEmpty());
-            if (face != nullptr && face == own.face) {
+            if (face != nullptr && face == own.Face) {
                 choice = own;
             } else if (face != nullptr) {
                 // Qt slants a face that is not italic, and makes bold a proportional face lighter
                 // than bold.
                 const PdfFace::Style style = face->StyleOf();
-                choice.face = face;
-                choice.slant = italic && !style.Italic;
-                choice.embolden = raw.weight() >= QFont::Bold && !style.Bold && !style.FixedPitch && style.Weight > 0 &&
+                choice.Face = face;
+                choice.Slant = italic && !style.Italic;
+                choice.Embolden = raw.weight() >= QFont::Bold && !style.Bold && !style.FixedPitch && style.Weight > 0 &&
                                   style.Weight < QFont::Bold;
             }
         }
@@ -464,13 +464,13 @@ private:
     /// advance is drawn: a hinted advance can differ from the outline's by a fraction of a
     /// unit, and the line's columns stand at Qt's advances.
     struct RunFont {
-        PdfFaceRequest request;
-        PdfFontChoice choice;
-        double stretch = 1;
+        PdfFaceRequest Request;
+        PdfFontChoice Choice;
+        double Stretch = 1;
         /// The face's characters below Known as it first drew them, so a listing's line
         /// costs one lookup a character.
         static constexpr char32_t Known = 0x300;
-        std::vector<const PdfCharacter*> known = std::vector<const PdfCharacter*>(Known);
+        std::vector<const PdfCharacter*> Drawn = std::vector<const PdfCharacter*>(Known);
     };
 
     RunFont& FontForRun(const QRawFont& raw) {
@@ -489,14 +489,14 @@ private:
             return found->second;
         }
         RunFont font;
-        font.request = PdfFaceRequest{raw.familyName().toStdString(), raw.weight(), raw.style() != QFont::StyleNormal};
-        font.choice = fonts_.Find(font.request);
+        font.Request = PdfFaceRequest{raw.familyName().toStdString(), raw.weight(), raw.style() != QFont::StyleNormal};
+        font.Choice = fonts_.Find(font.Request);
         const QList<quint32> digit = raw.glyphIndexesForString(QStringLiteral("0"));
-        if (font.choice.face != nullptr && digit.size() == 1 && digit[0] != 0) {
+        if (font.Choice.Face != nullptr && digit.size() == 1 && digit[0] != 0) {
             const double wanted = raw.advancesForGlyphIndexes(digit).value(0).x();
-            const double drawn = font.choice.face->Advance(font.choice.face->GlyphOf(U'0')) * raw.pixelSize();
+            const double drawn = font.Choice.Face->Advance(font.Choice.Face->GlyphOf(U'0')) * raw.pixelSize();
             if (wanted > 0 && drawn > 0 && std::abs(wanted - drawn) > 1e-6 * drawn) {
-                font.stretch = wanted / drawn;
+                font.Stretch = wanted / drawn;
             }
         }
         return runFonts_.emplace(key, font).first->second;
@@ -504,8 +504,8 @@ private:
 
     /// What PDF's graphics state holds of one colour: known once written, until a Q undoes it.
     struct ColorState {
-        bool known = false;
-        QRgb rgb = 0;
+        bool Known = false;
+        QRgb Rgb = 0;
     };
 
     void OpenPage() {
@@ -602,7 +602,7 @@ private:
                     : QStringLiteral("s%1-%2").arg(static_cast<int>(brush.style())).arg(brush.color().rgba());
             const std::string pattern = resources_.Pattern(tile, key, transform_.map(brushOrigin_));
             content_ += "/Pattern cs /" + pattern + " scn\n";
-            fill_.known = false;
+            fill_.Known = false;
             return true;
         }
         }
@@ -613,7 +613,7 @@ private:
     void SetColor(ColorState& current, int& alpha, const QColor& color, const char* op, PdfResources::AlphaOf kind) {
         SetAlpha(alpha, color.alpha(), kind);
         const QRgb rgb = color.rgb() & 0xFFFFFFu;
-        if (current.known && current.rgb == rgb) {
+        if (current.Known && current.Rgb == rgb) {
             return;
         }
         AppendColor(content_, color);
@@ -709,7 +709,7 @@ private:
                 resources_.Pattern(tile, QStringLiteral("k%1-%2").arg(tile.cacheKey()).arg(ink.color().rgba()),
                                    transform_.map(brushOrigin_));
             content_ += "/Pattern CS /" + pattern + " SCN\n";
-            stroke_.known = false;
+            stroke_.Known = false;
         } else {
             SetColor(stroke_, strokeAlpha_, pen_.color(), "RG\n", PdfResources::AlphaOf::Stroke);
         }
@@ -769,11 +769,11 @@ private:
         // Where ink falls, so that white poured later over an untouched part can be skipped.
         double left = 1e300, top = 1e300, right = -1e300, bottom = -1e300;
         for (const PlacedGlyph& g : glyphs) {
-            const PdfGlyphBox& box = g.drawn->box;
-            left = std::min(left, g.x + box.left * size * stretch);
-            right = std::max(right, g.x + box.right * size * stretch);
-            top = std::min(top, g.y - box.top * size);
-            bottom = std::max(bottom, g.y - box.bottom * size);
+            const PdfGlyphBox& box = g.Drawn->Box;
+            left = std::min(left, g.X + box.Left * size * stretch);
+            right = std::max(right, g.X + box.Right * size * stretch);
+            top = std::min(top, g.Y - box.Top * size);
+            bottom = std::max(bottom, g.Y - box.Bottom * size);
         }
         if (right > left) {
             MarkPainted(transform.mapRect(QRectF(origin.x() + left, origin.y() + top, right - left, bottom - top)));
@@ -787,7 +787,7 @@ private:
         std::size_t start = 0;
         while (start < glyphs.size()) {
             std::size_t end = start + 1;
-            while (end < glyphs.size() && glyphs[end].font == glyphs[start].font && glyphs[end].y == glyphs[start].y) {
+            while (end < glyphs.size() && glyphs[end].Font == glyphs[start].Font && glyphs[end].Y == glyphs[start].Y) {
                 ++end;
             }
             ShowRun(glyphs, start, end, origin, transform, size, stretch);
@@ -798,32 +798,32 @@ private:
     /// One face's part of a line, from where its first glyph stands.
     void ShowRun(const std::vector<PlacedGlyph>& glyphs, std::size_t start, std::size_t end, QPointF origin,
                  const QTransform& transform, double size, double stretch) {
-        const PdfFontChoice& font = glyphs[start].font;
-        if (font.embolden) {
+        const PdfFontChoice& font = glyphs[start].Font;
+        if (font.Embolden) {
             // Bold made by stroking each glyph's outline in the text's own colour.
-            SetColor(stroke_, strokeAlpha_, QColor::fromRgba(0xFF000000u | fill_.rgb), "RG\n",
+            SetColor(stroke_, strokeAlpha_, QColor::fromRgba(0xFF000000u | fill_.Rgb), "RG\n",
                      PdfResources::AlphaOf::Stroke);
         }
-        const QTransform matrix = QTransform(stretch, 0, font.slant ? 0.2 : 0, -1, origin.x() + glyphs[start].x,
-                                             origin.y() + glyphs[start].y) *
+        const QTransform matrix = QTransform(stretch, 0, font.Slant ? 0.2 : 0, -1, origin.x() + glyphs[start].X,
+                                             origin.y() + glyphs[start].Y) *
                                   transform;
         PlaceText(matrix);
         int resource = -1;
         bool twoBytes = false;
-        double pen = glyphs[start].x;           // where the text position stands, painter units along the line
+        double pen = glyphs[start].X;           // where the text position stands, painter units along the line
         std::size_t shown = std::string::npos;  // where the open string starts in the content
         bool adjusted = false;
         for (std::size_t i = start; i < end; ++i) {
             const PlacedGlyph& g = glyphs[i];
-            const PdfGlyphCode code = g.drawn->code;
-            if (code.resource != resource) {
+            const PdfGlyphCode code = g.Drawn->Code;
+            if (code.Resource != resource) {
                 CloseShown(shown, adjusted);
-                resource = code.resource;
-                twoBytes = code.twoBytes;
+                resource = code.Resource;
+                twoBytes = code.TwoBytes;
                 // A composite font is made bold by its rendering mode; an outline font by a
                 // copy whose glyphs stroke themselves, as readers ignore the mode there.
-                SetTextMode(font.embolden && twoBytes ? 2 : 0, size);
-                SetTextFont(font.face->ResourceFor(code, font.embolden), size);
+                SetTextMode(font.Embolden && twoBytes ? 2 : 0, size);
+                SetTextFont(font.Face->ResourceFor(code, font.Embolden), size);
             }
             if (shown == std::string::npos) {
                 shown = content_.size();
@@ -831,7 +831,7 @@ private:
             }
             // A glyph the advances would not bring to its place is moved there; the string
             // becomes an array of strings and moves.
-            const double drift = g.x - pen;
+            const double drift = g.X - pen;
             if (std::abs(drift) > 0.05) {
                 if (!adjusted) {
                     content_.insert(shown, 1, '[');
@@ -840,13 +840,13 @@ private:
                 content_ += ')';
                 AppendNumber(content_, -drift * 1000 / (size * stretch));
                 content_ += '(';
-                pen = g.x;
+                pen = g.X;
             }
             if (twoBytes) {
-                AppendStringByte(content_, static_cast<unsigned char>(code.code >> 8));
+                AppendStringByte(content_, static_cast<unsigned char>(code.Code >> 8));
             }
-            AppendStringByte(content_, static_cast<unsigned char>(code.code & 0xFF));
-            pen += g.drawn->advance * size * stretch;
+            AppendStringByte(content_, static_cast<unsigned char>(code.Code & 0xFF));
+            pen += g.Drawn->Advance * size * stretch;
         }
         CloseShown(shown, adjusted);
     }

@@ -39,8 +39,8 @@ public:
 
     QImage Render(int page, QSize pixels) override {
         for (const Rendered& kept : kept_) {
-            if (kept.page == page && kept.image.size() == pixels) {
-                return kept.image;
+            if (kept.Page == page && kept.Image.size() == pixels) {
+                return kept.Image;
             }
         }
         const std::unique_ptr<Poppler::Page> found = Page(page);
@@ -76,8 +76,8 @@ private:
     }
 
     struct Rendered {
-        int page;
-        QImage image;
+        int Page;
+        QImage Image;
     };
 
     std::unique_ptr<Poppler::Document> document_;

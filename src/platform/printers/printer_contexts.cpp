@@ -19,7 +19,7 @@ HDC CreatePrinterContext(const char* driver, const char* device, const char* por
     RegisterPrinterDrivers();
     // The driver is a module found by name; a name that is a path finds nothing.
     const HINSTANCE module = LoadLibrary(driver);
-    if (module.value < 32) {
+    if (module.Value < 32) {
         return HDC();
     }
     detail::LoadedModule held(module);

@@ -144,17 +144,17 @@ struct PlatformSession::State {
     struct RuntimeFolder {
         RuntimeFolder() { EnsureRuntimeFolder(); }
     };
-    State(int& argc, char** argv) : application(argc, argv) {}
+    State(int& argc, char** argv) : Application(argc, argv) {}
     // ORB.INI and WIN.INI are read once for the run (and again only after a write of ours).
-    ProfileSnapshot profiles;
-    RuntimeFolder runtime;  // before the application, which reads it
-    QApplication application;
-    std::unique_ptr<StopWatch> stops;
+    ProfileSnapshot Profiles;
+    RuntimeFolder Runtime;  // before the application, which reads it
+    QApplication Application;
+    std::unique_ptr<StopWatch> Stops;
 };
 
 PlatformSession::PlatformSession(int& argc, char** argv) : state_(std::make_unique<State>(argc, argv)) {
     QApplication::setApplicationName(QStringLiteral("ORB"));
-    state_->stops = std::make_unique<StopWatch>(SessionKind::Desktop);
+    state_->Stops = std::make_unique<StopWatch>(SessionKind::Desktop);
 }
 
 PlatformSession::PlatformSession(int& argc, char** argv, const BatchMode& batch) : batch_(true) {
@@ -167,12 +167,12 @@ PlatformSession::PlatformSession(int& argc, char** argv, const BatchMode& batch)
     QApplication::setApplicationName(QStringLiteral("ORB"));
     SetProfileWritesRefused(true);
     detail::SetBatchProgramName(batch.ProgramName);
-    state_->stops = std::make_unique<StopWatch>(SessionKind::Batch);
+    state_->Stops = std::make_unique<StopWatch>(SessionKind::Batch);
 }
 
 PlatformSession::~PlatformSession() {
     if (batch_) {
-        state_->stops.reset();
+        state_->Stops.reset();
         detail::SetBatchProgramName(std::string());
         qInstallMessageHandler(nullptr);
         ClearRunProfileEntries();

@@ -57,8 +57,8 @@ void WriteBatchMessage(const std::string& caption, const std::string& text) {
 
 void AskShownWindowsToClose() {
     for (const WindowRecord* window : AllWindows()) {
-        if (!window->IsChild() && IsWindowVisible(window->handle) != FALSE) {
-            PostMessage(window->handle, WM_CLOSE, 0, 0);
+        if (!window->IsChild() && IsWindowVisible(window->Handle) != FALSE) {
+            PostMessage(window->Handle, WM_CLOSE, 0, 0);
         }
     }
 }
@@ -66,22 +66,22 @@ void AskShownWindowsToClose() {
 bool CloseWindowsForStop(std::vector<HWND>& asked) {
     bool left = false;
     for (const WindowRecord* window : AllWindows()) {
-        if (window->IsChild() || IsWindowVisible(window->handle) == FALSE) {
+        if (window->IsChild() || IsWindowVisible(window->Handle) == FALSE) {
             continue;
         }
-        const bool wasAsked = std::find(asked.begin(), asked.end(), window->handle) != asked.end();
+        const bool wasAsked = std::find(asked.begin(), asked.end(), window->Handle) != asked.end();
         if (wasAsked) {
             continue;
         }
         // A main window under a modal dialog waits: closing it would pull the dialog's
         // owner away under its own loop.
-        if (window->dialog == nullptr && IsWindowEnabled(window->handle) == FALSE) {
+        if (window->Dialog == nullptr && IsWindowEnabled(window->Handle) == FALSE) {
             left = true;
             continue;
         }
-        PostMessage(window->handle, WM_CLOSE, 0, 0);
-        asked.push_back(window->handle);
-        left = left || window->dialog != nullptr;
+        PostMessage(window->Handle, WM_CLOSE, 0, 0);
+        asked.push_back(window->Handle);
+        left = left || window->Dialog != nullptr;
     }
     return !left;
 }

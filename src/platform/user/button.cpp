@@ -31,11 +31,11 @@ bool IsAuto(DWORD style) {
 /// control at or before it up to the next WS_GROUP control.
 std::vector<HWND> RadioGroupOf(HWND button) {
     const WindowRecord* window = FindWindow(button);
-    const WindowRecord* parent = window != nullptr ? FindWindow(window->parent) : nullptr;
+    const WindowRecord* parent = window != nullptr ? FindWindow(window->Parent) : nullptr;
     if (parent == nullptr) {
         return {};
     }
-    const auto& siblings = parent->children;
+    const auto& siblings = parent->Children;
     auto at = std::find(siblings.begin(), siblings.end(), button);
     if (at == siblings.end()) {
         return {};
@@ -43,7 +43,7 @@ std::vector<HWND> RadioGroupOf(HWND button) {
     auto first = at;
     while (first != siblings.begin()) {
         const WindowRecord* sibling = FindWindow(*first);
-        if (sibling != nullptr && (sibling->style & WS_GROUP) != 0) {
+        if (sibling != nullptr && (sibling->Style & WS_GROUP) != 0) {
             break;
         }
         --first;
@@ -54,10 +54,10 @@ std::vector<HWND> RadioGroupOf(HWND button) {
         if (sibling == nullptr) {
             continue;
         }
-        if (it != first && (sibling->style & WS_GROUP) != 0) {
+        if (it != first && (sibling->Style & WS_GROUP) != 0) {
             break;
         }
-        if (sibling->windowClass == window->windowClass && TypeOf(sibling->style) == BS_AUTORADIOBUTTON) {
+        if (sibling->Class == window->Class && TypeOf(sibling->Style) == BS_AUTORADIOBUTTON) {
             group.push_back(*it);
         }
     }
@@ -104,7 +104,7 @@ public:
 protected:
     void nextCheckState() override {
         // Plain check boxes leave the state to the program.
-        if (const WindowRecord* window = FindWindow(hwnd_); window != nullptr && IsAuto(window->style)) {
+        if (const WindowRecord* window = FindWindow(hwnd_); window != nullptr && IsAuto(window->Style)) {
             QCheckBox::nextCheckState();
         }
     }
@@ -123,12 +123,12 @@ public:
 protected:
     void nextCheckState() override {
         const WindowRecord* window = FindWindow(hwnd_);
-        if (window == nullptr || !IsAuto(window->style)) {
+        if (window == nullptr || !IsAuto(window->Style)) {
             return;
         }
         for (const HWND other : RadioGroupOf(hwnd_)) {
-            if (const WindowRecord* record = FindWindow(other); record != nullptr && record->client != nullptr) {
-                if (auto* radio = qobject_cast<QAbstractButton*>(record->client); radio != nullptr) {
+            if (const WindowRecord* record = FindWindow(other); record != nullptr && record->Client != nullptr) {
+                if (auto* radio = qobject_cast<QAbstractButton*>(record->Client); radio != nullptr) {
                     radio->setChecked(other == hwnd_);
                 }
             }
@@ -202,14 +202,14 @@ private:
     void SendDrawItem(const WindowRecord& window, HDC dc, UINT action) {
         DRAWITEMSTRUCT item;
         item.CtlType = ODT_BUTTON;
-        item.CtlID = window.id;
+        item.CtlID = window.Id;
         item.itemAction = action;
         item.itemState =
             (isDown() ? ODS_SELECTED : 0U) | (hasFocus() ? ODS_FOCUS : 0U) | (isEnabled() ? 0U : ODS_DISABLED);
         item.hwndItem = hwnd_;
         item.hDC = dc;
         item.rcItem = RECT{0, 0, width(), height()};
-        SendMessage(window.parent, WM_DRAWITEM, window.id, reinterpret_cast<LPARAM>(&item));
+        SendMessage(window.Parent, WM_DRAWITEM, window.Id, reinterpret_cast<LPARAM>(&item));
     }
 
     /// Runs Qt's handling with the next paint marked as this action; repaints at once
@@ -244,17 +244,17 @@ QRect FocusMarkRect(const QSize& button) {
 namespace {
 
 QWidget* MakeButton(WindowRecord& window, QWidget* parent) {
-    const HWND hwnd = window.handle;
+    const HWND hwnd = window.Handle;
     QWidget* widget = nullptr;
     QAbstractButton* button = nullptr;
     // Widgets belong to their parent widget through Qt's parent chain.
-    switch (TypeOf(window.style)) {
+    switch (TypeOf(window.Style)) {
     case BS_CHECKBOX:
     case BS_AUTOCHECKBOX:
     case BS_3STATE:
     case BS_AUTO3STATE: {
         auto* check = new CheckBoxWidget(hwnd, parent);
-        check->setTristate(TypeOf(window.style) == BS_3STATE || TypeOf(window.style) == BS_AUTO3STATE);
+        check->setTristate(TypeOf(window.Style) == BS_3STATE || TypeOf(window.Style) == BS_AUTO3STATE);
         button = check;
         break;
     }
@@ -262,7 +262,7 @@ QWidget* MakeButton(WindowRecord& window, QWidget* parent) {
     case BS_AUTORADIOBUTTON: button = new RadioButtonWidget(hwnd, parent); break;
     case BS_GROUPBOX: {
         auto* group = new GroupBoxWidget(parent);
-        group->setTitle(DisplayText(window, window.text));
+        group->setTitle(DisplayText(window, window.Text));
         group->lower();
         widget = group;
         break;
@@ -270,17 +270,17 @@ QWidget* MakeButton(WindowRecord& window, QWidget* parent) {
     case BS_OWNERDRAW: button = new OwnerDrawWidget(hwnd, parent); break;
     default: {
         auto* push = new PushButtonWidget(hwnd, parent);
-        push->setDefault(TypeOf(window.style) == BS_DEFPUSHBUTTON);
+        push->setDefault(TypeOf(window.Style) == BS_DEFPUSHBUTTON);
         button = push;
         break;
     }
     }
     if (button != nullptr) {
-        button->setText(DisplayText(window, window.text));
-        ApplyFocusPolicy(button, window.style);
+        button->setText(DisplayText(window, window.Text));
+        ApplyFocusPolicy(button, window.Style);
         widget = button;
     }
-    ApplyControlFont(widget, window.font);
+    ApplyControlFont(widget, window.Font);
     return widget;
 }
 
@@ -289,7 +289,7 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (window == nullptr) {
         return 0;
     }
-    auto* button = qobject_cast<QAbstractButton*>(window->client.data());
+    auto* button = qobject_cast<QAbstractButton*>(window->Client.data());
     switch (message) {
     case BM_GETCHECK: {
         const auto* check = qobject_cast<QCheckBox*>(button);
@@ -318,10 +318,10 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case BM_SETSTYLE: {
         const DWORD type = static_cast<DWORD>(wParam) & BS_TYPEMASK;
-        const DWORD current = TypeOf(window->style);
+        const DWORD current = TypeOf(window->Style);
         if ((current == BS_PUSHBUTTON || current == BS_DEFPUSHBUTTON) &&
             (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON)) {
-            window->style = (window->style & ~BS_TYPEMASK) | type;
+            window->Style = (window->Style & ~BS_TYPEMASK) | type;
             if (auto* push = qobject_cast<QPushButton*>(button); push != nullptr) {
                 push->setDefault(type == BS_DEFPUSHBUTTON);
             }
@@ -330,18 +330,18 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_SETTEXT: {
         DefWindowProc(hwnd, message, wParam, lParam);
-        const QString text = DisplayText(*window, window->text);
+        const QString text = DisplayText(*window, window->Text);
         if (button != nullptr) {
             button->setText(text);
-        } else if (auto* group = qobject_cast<QGroupBox*>(window->client.data()); group != nullptr) {
+        } else if (auto* group = qobject_cast<QGroupBox*>(window->Client.data()); group != nullptr) {
             group->setTitle(text);
         }
         return TRUE;
     }
     case WM_SETFONT:
-        window->font = HFONT(static_cast<std::uint16_t>(wParam));
-        if (window->client != nullptr) {
-            ApplyControlFont(window->client, window->font);
+        window->Font = HFONT(static_cast<std::uint16_t>(wParam));
+        if (window->Client != nullptr) {
+            ApplyControlFont(window->Client, window->Font);
         }
         return 0;
     default: return DefWindowProc(hwnd, message, wParam, lParam);
@@ -352,9 +352,9 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 WindowClass ButtonClass() {
     WindowClass windowClass;
-    windowClass.name = "Button";
-    windowClass.proc = &ButtonProc;
-    windowClass.makeControl = &MakeButton;
+    windowClass.Name = "Button";
+    windowClass.Proc = &ButtonProc;
+    windowClass.MakeControl = &MakeButton;
     return windowClass;
 }
 

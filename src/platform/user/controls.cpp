@@ -21,18 +21,18 @@ std::vector<WindowClass> StandardControlClasses() {
 
 void NotifyParent(HWND control, WORD code) {
     const WindowRecord* window = FindWindow(control);
-    if (window == nullptr || window->destroying) {
+    if (window == nullptr || window->Destroying) {
         return;
     }
-    const WindowRecord* parent = FindWindow(window->parent);
-    if (parent == nullptr || parent->destroying || DialogHasEnded(*parent)) {
+    const WindowRecord* parent = FindWindow(window->Parent);
+    if (parent == nullptr || parent->Destroying || DialogHasEnded(*parent)) {
         return;
     }
-    SendMessage(parent->handle, WM_COMMAND, window->id, MAKELPARAM(control.value, code));
+    SendMessage(parent->Handle, WM_COMMAND, window->Id, MAKELPARAM(control.Value, code));
 }
 
 QString DisplayText(const WindowRecord& control, std::string_view text) {
-    const BYTE charSet = control.font ? LogFontOf(control.font).lfCharSet : ANSI_CHARSET;
+    const BYTE charSet = control.Font ? LogFontOf(control.Font).lfCharSet : ANSI_CHARSET;
     // Line by line, as the printer decodes them: one line in a code page must not turn every
     // UTF-8 line of a file into that code page too.
     QString shown;

@@ -10,8 +10,8 @@ namespace plat::detail {
 namespace {
 
 struct StyleName {
-    std::string_view name;
-    DWORD value;
+    std::string_view Name;
+    DWORD Value;
 };
 
 constexpr std::array StyleNames{
@@ -95,9 +95,9 @@ public:
         }
         DialogParse result;
         if (error_.empty()) {
-            result.dialog = std::move(dialog_);
+            result.Dialog = std::move(dialog_);
         } else {
-            result.error = error_;
+            result.Error = error_;
         }
         return result;
     }
@@ -163,21 +163,21 @@ private:
                     return;
                 }
                 seenDialog_ = true;
-                dialog_.x = numbers[0];
-                dialog_.y = numbers[1];
-                dialog_.width = numbers[2];
-                dialog_.height = numbers[3];
+                dialog_.X = numbers[0];
+                dialog_.Y = numbers[1];
+                dialog_.Width = numbers[2];
+                dialog_.Height = numbers[3];
             }
         } else if (keyword == "style") {
             if (const std::optional<DWORD> style = Styles(words, 1); style) {
-                dialog_.style |= *style;
+                dialog_.Style |= *style;
             }
         } else if (keyword == "caption") {
             if (words.size() != 2 || !IsQuotedWord(words[1])) {
                 Fail("'caption' takes one quoted text");
                 return;
             }
-            dialog_.caption = words[1].substr(1);
+            dialog_.Caption = words[1].substr(1);
         } else if (keyword == "font") {
             std::vector<int> numbers;
             if (!Numbers(words, 1, 1, numbers)) {
@@ -187,7 +187,7 @@ private:
                 Fail("'font' takes a size in points and a quoted face name");
                 return;
             }
-            dialog_.font = DialogFont{numbers[0], words[2].substr(1)};
+            dialog_.Font = DialogFont{numbers[0], words[2].substr(1)};
         } else if (keyword == "control") {
             ParseControl(words);
         } else {
@@ -221,15 +221,15 @@ private:
         if (!style) {
             return;
         }
-        control.id = *id;
-        control.className = words[2];
-        control.x = numbers[0];
-        control.y = numbers[1];
-        control.width = numbers[2];
-        control.height = numbers[3];
-        control.text = words[7].substr(1);
-        control.style = *style | WS_CHILD | WS_VISIBLE;
-        dialog_.controls.push_back(std::move(control));
+        control.Id = *id;
+        control.ClassName = words[2];
+        control.X = numbers[0];
+        control.Y = numbers[1];
+        control.Width = numbers[2];
+        control.Height = numbers[3];
+        control.Text = words[7].substr(1);
+        control.Style = *style | WS_CHILD | WS_VISIBLE;
+        dialog_.Controls.push_back(std::move(control));
     }
 
     int line_ = 0;
@@ -242,8 +242,8 @@ private:
 
 std::optional<DWORD> StyleNamed(std::string_view name) {
     for (const StyleName& style : StyleNames) {
-        if (style.name == name) {
-            return style.value;
+        if (style.Name == name) {
+            return style.Value;
         }
     }
     return std::nullopt;

@@ -20,35 +20,35 @@
 namespace plat::detail {
 
 struct DialogControl {
-    int id = 0;
-    std::string className;
-    DWORD style = 0;
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    std::string text;
+    int Id = 0;
+    std::string ClassName;
+    DWORD Style = 0;
+    int X = 0;
+    int Y = 0;
+    int Width = 0;
+    int Height = 0;
+    std::string Text;
 };
 
 struct DialogFont {
-    int points = 0;
-    std::string face;
+    int Points = 0;
+    std::string Face;
 };
 
 struct DialogTemplate {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    DWORD style = 0;
-    std::string caption;
-    std::optional<DialogFont> font;
-    std::vector<DialogControl> controls;
+    int X = 0;
+    int Y = 0;
+    int Width = 0;
+    int Height = 0;
+    DWORD Style = 0;
+    std::string Caption;
+    std::optional<DialogFont> Font;
+    std::vector<DialogControl> Controls;
 };
 
 struct DialogParse {
-    std::optional<DialogTemplate> dialog;
-    std::string error;  // "line <n>: ..." when dialog is empty
+    std::optional<DialogTemplate> Dialog;
+    std::string Error;  // "line <n>: ..." when dialog is empty
 };
 
 DialogParse ParseDialogTemplate(std::string_view text);

@@ -45,10 +45,10 @@ std::optional<DialogTemplate> LoadTemplate(const char* name) {
         return std::nullopt;
     }
     DialogParse parse = ParseDialogTemplate(*bytes);
-    if (!parse.dialog) {
-        qWarning("dialog template %s: %s", key.c_str(), parse.error.c_str());
+    if (!parse.Dialog) {
+        qWarning("dialog template %s: %s", key.c_str(), parse.Error.c_str());
     }
-    return std::move(parse.dialog);
+    return std::move(parse.Dialog);
 }
 
 /// Base units of a font: its average character width and its height.
@@ -77,25 +77,25 @@ HFONT CreateDialogSystemFont() {
 HFONT CreateDialogFont(const DialogFont& font) {
     LOGFONT logFont;
     // A negative height asks for the character height, as point sizes mean.
-    logFont.lfHeight = static_cast<std::int16_t>(-std::lround(font.points * ScreenLogPixels / 72.0));
+    logFont.lfHeight = static_cast<std::int16_t>(-std::lround(font.Points * ScreenLogPixels / 72.0));
     logFont.lfWeight = FW_NORMAL;
     logFont.lfCharSet = ANSI_CHARSET;
-    CopyText(font.face, logFont.lfFaceName, LF_FACESIZE);
+    CopyText(font.Face, logFont.lfFaceName, LF_FACESIZE);
     return CreateFontIndirect(&logFont);
 }
 
 bool IsPushButton(const WindowRecord& window) {
-    const DWORD type = window.style & BS_TYPEMASK;
-    return LowerAscii(window.windowClass->name) == "button" && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON);
+    const DWORD type = window.Style & BS_TYPEMASK;
+    return LowerAscii(window.Class->Name) == "button" && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON);
 }
 
 bool CanTakeFocus(const WindowRecord& window) {
-    return (window.style & WS_TABSTOP) != 0 && (window.style & WS_DISABLED) == 0 && window.outer != nullptr &&
-           !window.outer->isHidden();
+    return (window.Style & WS_TABSTOP) != 0 && (window.Style & WS_DISABLED) == 0 && window.Outer != nullptr &&
+           !window.Outer->isHidden();
 }
 
 HWND FirstTabStop(const WindowRecord& dialog) {
-    for (const HWND child : dialog.children) {
+    for (const HWND child : dialog.Children) {
         if (const WindowRecord* control = FindWindow(child); control != nullptr && CanTakeFocus(*control)) {
             return child;
         }
@@ -105,7 +105,7 @@ HWND FirstTabStop(const WindowRecord& dialog) {
 
 void MoveFocus(const WindowRecord& dialog, bool forward) {
     std::vector<HWND> stops;
-    for (const HWND child : dialog.children) {
+    for (const HWND child : dialog.Children) {
         if (const WindowRecord* control = FindWindow(child); control != nullptr && CanTakeFocus(*control)) {
             stops.push_back(child);
         }
@@ -122,8 +122,8 @@ void MoveFocus(const WindowRecord& dialog, bool forward) {
         const std::size_t index = static_cast<std::size_t>(at - stops.begin());
         next = forward ? (index + 1) % stops.size() : (index + stops.size() - 1) % stops.size();
     }
-    if (const WindowRecord* target = FindWindow(stops[next]); target != nullptr && target->client != nullptr) {
-        target->client->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    if (const WindowRecord* target = FindWindow(stops[next]); target != nullptr && target->Client != nullptr) {
+        target->Client->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     }
 }
 
@@ -133,8 +133,8 @@ WindowRecord* DialogOfControl(HWND control) {
     if (window == nullptr || !window->IsChild()) {
         return nullptr;
     }
-    WindowRecord* parent = FindWindow(window->parent);
-    return parent != nullptr && parent->dialog != nullptr ? parent : nullptr;
+    WindowRecord* parent = FindWindow(window->Parent);
+    return parent != nullptr && parent->Dialog != nullptr ? parent : nullptr;
 }
 
 /// A focused push button looks like the default one while it has the focus; when the focus
@@ -142,22 +142,22 @@ WindowRecord* DialogOfControl(HWND control) {
 void ShowDefaultLook(const WindowRecord& dialog, HWND focus) {
     const WindowRecord* focused = FindWindow(focus);
     const bool onPushButton = focused != nullptr && IsPushButton(*focused);
-    for (const HWND child : dialog.children) {
+    for (const HWND child : dialog.Children) {
         const WindowRecord* control = FindWindow(child);
         if (control == nullptr || !IsPushButton(*control)) {
             continue;
         }
-        auto* button = qobject_cast<QPushButton*>(control->client.data());
+        auto* button = qobject_cast<QPushButton*>(control->Client.data());
         if (button != nullptr) {
-            button->setDefault(onPushButton ? child == focus : (control->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
+            button->setDefault(onPushButton ? child == focus : (control->Style & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
         }
     }
 }
 
 void FollowFocus(QWidget* /*old*/, QWidget* now) {
     const HWND focus = WindowAt(now);
-    if (WindowRecord* dialog = DialogOfControl(focus); dialog != nullptr && !dialog->destroying) {
-        dialog->dialog->lastFocus = focus;
+    if (WindowRecord* dialog = DialogOfControl(focus); dialog != nullptr && !dialog->Destroying) {
+        dialog->Dialog->LastFocus = focus;
         ShowDefaultLook(*dialog, focus);
     }
 }
@@ -172,7 +172,7 @@ void TrackDialogFocus() {
 
 void PressButton(HWND dialog, int id) {
     const HWND button = GetDlgItem(dialog, id);
-    SendMessage(dialog, WM_COMMAND, static_cast<WORD>(id), MAKELPARAM(button.value, BN_CLICKED));
+    SendMessage(dialog, WM_COMMAND, static_cast<WORD>(id), MAKELPARAM(button.Value, BN_CLICKED));
 }
 
 LRESULT DialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -185,13 +185,13 @@ LRESULT DialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
         const auto* create = reinterpret_cast<const CREATESTRUCT*>(lParam);
         auto* state = static_cast<std::unique_ptr<DialogState>*>(create->lpCreateParams);
         if (state != nullptr) {
-            window->dialog = std::move(*state);
+            window->Dialog = std::move(*state);
         }
         return 0;
     }
-    DialogState* dialog = window->dialog.get();
-    if (dialog != nullptr && dialog->proc != nullptr) {
-        const BOOL answer = dialog->proc(hwnd, message, wParam, lParam);
+    DialogState* dialog = window->Dialog.get();
+    if (dialog != nullptr && dialog->Proc != nullptr) {
+        const BOOL answer = dialog->Proc(hwnd, message, wParam, lParam);
         // WM_CTLCOLOR answers a brush; WM_INITDIALOG answers whether to set the focus.
         if (answer != FALSE || message == WM_INITDIALOG || FindWindow(hwnd) == nullptr) {
             return answer;
@@ -205,45 +205,45 @@ LRESULT DialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
 }  // namespace
 
 DialogState::~DialogState() {
-    if (ownsFont && font) {
-        DeleteObject(font);
+    if (OwnsFont && Font) {
+        DeleteObject(Font);
     }
 }
 
 WindowClass DialogClass() {
     WindowClass windowClass;
-    windowClass.name = DialogClassName;
-    windowClass.proc = &DialogWindowProc;
-    windowClass.cursor = LoadCursor(HINSTANCE(), IDC_ARROW);
+    windowClass.Name = DialogClassName;
+    windowClass.Proc = &DialogWindowProc;
+    windowClass.Cursor = LoadCursor(HINSTANCE(), IDC_ARROW);
     return windowClass;
 }
 
 HWND DialogFocusTarget(const WindowRecord& dialog) {
-    if (dialog.dialog != nullptr) {
-        const HWND last = dialog.dialog->lastFocus;
+    if (dialog.Dialog != nullptr) {
+        const HWND last = dialog.Dialog->LastFocus;
         const WindowRecord* control = FindWindow(last);
-        if (control != nullptr && control->parent == dialog.handle && (control->style & WS_DISABLED) == 0 &&
-            control->outer != nullptr && !control->outer->isHidden()) {
+        if (control != nullptr && control->Parent == dialog.Handle && (control->Style & WS_DISABLED) == 0 &&
+            control->Outer != nullptr && !control->Outer->isHidden()) {
             return last;
         }
     }
     return FirstTabStop(dialog);
 }
 
-bool DialogHasEnded(const WindowRecord& window) { return window.dialog != nullptr && window.dialog->ended; }
+bool DialogHasEnded(const WindowRecord& window) { return window.Dialog != nullptr && window.Dialog->Ended; }
 
 void EndDialogLoop(WindowRecord& window) {
-    if (window.dialog != nullptr && window.dialog->modal != nullptr) {
-        ModalRun* run = window.dialog->modal;
-        window.dialog->modal = nullptr;
-        if (run->loop != nullptr) {
-            run->loop->exit();
+    if (window.Dialog != nullptr && window.Dialog->Modal != nullptr) {
+        ModalRun* run = window.Dialog->Modal;
+        window.Dialog->Modal = nullptr;
+        if (run->Loop != nullptr) {
+            run->Loop->exit();
         }
     }
 }
 
 bool HandleDialogKey(WindowRecord& dialog, QKeyEvent* key) {
-    const HWND hwnd = dialog.handle;
+    const HWND hwnd = dialog.Handle;
     const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
     switch (key->key()) {
     case Qt::Key_Tab:
@@ -260,15 +260,15 @@ bool HandleDialogKey(WindowRecord& dialog, QKeyEvent* key) {
         }
         // A focused push button is the one Enter presses; else the default one, else IDOK.
         if (const WindowRecord* focus = FindWindow(GetFocus());
-            focus != nullptr && focus->parent == hwnd && IsPushButton(*focus)) {
-            PressButton(hwnd, focus->id);
+            focus != nullptr && focus->Parent == hwnd && IsPushButton(*focus)) {
+            PressButton(hwnd, focus->Id);
             return true;
         }
-        for (const HWND child : dialog.children) {
+        for (const HWND child : dialog.Children) {
             const WindowRecord* control = FindWindow(child);
-            if (control != nullptr && IsPushButton(*control) && (control->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
-                if ((control->style & WS_DISABLED) == 0) {
-                    PressButton(hwnd, control->id);
+            if (control != nullptr && IsPushButton(*control) && (control->Style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
+                if ((control->Style & WS_DISABLED) == 0) {
+                    PressButton(hwnd, control->Id);
                 }
                 return true;
             }
@@ -291,24 +291,24 @@ namespace {
 HWND BuildDialog(const DialogTemplate& dialog, HWND parent, DLGPROC proc, LPARAM initParam) {
     TrackDialogFocus();
     auto state = std::make_unique<DialogState>();
-    state->proc = proc;
-    if (dialog.font && !IsSystemFace(dialog.font->face)) {
-        state->font = CreateDialogFont(*dialog.font);
-        state->ownsFont = static_cast<bool>(state->font);
+    state->Proc = proc;
+    if (dialog.Font && !IsSystemFace(dialog.Font->Face)) {
+        state->Font = CreateDialogFont(*dialog.Font);
+        state->OwnsFont = static_cast<bool>(state->Font);
     }
-    if (!state->font) {
-        state->font = CreateDialogSystemFont();
-        state->ownsFont = static_cast<bool>(state->font);
+    if (!state->Font) {
+        state->Font = CreateDialogSystemFont();
+        state->OwnsFont = static_cast<bool>(state->Font);
     }
-    if (!state->font) {
-        state->font = GetStockFont(SYSTEM_FONT);
+    if (!state->Font) {
+        state->Font = GetStockFont(SYSTEM_FONT);
     }
-    const bool systemLayout = !dialog.font || IsSystemFace(dialog.font->face);
+    const bool systemLayout = !dialog.Font || IsSystemFace(dialog.Font->Face);
     const auto [baseX, baseY] = !systemLayout
-                                    ? BaseUnitsOf(state->font)
+                                    ? BaseUnitsOf(state->Font)
                                     : std::pair<int, int>{LOWORD(GetDialogBaseUnits()), HIWORD(GetDialogBaseUnits())};
-    state->baseX = baseX;
-    state->baseY = baseY;
+    state->BaseX = baseX;
+    state->BaseY = baseY;
     const auto toX = [baseX = baseX](int units) { return units * baseX / 4; };
     const auto toY = [baseY = baseY](int units) { return units * baseY / 8; };
 
@@ -318,50 +318,50 @@ HWND BuildDialog(const DialogTemplate& dialog, HWND parent, DLGPROC proc, LPARAM
         if (!window->IsChild()) {
             break;
         }
-        owner = window->parent;
+        owner = window->Parent;
     }
     QPoint origin;
-    if (const WindowRecord* ownerWindow = FindWindow(owner); ownerWindow != nullptr && ownerWindow->client != nullptr) {
-        origin = ownerWindow->client->mapToGlobal(QPoint(0, 0));
+    if (const WindowRecord* ownerWindow = FindWindow(owner); ownerWindow != nullptr && ownerWindow->Client != nullptr) {
+        origin = ownerWindow->Client->mapToGlobal(QPoint(0, 0));
     }
-    const DWORD style = (dialog.style & ~(WS_VISIBLE | WS_CHILD)) | WS_POPUP;
+    const DWORD style = (dialog.Style & ~(WS_VISIBLE | WS_CHILD)) | WS_POPUP;
     const NonClient nonClient = NonClientOf(style);
-    const int width = toX(dialog.width) + 2 * nonClient.border;
-    const int height = toY(dialog.height) + nonClient.caption + 2 * nonClient.border;
-    const HFONT font = state->font;
+    const int width = toX(dialog.Width) + 2 * nonClient.Border;
+    const int height = toY(dialog.Height) + nonClient.Caption + 2 * nonClient.Border;
+    const HFONT font = state->Font;
     const HWND hwnd =
-        CreateWindow(DialogClassName, dialog.caption.c_str(), style, origin.x() + toX(dialog.x),
-                     origin.y() + toY(dialog.y), width, height, owner, HMENU(), GetProgramInstance(), &state);
+        CreateWindow(DialogClassName, dialog.Caption.c_str(), style, origin.x() + toX(dialog.X),
+                     origin.y() + toY(dialog.Y), width, height, owner, HMENU(), GetProgramInstance(), &state);
     WindowRecord* window = FindWindow(hwnd);
     if (window == nullptr) {
         return HWND();
     }
-    window->font = font;
-    for (const DialogControl& control : dialog.controls) {
-        const HWND child = CreateWindow(control.className.c_str(), control.text.c_str(), control.style, toX(control.x),
-                                        toY(control.y), toX(control.width), toY(control.height), hwnd,
-                                        HMENU(static_cast<WORD>(control.id)), GetProgramInstance(), nullptr);
+    window->Font = font;
+    for (const DialogControl& control : dialog.Controls) {
+        const HWND child = CreateWindow(control.ClassName.c_str(), control.Text.c_str(), control.Style, toX(control.X),
+                                        toY(control.Y), toX(control.Width), toY(control.Height), hwnd,
+                                        HMENU(static_cast<WORD>(control.Id)), GetProgramInstance(), nullptr);
         if (!child) {
-            qWarning("dialog %s: no control of class %s", dialog.caption.c_str(), control.className.c_str());
+            qWarning("dialog %s: no control of class %s", dialog.Caption.c_str(), control.ClassName.c_str());
             DestroyWindow(hwnd);
             return HWND();
         }
-        SendMessage(child, WM_SETFONT, font.value, FALSE);
+        SendMessage(child, WM_SETFONT, font.Value, FALSE);
     }
     window = FindWindow(hwnd);
     if (window == nullptr) {
         return HWND();
     }
     const HWND focus = FirstTabStop(*window);
-    const LRESULT setFocus = SendMessage(hwnd, WM_INITDIALOG, focus.value, initParam);
+    const LRESULT setFocus = SendMessage(hwnd, WM_INITDIALOG, focus.Value, initParam);
     if (FindWindow(hwnd) == nullptr) {
         return HWND();
     }
     if (setFocus != FALSE && focus) {
         SetFocus(focus);
     }
-    if ((dialog.style & WS_VISIBLE) != 0) {
-        window->style |= WS_VISIBLE;
+    if ((dialog.Style & WS_VISIBLE) != 0) {
+        window->Style |= WS_VISIBLE;
     }
     return hwnd;
 }
@@ -373,12 +373,12 @@ HWND RunModeless(const DialogTemplate& dialog, HWND parent, DLGPROC proc, LPARAM
 
 HWND CreateDialogFromText(std::string_view templateText, HWND parent, DLGPROC proc, LPARAM initParam) {
     const DialogParse parse = ParseDialogTemplate(templateText);
-    return parse.dialog ? RunModeless(*parse.dialog, parent, proc, initParam) : HWND();
+    return parse.Dialog ? RunModeless(*parse.Dialog, parent, proc, initParam) : HWND();
 }
 
 int DialogBoxFromText(std::string_view templateText, HWND parent, DLGPROC proc, LPARAM initParam) {
     const DialogParse parse = ParseDialogTemplate(templateText);
-    return parse.dialog ? RunModal(*parse.dialog, parent, proc, initParam) : -1;
+    return parse.Dialog ? RunModal(*parse.Dialog, parent, proc, initParam) : -1;
 }
 
 namespace {
@@ -390,41 +390,41 @@ int RunModal(const DialogTemplate& dialog, HWND parent, DLGPROC proc, LPARAM ini
     if (window == nullptr) {
         return -1;
     }
-    window->dialog->modal = &run;
-    if (window->dialog->ended) {
-        run.ended = true;  // ended during WM_INITDIALOG
-        run.result = window->dialog->result;
+    window->Dialog->Modal = &run;
+    if (window->Dialog->Ended) {
+        run.Ended = true;  // ended during WM_INITDIALOG
+        run.Result = window->Dialog->Result;
     }
-    const HWND owner = window->parent;
+    const HWND owner = window->Parent;
     const bool ownerWasEnabled = IsWindowEnabled(owner) != FALSE;
     if (owner && ownerWasEnabled) {
         EnableWindow(owner, FALSE);
     }
-    if (!run.ended) {
+    if (!run.Ended) {
         // Modal to the window manager as well: it keeps the dialog above its owner and gives
         // it the focus back, and Qt relays any focus the owner gets to the dialog.
-        if (window->outer != nullptr) {
-            window->outer->setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
+        if (window->Outer != nullptr) {
+            window->Outer->setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
         }
         ShowWindow(hwnd, SW_SHOW);
         QEventLoop loop;
-        run.loop = &loop;
+        run.Loop = &loop;
         NestedLoopScope nested;
         if (TheModalObserver()) {
             QTimer::singleShot(0, &loop, [hwnd, &run] {
-                if (!run.ended && IsWindowVisible(hwnd) && TheModalObserver()) {
+                if (!run.Ended && IsWindowVisible(hwnd) && TheModalObserver()) {
                     const ModalObserver observer = TheModalObserver();  // it may replace itself
                     observer(hwnd);
                 }
             });
         }
-        if (!run.ended && FindWindow(hwnd) != nullptr) {
+        if (!run.Ended && FindWindow(hwnd) != nullptr) {
             loop.exec();
         }
-        run.loop = nullptr;
+        run.Loop = nullptr;
     }
-    if (WindowRecord* still = FindWindow(hwnd); still != nullptr && still->dialog != nullptr) {
-        still->dialog->modal = nullptr;
+    if (WindowRecord* still = FindWindow(hwnd); still != nullptr && still->Dialog != nullptr) {
+        still->Dialog->Modal = nullptr;
     }
     if (owner && ownerWasEnabled) {
         EnableWindow(owner, TRUE);
@@ -433,12 +433,12 @@ int RunModal(const DialogTemplate& dialog, HWND parent, DLGPROC proc, LPARAM ini
     if (owner && IsWindowVisible(owner)) {
         SetActiveWindow(owner);
     }
-    return run.ended ? run.result : -1;
+    return run.Ended ? run.Result : -1;
 }
 
 HWND RunModeless(const DialogTemplate& dialog, HWND parent, DLGPROC proc, LPARAM initParam) {
     const HWND hwnd = BuildDialog(dialog, parent, proc, initParam);
-    if (hwnd && (dialog.style & WS_VISIBLE) != 0) {
+    if (hwnd && (dialog.Style & WS_VISIBLE) != 0) {
         ShowWindow(hwnd, SW_SHOW);
     }
     return hwnd;
@@ -474,24 +474,24 @@ HWND CreateDialogParam(HINSTANCE /*instance*/, const char* templateName, HWND pa
 
 BOOL EndDialog(HWND dialog, int result) {
     WindowRecord* window = FindWindow(dialog);
-    if (window == nullptr || window->dialog == nullptr) {
+    if (window == nullptr || window->Dialog == nullptr) {
         return FALSE;
     }
-    detail::DialogState& state = *window->dialog;
-    state.ended = true;
-    state.result = result;
-    if (detail::ModalRun* run = state.modal; run != nullptr) {
-        run->ended = true;
-        run->result = result;
-        if (const HWND owner = window->parent; owner) {
+    detail::DialogState& state = *window->Dialog;
+    state.Ended = true;
+    state.Result = result;
+    if (detail::ModalRun* run = state.Modal; run != nullptr) {
+        run->Ended = true;
+        run->Result = result;
+        if (const HWND owner = window->Parent; owner) {
             EnableWindow(owner, TRUE);  // a dialog opened from the ending one's handler may use the owner
         }
-        if (run->loop != nullptr) {
-            run->loop->exit();
+        if (run->Loop != nullptr) {
+            run->Loop->exit();
         }
     }
-    if (window->outer != nullptr) {
-        window->outer->hide();
+    if (window->Outer != nullptr) {
+        window->Outer->hide();
     }
     return TRUE;
 }
@@ -526,7 +526,7 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND: {
         const HDC dc(static_cast<std::uint16_t>(wParam));
         const HBRUSH brush(static_cast<std::uint16_t>(
-            SendMessage(dialog, WM_CTLCOLOR, wParam, MAKELPARAM(dialog.value, CTLCOLOR_DLG))));
+            SendMessage(dialog, WM_CTLCOLOR, wParam, MAKELPARAM(dialog.Value, CTLCOLOR_DLG))));
         if (brush && !detail::IsNullBrush(brush)) {
             RECT client;
             GetClientRect(dialog, &client);
@@ -540,11 +540,11 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
             const HDC dc(static_cast<std::uint16_t>(wParam));
             SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
             SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
-            return HBRUSH(COLOR_BTNFACE + 1).value;
+            return HBRUSH(COLOR_BTNFACE + 1).Value;
         }
         return DefWindowProc(dialog, message, wParam, lParam);
     }
-    case WM_GETFONT: return window->dialog != nullptr ? window->dialog->font.value : 0;
+    case WM_GETFONT: return window->Dialog != nullptr ? window->Dialog->Font.Value : 0;
     case WM_INITDIALOG: return TRUE;
     default: return DefWindowProc(dialog, message, wParam, lParam);
     }
@@ -555,9 +555,9 @@ HWND GetDlgItem(HWND dialog, int id) {
     if (window == nullptr) {
         return HWND();
     }
-    for (const HWND child : window->children) {
+    for (const HWND child : window->Children) {
         if (const WindowRecord* control = FindWindow(child);
-            control != nullptr && control->id == static_cast<WORD>(id)) {
+            control != nullptr && control->Id == static_cast<WORD>(id)) {
             return child;
         }
     }
@@ -566,7 +566,7 @@ HWND GetDlgItem(HWND dialog, int id) {
 
 int GetDlgCtrlID(HWND hwnd) {
     const WindowRecord* window = FindWindow(hwnd);
-    return window != nullptr ? window->id : 0;
+    return window != nullptr ? window->Id : 0;
 }
 
 LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam) {

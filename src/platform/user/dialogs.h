@@ -12,22 +12,22 @@ namespace plat::detail {
 
 /// How one modal run ended; lives on DialogBox's stack.
 struct ModalRun {
-    QEventLoop* loop = nullptr;
-    bool ended = false;
-    int result = -1;
+    QEventLoop* Loop = nullptr;
+    bool Ended = false;
+    int Result = -1;
 };
 
 struct DialogState {
-    DLGPROC proc = nullptr;
-    bool ended = false;
-    int result = 0;
-    ModalRun* modal = nullptr;
-    HFONT font;
-    bool ownsFont = false;
-    int baseX = 8;
-    int baseY = 16;
+    DLGPROC Proc = nullptr;
+    bool Ended = false;
+    int Result = 0;
+    ModalRun* Modal = nullptr;
+    HFONT Font;
+    bool OwnsFont = false;
+    int BaseX = 8;
+    int BaseY = 16;
     /// The control that had the focus last; focusing the dialog gives it back.
-    HWND lastFocus;
+    HWND LastFocus;
     ~DialogState();
 };
 

@@ -27,8 +27,8 @@ constexpr int DefaultLimit = 30000;
 
 /// The edit's caret and selection as the classic messages see them.
 struct Selection {
-    int start = 0;
-    int end = 0;
+    int Start = 0;
+    int End = 0;
 };
 
 class SingleLineEdit : public Hosted<QLineEdit> {
@@ -64,9 +64,9 @@ protected:
 
 private:
     struct Caret {
-        int position = 0;
-        int selectionStart = -1;
-        int selectionLength = 0;
+        int Position = 0;
+        int SelectionStart = -1;
+        int SelectionLength = 0;
     };
 
     bool Fits(const QString& text) const {
@@ -83,17 +83,17 @@ private:
             refusing_ = true;
             setText(accepted_);
             const int length = static_cast<int>(accepted_.size());
-            const int start = before_.selectionStart;
-            const int selected = before_.selectionLength;
+            const int start = before_.SelectionStart;
+            const int selected = before_.SelectionLength;
             if (selected > 0 && start >= 0 && start + selected <= length) {
                 // setSelection leaves the caret at its second argument's end.
-                if (before_.position == start) {
+                if (before_.Position == start) {
                     setSelection(start + selected, -selected);
                 } else {
                     setSelection(start, selected);
                 }
             } else {
-                setCursorPosition(std::clamp(before_.position, 0, length));
+                setCursorPosition(std::clamp(before_.Position, 0, length));
             }
             refusing_ = false;
             return;
@@ -204,27 +204,27 @@ std::string FromQt(QString text, bool multiLine) {
 
 QWidget* MakeEdit(WindowRecord& window, QWidget* parent) {
     QWidget* widget = nullptr;
-    const QString text = DisplayText(window, window.text);
+    const QString text = DisplayText(window, window.Text);
     // Widgets belong to their parent widget through Qt's parent chain.
-    if ((window.style & ES_MULTILINE) != 0) {
-        auto* edit = new MultiLineEdit(window.handle, window.style, parent);
-        edit->SetProgramText(ToQt(window, window.text.c_str(), true));
-        edit->setReadOnly((window.style & ES_READONLY) != 0);
+    if ((window.Style & ES_MULTILINE) != 0) {
+        auto* edit = new MultiLineEdit(window.Handle, window.Style, parent);
+        edit->SetProgramText(ToQt(window, window.Text.c_str(), true));
+        edit->setReadOnly((window.Style & ES_READONLY) != 0);
         widget = edit;
     } else {
-        auto* edit = new SingleLineEdit(window.handle, window.style, parent);
+        auto* edit = new SingleLineEdit(window.Handle, window.Style, parent);
         edit->SetProgramText(text);
-        edit->setFrame((window.style & WS_BORDER) != 0);
-        edit->setReadOnly((window.style & ES_READONLY) != 0);
-        if ((window.style & ES_PASSWORD) != 0) {
+        edit->setFrame((window.Style & WS_BORDER) != 0);
+        edit->setReadOnly((window.Style & ES_READONLY) != 0);
+        if ((window.Style & ES_PASSWORD) != 0) {
             edit->setEchoMode(QLineEdit::Password);
         }
-        const DWORD align = window.style & (ES_CENTER | ES_RIGHT);
+        const DWORD align = window.Style & (ES_CENTER | ES_RIGHT);
         edit->setAlignment(align == ES_CENTER ? Qt::AlignHCenter : align == ES_RIGHT ? Qt::AlignRight : Qt::AlignLeft);
         widget = edit;
     }
-    ApplyFocusPolicy(widget, window.style);
-    ApplyControlFont(widget, window.font);
+    ApplyFocusPolicy(widget, window.Style);
+    ApplyControlFont(widget, window.Font);
     if (auto* edit = dynamic_cast<MultiLineEdit*>(widget); edit != nullptr) {
         edit->ApplyTabStops();
     }
@@ -262,17 +262,17 @@ void Select(QWidget* widget, int start, int end) {
 
 LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     WindowRecord* window = FindWindow(hwnd);
-    if (window == nullptr || window->client == nullptr) {
+    if (window == nullptr || window->Client == nullptr) {
         return window != nullptr ? DefWindowProc(hwnd, message, wParam, lParam) : 0;
     }
-    auto* line = dynamic_cast<SingleLineEdit*>(window->client.data());
-    auto* multi = dynamic_cast<MultiLineEdit*>(window->client.data());
+    auto* line = dynamic_cast<SingleLineEdit*>(window->Client.data());
+    auto* multi = dynamic_cast<MultiLineEdit*>(window->Client.data());
     const bool multiLine = multi != nullptr;
     const QString current = multiLine ? multi->toPlainText() : line != nullptr ? line->text() : QString();
     switch (message) {
     case WM_SETTEXT: {
         const auto* text = reinterpret_cast<const char*>(lParam);
-        window->text = text != nullptr ? text : "";
+        window->Text = text != nullptr ? text : "";
         if (multiLine) {
             multi->SetProgramText(ToQt(*window, text, true));
         } else if (line != nullptr) {
@@ -284,8 +284,8 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return CopyText(FromQt(current, multiLine), reinterpret_cast<char*>(lParam), static_cast<int>(wParam));
     case WM_GETTEXTLENGTH: return static_cast<LRESULT>(FromQt(current, multiLine).size());
     case WM_SETFONT:
-        window->font = HFONT(static_cast<std::uint16_t>(wParam));
-        ApplyControlFont(window->client, window->font);
+        window->Font = HFONT(static_cast<std::uint16_t>(wParam));
+        ApplyControlFont(window->Client, window->Font);
         if (multiLine) {
             multi->ApplyTabStops();
         }
@@ -329,11 +329,11 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     }
     case EM_GETSEL: {
-        const Selection selection = SelectionOf(window->client);
-        return MAKELPARAM(static_cast<WORD>(selection.start), static_cast<WORD>(selection.end));
+        const Selection selection = SelectionOf(window->Client);
+        return MAKELPARAM(static_cast<WORD>(selection.Start), static_cast<WORD>(selection.End));
     }
     case EM_SETSEL:
-        Select(window->client, static_cast<std::int16_t>(LOWORD(lParam)), static_cast<std::int16_t>(HIWORD(lParam)));
+        Select(window->Client, static_cast<std::int16_t>(LOWORD(lParam)), static_cast<std::int16_t>(HIWORD(lParam)));
         return 0;
     case EM_GETLINECOUNT: return multiLine ? multi->document()->blockCount() : 1;
     case EM_GETFIRSTVISIBLELINE: return multiLine ? multi->verticalScrollBar()->value() : 0;
@@ -345,10 +345,10 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 WindowClass EditClass() {
     WindowClass windowClass;
-    windowClass.name = "Edit";
-    windowClass.proc = &EditProc;
-    windowClass.cursor = LoadCursor(HINSTANCE(), IDC_IBEAM);
-    windowClass.makeControl = &MakeEdit;
+    windowClass.Name = "Edit";
+    windowClass.Proc = &EditProc;
+    windowClass.Cursor = LoadCursor(HINSTANCE(), IDC_IBEAM);
+    windowClass.MakeControl = &MakeEdit;
     return windowClass;
 }
 

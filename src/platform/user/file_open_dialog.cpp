@@ -121,10 +121,10 @@ int RunFileOpenDialog(HWND owner, char* buffer, std::size_t size) {
     QWidget* ownerWidget = owner ? detail::WidgetOf(owner) : nullptr;
     // However the dialog ends, its owner gets the keys back, as after any modal dialog.
     const struct GiveActivationBack {
-        HWND owner;
+        HWND Owner;
         ~GiveActivationBack() {
-            if (owner && IsWindowVisible(owner)) {
-                SetActiveWindow(owner);
+            if (Owner && IsWindowVisible(Owner)) {
+                SetActiveWindow(Owner);
             }
         }
     } giveBack{owner};

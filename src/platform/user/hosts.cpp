@@ -23,14 +23,14 @@ NonClient NonClientOf(DWORD style) {
     NonClient nonClient;
     const bool captioned = (style & WS_CAPTION) == WS_CAPTION;
     if ((style & WS_THICKFRAME) != 0) {
-        nonClient.border = ThickFrame;
+        nonClient.Border = ThickFrame;
     } else if ((style & DS_MODALFRAME) != 0 || (style & WS_CAPTION) == WS_DLGFRAME) {
-        nonClient.border = DialogFrame;
+        nonClient.Border = DialogFrame;
     } else if ((style & WS_BORDER) != 0) {
-        nonClient.border = ThinBorder;
+        nonClient.Border = ThinBorder;
     }
-    nonClient.caption = captioned ? CaptionHeight : 0;
-    nonClient.drawnByWindowManager = captioned;
+    nonClient.Caption = captioned ? CaptionHeight : 0;
+    nonClient.DrawnByWindowManager = captioned;
     return nonClient;
 }
 
@@ -40,22 +40,22 @@ int MenuBarHeight() {
 }
 
 FrameWidget* FrameOf(const WindowRecord& window) {
-    return window.IsChild() ? nullptr : dynamic_cast<FrameWidget*>(window.outer.data());
+    return window.IsChild() ? nullptr : dynamic_cast<FrameWidget*>(window.Outer.data());
 }
 
 QRect ClientRectOf(const WindowRecord& window) {
-    if (window.client == nullptr) {
+    if (window.Client == nullptr) {
         return {};
     }
     if (const FrameWidget* frame = FrameOf(window); frame != nullptr && frame->isMinimized()) {
         return {};
     }
-    return {0, 0, window.client->width(), window.client->height()};
+    return {0, 0, window.Client->width(), window.Client->height()};
 }
 
 void NotifySize(HWND hwnd) {
     WindowRecord* window = FindWindow(hwnd);
-    if (window == nullptr || window->client == nullptr || window->destroying) {
+    if (window == nullptr || window->Client == nullptr || window->Destroying) {
         return;
     }
     const FrameWidget* frame = FrameOf(*window);
@@ -64,12 +64,12 @@ void NotifySize(HWND hwnd) {
         size = {SIZE_MINIMIZED, 0};
     } else {
         size = {frame != nullptr && frame->isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED,
-                MAKELPARAM(static_cast<WORD>(window->client->width()), static_cast<WORD>(window->client->height()))};
+                MAKELPARAM(static_cast<WORD>(window->Client->width()), static_cast<WORD>(window->Client->height()))};
     }
-    if (window->lastSize == size) {
+    if (window->LastSize == size) {
         return;
     }
-    window->lastSize = size;
+    window->LastSize = size;
     SendMessage(hwnd, WM_SIZE, size.first, size.second);
 }
 
@@ -148,7 +148,7 @@ void WindowWidget::mouseReleaseEvent(QMouseEvent* event) {
 
 void WindowWidget::mouseDoubleClickEvent(QMouseEvent* event) {
     const WindowRecord* window = FindWindow(hwnd_);
-    const bool wantsDoubleClicks = window != nullptr && (window->windowClass->style & CS_DBLCLKS) != 0;
+    const bool wantsDoubleClicks = window != nullptr && (window->Class->Style & CS_DBLCLKS) != 0;
     if (event->button() == Qt::LeftButton) {
         SendMouse(wantsDoubleClicks ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN, event);
     }
@@ -178,7 +178,7 @@ void WindowWidget::wheelEvent(QWheelEvent* event) {
 void WindowWidget::focusInEvent(QFocusEvent* /*event*/) { SendMessage(hwnd_, WM_SETFOCUS, 0, 0); }
 
 void WindowWidget::focusOutEvent(QFocusEvent* /*event*/) {
-    SendMessage(hwnd_, WM_KILLFOCUS, WindowAt(QApplication::focusWidget()).value, 0);
+    SendMessage(hwnd_, WM_KILLFOCUS, WindowAt(QApplication::focusWidget()).Value, 0);
 }
 
 void WindowWidget::keyPressEvent(QKeyEvent* event) {
@@ -226,8 +226,8 @@ void FrameWidget::SetMenuBar(QMenuBar* bar) {
 
 QRect FrameWidget::OuterGeometry() const {
     QSize size = this->size();
-    if (nonClient_.drawnByWindowManager) {
-        size += QSize(2 * nonClient_.border, nonClient_.caption + 2 * nonClient_.border);
+    if (nonClient_.DrawnByWindowManager) {
+        size += QSize(2 * nonClient_.Border, nonClient_.Caption + 2 * nonClient_.Border);
     }
     return {pos(), size};
 }
@@ -235,12 +235,12 @@ QRect FrameWidget::OuterGeometry() const {
 void FrameWidget::SetOuterGeometry(const QRect& outer, bool move, bool resize) {
     if (resize) {
         QSize inner = outer.size();
-        if (nonClient_.drawnByWindowManager) {
-            inner -= QSize(2 * nonClient_.border, nonClient_.caption + 2 * nonClient_.border);
+        if (nonClient_.DrawnByWindowManager) {
+            inner -= QSize(2 * nonClient_.Border, nonClient_.Caption + 2 * nonClient_.Border);
         }
         inner = inner.expandedTo(QSize(1, 1));
         const WindowRecord* window = FindWindow(hwnd_);
-        if (window != nullptr && (window->style & WS_THICKFRAME) == 0) {
+        if (window != nullptr && (window->Style & WS_THICKFRAME) == 0) {
             setFixedSize(inner);
         } else {
             this->resize(inner);

@@ -20,9 +20,9 @@ inline constexpr int ThinBorder = 1;
 /// The non-client area of a top-level window: the frame on each side and the caption.
 /// Captioned windows get theirs from the window manager; the platform draws the others.
 struct NonClient {
-    int border = 0;
-    int caption = 0;
-    bool drawnByWindowManager = false;
+    int Border = 0;
+    int Caption = 0;
+    bool DrawnByWindowManager = false;
 };
 NonClient NonClientOf(DWORD style);
 int MenuBarHeight();
@@ -71,7 +71,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    int DrawnBorder() const { return nonClient_.drawnByWindowManager ? 0 : nonClient_.border; }
+    int DrawnBorder() const { return nonClient_.DrawnByWindowManager ? 0 : nonClient_.Border; }
     HWND hwnd_;
     NonClient nonClient_;
     QWidget* client_ = nullptr;

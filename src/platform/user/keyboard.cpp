@@ -36,10 +36,10 @@ protected:
             return false;
         }
         auto* key = static_cast<QKeyEvent*>(event);
-        const HWND hwnd = top->handle;
+        const HWND hwnd = top->Handle;
         const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
         DispatchScope scope;
-        if (modifiers == Qt::AltModifier && (top->style & WS_SYSMENU) != 0) {
+        if (modifiers == Qt::AltModifier && (top->Style & WS_SYSMENU) != 0) {
             if (key->key() == Qt::Key_F4) {
                 SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
                 return true;
@@ -49,7 +49,7 @@ protected:
                 return true;
             }
         }
-        if (top->dialog != nullptr && top->outer != nullptr && (top->style & WS_DISABLED) == 0) {
+        if (top->Dialog != nullptr && top->Outer != nullptr && (top->Style & WS_DISABLED) == 0) {
             return HandleDialogKey(*top, key);
         }
         return false;
@@ -78,14 +78,14 @@ bool IsUserInput(QEvent::Type type) {
 /// the modal dialog the user must answer first; none when there is none.
 WindowRecord* EnabledPopupOf(HWND owner) {
     for (WindowRecord* window : AllWindows()) {
-        if (window->IsChild() || window->parent != owner || window->destroying || window->outer == nullptr ||
-            !window->outer->isVisible()) {
+        if (window->IsChild() || window->Parent != owner || window->Destroying || window->Outer == nullptr ||
+            !window->Outer->isVisible()) {
             continue;
         }
-        if ((window->style & WS_DISABLED) == 0) {
+        if ((window->Style & WS_DISABLED) == 0) {
             return window;
         }
-        if (WindowRecord* deeper = EnabledPopupOf(window->handle); deeper != nullptr) {
+        if (WindowRecord* deeper = EnabledPopupOf(window->Handle); deeper != nullptr) {
             return deeper;
         }
     }
@@ -97,12 +97,12 @@ WindowRecord* EnabledPopupOf(HWND owner) {
 void PassActivationOn(HWND disabled) {
     QTimer::singleShot(0, PumpObject(), [disabled] {
         const WindowRecord* window = FindWindow(disabled);
-        if (window == nullptr || (window->style & WS_DISABLED) == 0 || window->outer == nullptr ||
-            QApplication::activeWindow() != window->outer->window()) {
+        if (window == nullptr || (window->Style & WS_DISABLED) == 0 || window->Outer == nullptr ||
+            QApplication::activeWindow() != window->Outer->window()) {
             return;
         }
         if (WindowRecord* popup = EnabledPopupOf(disabled); popup != nullptr) {
-            QWidget* frame = popup->outer->window();
+            QWidget* frame = popup->Outer->window();
             frame->raise();
             frame->activateWindow();
             QApplication::setActiveWindow(frame);
@@ -122,8 +122,8 @@ protected:
         if (event->type() == QEvent::WindowActivate && watched->isWidgetType()) {
             const auto* widget = static_cast<QWidget*>(watched);
             if (const WindowRecord* window = FindWindow(HandleOfWidget(widget));
-                widget->isWindow() && window != nullptr && !window->IsChild() && (window->style & WS_DISABLED) != 0) {
-                PassActivationOn(window->handle);
+                widget->isWindow() && window != nullptr && !window->IsChild() && (window->Style & WS_DISABLED) != 0) {
+                PassActivationOn(window->Handle);
             }
             return false;
         }
@@ -133,7 +133,7 @@ protected:
         for (const QWidget* widget = static_cast<QWidget*>(watched); widget != nullptr;
              widget = widget->isWindow() ? nullptr : widget->parentWidget()) {
             if (const WindowRecord* window = FindWindow(HandleOfWidget(widget));
-                window != nullptr && (window->style & WS_DISABLED) != 0) {
+                window != nullptr && (window->Style & WS_DISABLED) != 0) {
                 return true;
             }
         }

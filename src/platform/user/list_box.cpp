@@ -148,7 +148,7 @@ private:
 
     void Notify(WORD code) {
         const WindowRecord* window = FindWindow(hwnd_);
-        if (window != nullptr && (window->style & LBS_NOTIFY) != 0) {
+        if (window != nullptr && (window->Style & LBS_NOTIFY) != 0) {
             NotifyParent(hwnd_, code);
         }
     }
@@ -160,15 +160,15 @@ private:
 };
 
 QWidget* MakeListBox(WindowRecord& window, QWidget* parent) {
-    auto* list = new ListBoxWidget(window.handle, window.style, parent);  // owned by its parent widget
-    ApplyFocusPolicy(list, window.style);
-    ApplyControlFont(list, window.font);
+    auto* list = new ListBoxWidget(window.Handle, window.Style, parent);  // owned by its parent widget
+    ApplyFocusPolicy(list, window.Style);
+    ApplyControlFont(list, window.Font);
     return list;
 }
 
 LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     WindowRecord* window = FindWindow(hwnd);
-    auto* list = window != nullptr ? dynamic_cast<ListBoxWidget*>(window->client.data()) : nullptr;
+    auto* list = window != nullptr ? dynamic_cast<ListBoxWidget*>(window->Client.data()) : nullptr;
     if (list == nullptr) {
         return window != nullptr ? DefWindowProc(hwnd, message, wParam, lParam) : 0;
     }
@@ -210,8 +210,8 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return found == LB_ERR ? LB_ERR : list->Select(found);
     }
     case WM_SETFONT:
-        window->font = HFONT(static_cast<std::uint16_t>(wParam));
-        ApplyControlFont(list, window->font);
+        window->Font = HFONT(static_cast<std::uint16_t>(wParam));
+        ApplyControlFont(list, window->Font);
         list->Refont();
         return 0;
     default: return DefWindowProc(hwnd, message, wParam, lParam);
@@ -222,9 +222,9 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 WindowClass ListBoxClass() {
     WindowClass windowClass;
-    windowClass.name = "ListBox";
-    windowClass.proc = &ListBoxProc;
-    windowClass.makeControl = &MakeListBox;
+    windowClass.Name = "ListBox";
+    windowClass.Proc = &ListBoxProc;
+    windowClass.MakeControl = &MakeListBox;
     return windowClass;
 }
 

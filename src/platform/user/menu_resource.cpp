@@ -13,7 +13,7 @@ MenuParse ParseMenuResource(std::string_view text) {
     int line = 0;
     std::string error;
     const auto fail = [&](const std::string& what) { error = "line " + std::to_string(line) + ": " + what; };
-    const auto current = [&]() -> std::vector<MenuEntry>& { return open.empty() ? top : open.back().entries; };
+    const auto current = [&]() -> std::vector<MenuEntry>& { return open.empty() ? top : open.back().Entries; };
 
     std::size_t start = 0;
     while (start <= text.size() && error.empty()) {
@@ -37,8 +37,8 @@ MenuParse ParseMenuResource(std::string_view text) {
                 break;
             }
             MenuEntry popup;
-            popup.kind = MenuEntry::Kind::Popup;
-            popup.text = words[1].substr(1);
+            popup.Kind = MenuEntry::Kind::Popup;
+            popup.Text = words[1].substr(1);
             open.push_back(std::move(popup));
         } else if (keyword == "end") {
             if (open.empty()) {
@@ -50,7 +50,7 @@ MenuParse ParseMenuResource(std::string_view text) {
             current().push_back(std::move(done));
         } else if (keyword == "separator") {
             MenuEntry separator;
-            separator.kind = MenuEntry::Kind::Separator;
+            separator.Kind = MenuEntry::Kind::Separator;
             current().push_back(std::move(separator));
         } else if (keyword == "item") {
             unsigned id = 0;
@@ -65,13 +65,13 @@ MenuParse ParseMenuResource(std::string_view text) {
                 break;
             }
             MenuEntry item;
-            item.text = words[1].substr(1);
-            item.id = id;
+            item.Text = words[1].substr(1);
+            item.Id = id;
             for (std::size_t i = 3; i < words.size() && error.empty(); ++i) {
                 if (words[i] == "grayed") {
-                    item.flags |= MF_GRAYED;
+                    item.Flags |= MF_GRAYED;
                 } else if (words[i] == "checked") {
-                    item.flags |= MF_CHECKED;
+                    item.Flags |= MF_CHECKED;
                 } else {
                     fail("unknown item option '" + words[i] + "'");
                 }
@@ -82,13 +82,13 @@ MenuParse ParseMenuResource(std::string_view text) {
         }
     }
     if (error.empty() && !open.empty()) {
-        error = "popup \"" + open.back().text + "\" has no 'end'";
+        error = "popup \"" + open.back().Text + "\" has no 'end'";
     }
     MenuParse result;
     if (error.empty()) {
-        result.menu = std::move(top);
+        result.Menu = std::move(top);
     } else {
-        result.error = error;
+        result.Error = error;
     }
     return result;
 }

@@ -20,16 +20,16 @@ namespace plat::detail {
 
 struct MenuEntry {
     enum class Kind { Item, Separator, Popup };
-    Kind kind = Kind::Item;
-    std::string text;
-    UINT id = 0;
-    UINT flags = 0;                  // MF_GRAYED, MF_CHECKED
-    std::vector<MenuEntry> entries;  // of a popup
+    Kind Kind = Kind::Item;
+    std::string Text;
+    UINT Id = 0;
+    UINT Flags = 0;                  // MF_GRAYED, MF_CHECKED
+    std::vector<MenuEntry> Entries;  // of a popup
 };
 
 struct MenuParse {
-    std::optional<std::vector<MenuEntry>> menu;
-    std::string error;  // "line <n>: ..." when menu is empty
+    std::optional<std::vector<MenuEntry>> Menu;
+    std::string Error;  // "line <n>: ..." when menu is empty
 };
 
 MenuParse ParseMenuResource(std::string_view text);

@@ -25,20 +25,20 @@ namespace plat::detail {
 namespace {
 
 struct MenuItem {
-    UINT flags = 0;
-    UINT id = 0;
-    HMENU popup;
-    std::string text;
+    UINT Flags = 0;
+    UINT Id = 0;
+    HMENU Popup;
+    std::string Text;
 };
 
 struct MenuRecord {
-    bool isPopup = false;
-    std::vector<MenuItem> items;
+    bool IsPopup = false;
+    std::vector<MenuItem> Items;
 };
 
 struct MenuTable {
-    std::map<std::uint16_t, MenuRecord> menus;
-    std::uint16_t nextHandle = 1;
+    std::map<std::uint16_t, MenuRecord> Menus;
+    std::uint16_t NextHandle = 1;
 };
 
 MenuTable& TheMenus() {
@@ -47,30 +47,30 @@ MenuTable& TheMenus() {
 }
 
 MenuRecord* FindMenu(HMENU menu) {
-    auto& menus = TheMenus().menus;
-    const auto found = menus.find(menu.value);
+    auto& menus = TheMenus().Menus;
+    const auto found = menus.find(menu.Value);
     return menu && found != menus.end() ? &found->second : nullptr;
 }
 
 HMENU NewMenu(bool isPopup) {
     MenuTable& table = TheMenus();
-    while (table.nextHandle == 0 || table.menus.count(table.nextHandle) != 0) {
-        ++table.nextHandle;
+    while (table.NextHandle == 0 || table.Menus.count(table.NextHandle) != 0) {
+        ++table.NextHandle;
     }
-    const HMENU menu(table.nextHandle++);
-    table.menus[menu.value].isPopup = isPopup;
+    const HMENU menu(table.NextHandle++);
+    table.Menus[menu.Value].IsPopup = isPopup;
     return menu;
 }
 
 void AddEntries(HMENU menu, const std::vector<MenuEntry>& entries) {
     for (const MenuEntry& entry : entries) {
-        switch (entry.kind) {
-        case MenuEntry::Kind::Item: AppendMenu(menu, MF_STRING | entry.flags, entry.id, entry.text.c_str()); break;
+        switch (entry.Kind) {
+        case MenuEntry::Kind::Item: AppendMenu(menu, MF_STRING | entry.Flags, entry.Id, entry.Text.c_str()); break;
         case MenuEntry::Kind::Separator: AppendMenu(menu, MF_SEPARATOR, 0, nullptr); break;
         case MenuEntry::Kind::Popup: {
             const HMENU popup = CreatePopupMenu();
-            AddEntries(popup, entry.entries);
-            AppendMenu(menu, MF_POPUP | entry.flags, popup.value, entry.text.c_str());
+            AddEntries(popup, entry.Entries);
+            AppendMenu(menu, MF_POPUP | entry.Flags, popup.Value, entry.Text.c_str());
             break;
         }
         }
@@ -84,14 +84,14 @@ const MenuItem* FindItem(HMENU menu, UINT item, UINT flags) {
         return nullptr;
     }
     if ((flags & MF_BYPOSITION) != 0) {
-        return item < record->items.size() ? &record->items[item] : nullptr;
+        return item < record->Items.size() ? &record->Items[item] : nullptr;
     }
-    for (const MenuItem& entry : record->items) {
-        if ((entry.flags & MF_POPUP) != 0) {
-            if (const MenuItem* inner = FindItem(entry.popup, item, flags); inner != nullptr) {
+    for (const MenuItem& entry : record->Items) {
+        if ((entry.Flags & MF_POPUP) != 0) {
+            if (const MenuItem* inner = FindItem(entry.Popup, item, flags); inner != nullptr) {
                 return inner;
             }
-        } else if ((entry.flags & MF_SEPARATOR) == 0 && entry.id == item) {
+        } else if ((entry.Flags & MF_SEPARATOR) == 0 && entry.Id == item) {
             return &entry;
         }
     }
@@ -100,7 +100,7 @@ const MenuItem* FindItem(HMENU menu, UINT item, UINT flags) {
 
 void RefreshMenuBars() {
     for (WindowRecord* window : AllWindows()) {
-        if (!window->IsChild() && !window->destroying && FrameOf(*window) != nullptr) {
+        if (!window->IsChild() && !window->Destroying && FrameOf(*window) != nullptr) {
             RebuildMenuBar(*window);
         }
     }
@@ -115,8 +115,8 @@ bool MenuHolds(HMENU outer, HMENU menu) {
     if (record == nullptr) {
         return false;
     }
-    for (const MenuItem& item : record->items) {
-        if ((item.flags & MF_POPUP) != 0 && MenuHolds(item.popup, menu)) {
+    for (const MenuItem& item : record->Items) {
+        if ((item.Flags & MF_POPUP) != 0 && MenuHolds(item.Popup, menu)) {
             return true;
         }
     }
@@ -127,8 +127,8 @@ bool MenuHolds(HMENU outer, HMENU menu) {
 /// filled before it is set) changes none.
 void RefreshMenuBarsShowing(HMENU menu) {
     for (WindowRecord* window : AllWindows()) {
-        if (!window->IsChild() && !window->destroying && FrameOf(*window) != nullptr && window->menu &&
-            MenuHolds(window->menu, menu)) {
+        if (!window->IsChild() && !window->Destroying && FrameOf(*window) != nullptr && window->Menu &&
+            MenuHolds(window->Menu, menu)) {
             RebuildMenuBar(*window);
         }
     }
@@ -140,25 +140,25 @@ void Fill(Target* target, HMENU menu, HWND hwnd, UINT message) {
     if (record == nullptr) {
         return;
     }
-    for (const MenuItem& item : record->items) {
-        if ((item.flags & MF_SEPARATOR) != 0) {
+    for (const MenuItem& item : record->Items) {
+        if ((item.Flags & MF_SEPARATOR) != 0) {
             target->addSeparator();
             continue;
         }
-        const QString text = DecodeText(item.text);
-        if ((item.flags & MF_POPUP) != 0) {
+        const QString text = DecodeText(item.Text);
+        if ((item.Flags & MF_POPUP) != 0) {
             QMenu* popup = target->addMenu(text);
-            popup->setEnabled((item.flags & (MF_GRAYED | MF_DISABLED)) == 0);
-            Fill(popup, item.popup, hwnd, message);
+            popup->setEnabled((item.Flags & (MF_GRAYED | MF_DISABLED)) == 0);
+            Fill(popup, item.Popup, hwnd, message);
             continue;
         }
         QAction* action = target->addAction(text);
-        action->setEnabled((item.flags & (MF_GRAYED | MF_DISABLED)) == 0);
-        if ((item.flags & MF_CHECKED) != 0) {
+        action->setEnabled((item.Flags & (MF_GRAYED | MF_DISABLED)) == 0);
+        if ((item.Flags & MF_CHECKED) != 0) {
             action->setCheckable(true);
             action->setChecked(true);
         }
-        const UINT id = item.id;
+        const UINT id = item.Id;
         // Posted, as a choice is: the handler runs once the menu has closed.
         QObject::connect(action, &QAction::triggered, action,
                          [hwnd, message, id] { PostMessage(hwnd, message, id, 0); });
@@ -180,13 +180,13 @@ bool SystemCommandAvailable(const WindowRecord& window, UINT id) {
     const FrameWidget* frame = FrameOf(window);
     const bool minimized = frame != nullptr && frame->isMinimized();
     const bool maximized = frame != nullptr && frame->isMaximized();
-    const bool overlapped = (window.style & WS_POPUP) == 0;
+    const bool overlapped = (window.Style & WS_POPUP) == 0;
     switch (id) {
     case SC_RESTORE: return minimized || maximized;
     case SC_MOVE: return !maximized;
-    case SC_SIZE: return (window.style & WS_THICKFRAME) != 0 && !minimized && !maximized;
-    case SC_MINIMIZE: return overlapped && (window.style & WS_MINIMIZEBOX) != 0 && !minimized;
-    case SC_MAXIMIZE: return overlapped && (window.style & WS_MAXIMIZEBOX) != 0 && !maximized;
+    case SC_SIZE: return (window.Style & WS_THICKFRAME) != 0 && !minimized && !maximized;
+    case SC_MINIMIZE: return overlapped && (window.Style & WS_MINIMIZEBOX) != 0 && !minimized;
+    case SC_MAXIMIZE: return overlapped && (window.Style & WS_MAXIMIZEBOX) != 0 && !maximized;
     default: return true;
     }
 }
@@ -265,14 +265,14 @@ void RebuildMenuBar(WindowRecord& window) {
     if (frame == nullptr) {
         return;
     }
-    if (!window.menu || FindMenu(window.menu) == nullptr) {
+    if (!window.Menu || FindMenu(window.Menu) == nullptr) {
         frame->SetMenuBar(nullptr);
         return;
     }
     auto* bar = new QMenuBar(frame);  // owned by the frame
     bar->setNativeMenuBar(false);
-    const HWND hwnd = window.handle;
-    if ((window.style & WS_SYSMENU) != 0) {
+    const HWND hwnd = window.Handle;
+    if ((window.Style & WS_SYSMENU) != 0) {
         auto* button = new QToolButton(bar);  // owned by the bar
         button->setObjectName(QStringLiteral("SystemMenuButton"));
         button->setIcon(QIcon(ControlMenuGlyph()));
@@ -282,8 +282,8 @@ void RebuildMenuBar(WindowRecord& window) {
         QObject::connect(button, &QToolButton::clicked, button, [hwnd] { ShowSystemMenu(hwnd); });
         bar->setCornerWidget(button, Qt::TopLeftCorner);
     }
-    Fill(bar, window.menu, hwnd, WM_COMMAND);
-    if ((window.style & WS_SYSMENU) != 0) {
+    Fill(bar, window.Menu, hwnd, WM_COMMAND);
+    if ((window.Style & WS_SYSMENU) != 0) {
         auto* walk = new MenuWalk(hwnd, bar);  // owned by the bar
         for (QAction* action : bar->actions()) {
             if (action->menu() != nullptr) {
@@ -295,10 +295,10 @@ void RebuildMenuBar(WindowRecord& window) {
 }
 
 void DropMenus(WindowRecord& window) {
-    const HMENU menu = window.menu;
-    const HMENU system = window.systemMenu;
-    window.menu = HMENU();
-    window.systemMenu = HMENU();
+    const HMENU menu = window.Menu;
+    const HMENU system = window.SystemMenu;
+    window.Menu = HMENU();
+    window.SystemMenu = HMENU();
     if (FrameWidget* frame = FrameOf(window); frame != nullptr) {
         frame->SetMenuBar(nullptr);
     }
@@ -309,7 +309,7 @@ void DropMenus(WindowRecord& window) {
 void ShowSystemMenu(HWND hwnd) {
     WindowRecord* window = FindWindow(hwnd);
     FrameWidget* frame = window != nullptr ? FrameOf(*window) : nullptr;
-    if (frame == nullptr || (window->style & WS_SYSMENU) == 0) {
+    if (frame == nullptr || (window->Style & WS_SYSMENU) == 0) {
         return;
     }
     const HMENU system = GetSystemMenu(hwnd, FALSE);
@@ -325,7 +325,7 @@ void ShowSystemMenu(HWND hwnd) {
         }
     }
     QPoint at =
-        window->client != nullptr ? window->client->mapToGlobal(QPoint(0, 0)) : frame->mapToGlobal(QPoint(0, 0));
+        window->Client != nullptr ? window->Client->mapToGlobal(QPoint(0, 0)) : frame->mapToGlobal(QPoint(0, 0));
     if (QMenuBar* bar = frame->MenuBar(); bar != nullptr) {
         if (const QWidget* button = bar->cornerWidget(Qt::TopLeftCorner); button != nullptr) {
             at = button->mapToGlobal(QPoint(0, button->height()));
@@ -358,12 +358,12 @@ HMENU LoadMenu(HINSTANCE /*instance*/, const char* name) {
         return HMENU();
     }
     const detail::MenuParse parse = detail::ParseMenuResource(*bytes);
-    if (!parse.menu) {
-        qWarning("menu %s: %s", key.c_str(), parse.error.c_str());
+    if (!parse.Menu) {
+        qWarning("menu %s: %s", key.c_str(), parse.Error.c_str());
         return HMENU();
     }
     const HMENU menu = CreateMenu();
-    detail::AddEntries(menu, *parse.menu);
+    detail::AddEntries(menu, *parse.Menu);
     return menu;
 }
 
@@ -375,21 +375,21 @@ BOOL DestroyMenu(HMENU menu) {
     if (record == nullptr) {
         return FALSE;
     }
-    const std::vector<detail::MenuItem> items = record->items;
-    detail::TheMenus().menus.erase(menu.value);
+    const std::vector<detail::MenuItem> items = record->Items;
+    detail::TheMenus().Menus.erase(menu.Value);
     for (const detail::MenuItem& item : items) {
-        if ((item.flags & MF_POPUP) != 0) {
-            DestroyMenu(item.popup);
+        if ((item.Flags & MF_POPUP) != 0) {
+            DestroyMenu(item.Popup);
         }
     }
     bool shown = false;
     for (WindowRecord* window : detail::AllWindows()) {
-        if (window->menu == menu) {
-            window->menu = HMENU();
+        if (window->Menu == menu) {
+            window->Menu = HMENU();
             shown = true;
         }
-        if (window->systemMenu == menu) {
-            window->systemMenu = HMENU();
+        if (window->SystemMenu == menu) {
+            window->SystemMenu = HMENU();
         }
     }
     if (shown) {
@@ -403,7 +403,7 @@ BOOL SetMenu(HWND hwnd, HMENU menu) {
     if (window == nullptr || window->IsChild() || (menu && FindMenu(menu) == nullptr)) {
         return FALSE;
     }
-    window->menu = menu;
+    window->Menu = menu;
     detail::RebuildMenuBar(*window);
     detail::NotifySize(hwnd);
     return TRUE;
@@ -411,7 +411,7 @@ BOOL SetMenu(HWND hwnd, HMENU menu) {
 
 HMENU GetMenu(HWND hwnd) {
     const WindowRecord* window = detail::FindWindow(hwnd);
-    return window != nullptr ? window->menu : HMENU();
+    return window != nullptr ? window->Menu : HMENU();
 }
 
 HMENU GetSystemMenu(HWND hwnd, BOOL revert) {
@@ -420,16 +420,16 @@ HMENU GetSystemMenu(HWND hwnd, BOOL revert) {
         return HMENU();
     }
     if (revert) {
-        const HMENU old = window->systemMenu;
-        window->systemMenu = HMENU();
+        const HMENU old = window->SystemMenu;
+        window->SystemMenu = HMENU();
         DestroyMenu(old);
         return HMENU();
     }
-    if (!window->systemMenu) {
-        window->systemMenu = CreatePopupMenu();
-        detail::AddSystemEntries(window->systemMenu);
+    if (!window->SystemMenu) {
+        window->SystemMenu = CreatePopupMenu();
+        detail::AddSystemEntries(window->SystemMenu);
     }
-    return window->systemMenu;
+    return window->SystemMenu;
 }
 
 BOOL AppendMenu(HMENU menu, UINT flags, std::uintptr_t idOrPopup, const char* text) {
@@ -438,44 +438,44 @@ BOOL AppendMenu(HMENU menu, UINT flags, std::uintptr_t idOrPopup, const char* te
         return FALSE;
     }
     detail::MenuItem item;
-    item.flags = flags;
+    item.Flags = flags;
     if ((flags & MF_POPUP) != 0) {
-        item.popup = HMENU(static_cast<std::uint16_t>(idOrPopup));
-        if (FindMenu(item.popup) == nullptr) {
+        item.Popup = HMENU(static_cast<std::uint16_t>(idOrPopup));
+        if (FindMenu(item.Popup) == nullptr) {
             return FALSE;
         }
     } else {
-        item.id = static_cast<UINT>(idOrPopup);
+        item.Id = static_cast<UINT>(idOrPopup);
     }
     if ((flags & MF_SEPARATOR) == 0) {
-        item.text = text != nullptr ? text : "";
+        item.Text = text != nullptr ? text : "";
     }
-    record->items.push_back(std::move(item));
+    record->Items.push_back(std::move(item));
     detail::RefreshMenuBarsShowing(menu);
     return TRUE;
 }
 
 int GetMenuItemCount(HMENU menu) {
     const detail::MenuRecord* record = FindMenu(menu);
-    return record != nullptr ? static_cast<int>(record->items.size()) : -1;
+    return record != nullptr ? static_cast<int>(record->Items.size()) : -1;
 }
 
 UINT GetMenuItemID(HMENU menu, int position) {
     const detail::MenuRecord* record = FindMenu(menu);
-    if (record == nullptr || position < 0 || static_cast<std::size_t>(position) >= record->items.size()) {
+    if (record == nullptr || position < 0 || static_cast<std::size_t>(position) >= record->Items.size()) {
         return static_cast<UINT>(-1);
     }
-    const detail::MenuItem& item = record->items[static_cast<std::size_t>(position)];
-    return (item.flags & MF_POPUP) != 0 ? static_cast<UINT>(-1) : item.id;
+    const detail::MenuItem& item = record->Items[static_cast<std::size_t>(position)];
+    return (item.Flags & MF_POPUP) != 0 ? static_cast<UINT>(-1) : item.Id;
 }
 
 HMENU GetSubMenu(HMENU menu, int position) {
     const detail::MenuRecord* record = FindMenu(menu);
-    if (record == nullptr || position < 0 || static_cast<std::size_t>(position) >= record->items.size()) {
+    if (record == nullptr || position < 0 || static_cast<std::size_t>(position) >= record->Items.size()) {
         return HMENU();
     }
-    const detail::MenuItem& item = record->items[static_cast<std::size_t>(position)];
-    return (item.flags & MF_POPUP) != 0 ? item.popup : HMENU();
+    const detail::MenuItem& item = record->Items[static_cast<std::size_t>(position)];
+    return (item.Flags & MF_POPUP) != 0 ? item.Popup : HMENU();
 }
 
 int GetMenuString(HMENU menu, UINT item, char* buffer, int maxCount, UINT flags) {
@@ -486,7 +486,7 @@ int GetMenuString(HMENU menu, UINT item, char* buffer, int maxCount, UINT flags)
         }
         return 0;
     }
-    return detail::CopyText(entry->text, buffer, maxCount);
+    return detail::CopyText(entry->Text, buffer, maxCount);
 }
 
 UINT GetMenuState(HMENU menu, UINT item, UINT flags) {
@@ -494,7 +494,7 @@ UINT GetMenuState(HMENU menu, UINT item, UINT flags) {
     if (entry == nullptr) {
         return static_cast<UINT>(-1);
     }
-    return entry->flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_POPUP | MF_SEPARATOR);
+    return entry->Flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_POPUP | MF_SEPARATOR);
 }
 
 }  // namespace plat

@@ -23,8 +23,8 @@ MessageBoxResponder& TheResponder() {
 }
 
 struct ButtonChoice {
-    QMessageBox::StandardButton button;
-    int id;
+    QMessageBox::StandardButton Button;
+    int Id;
 };
 
 std::vector<ButtonChoice> ButtonsOf(UINT type) {
@@ -64,11 +64,11 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
     const std::vector<ButtonChoice> choices = ButtonsOf(type);
     if (detail::InBatchSession()) {
         detail::WriteBatchMessage(title, message);
-        return choices.front().id;
+        return choices.front().Id;
     }
     QWidget* parent = nullptr;
-    if (const detail::WindowRecord* window = detail::FindWindow(owner); window != nullptr && window->outer != nullptr) {
-        parent = window->outer->window();
+    if (const detail::WindowRecord* window = detail::FindWindow(owner); window != nullptr && window->Outer != nullptr) {
+        parent = window->Outer->window();
     }
     // No Qt parent: a disabled owner would disable its child windows too.
     QMessageBox box(IconOf(type), detail::DecodeText(title), detail::DecodeText(message), QMessageBox::NoButton);
@@ -79,20 +79,20 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
         box.setWindowIcon(parent->windowIcon());
     }
     for (const ButtonChoice& choice : choices) {
-        box.addButton(choice.button);
+        box.addButton(choice.Button);
     }
-    box.setEscapeButton(box.button(choices.back().button));
+    box.setEscapeButton(box.button(choices.back().Button));
     const bool ownerWasEnabled = owner && IsWindowEnabled(owner) != FALSE;
     if (ownerWasEnabled) {
         EnableWindow(owner, FALSE);
     }
-    int answer = choices.back().id;
+    int answer = choices.back().Id;
     {
         detail::NestedLoopScope nested;
         const int pressed = box.exec();
         for (const ButtonChoice& choice : choices) {
-            if (pressed == choice.button) {
-                answer = choice.id;
+            if (pressed == choice.Button) {
+                answer = choice.Id;
             }
         }
     }

@@ -24,11 +24,11 @@ namespace {
 const QEvent::Type WakeEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
 struct Queue {
-    std::deque<MSG> messages;
-    bool quitPosted = false;
-    int quitCode = 0;
-    int holds = 0;
-    QPointer<QObject> pump;
+    std::deque<MSG> Messages;
+    bool QuitPosted = false;
+    int QuitCode = 0;
+    int Holds = 0;
+    QPointer<QObject> Pump;
 };
 
 Queue& TheQueue() {
@@ -46,9 +46,9 @@ protected:
             return QObject::event(e);
         }
         Queue& queue = TheQueue();
-        if (queue.holds == 0 && !queue.messages.empty()) {
-            const MSG msg = queue.messages.front();
-            queue.messages.pop_front();
+        if (queue.Holds == 0 && !queue.Messages.empty()) {
+            const MSG msg = queue.Messages.front();
+            queue.Messages.pop_front();
             DispatchScope scope;
             DispatchMessage(&msg);
         }
@@ -72,7 +72,7 @@ bool Matches(const MSG& msg, HWND hwnd, UINT filterMin, UINT filterMax) {
 }
 
 bool TakeQueued(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, bool remove) {
-    auto& messages = TheQueue().messages;
+    auto& messages = TheQueue().Messages;
     for (auto it = messages.begin(); it != messages.end(); ++it) {
         if (Matches(*it, hwnd, filterMin, filterMax)) {
             *msg = *it;
@@ -99,7 +99,7 @@ LRESULT SystemCommand(HWND hwnd, WPARAM command) {
         }
         break;
     case SC_SIZE:
-        if (frame != nullptr && frame->windowHandle() != nullptr && (window->style & WS_THICKFRAME) != 0) {
+        if (frame != nullptr && frame->windowHandle() != nullptr && (window->Style & WS_THICKFRAME) != 0) {
             frame->windowHandle()->startSystemResize(Qt::RightEdge | Qt::BottomEdge);
         }
         break;
@@ -110,25 +110,25 @@ LRESULT SystemCommand(HWND hwnd, WPARAM command) {
 
 }  // namespace
 
-QueueHold::QueueHold() { ++TheQueue().holds; }
-QueueHold::~QueueHold() { --TheQueue().holds; }
+QueueHold::QueueHold() { ++TheQueue().Holds; }
+QueueHold::~QueueHold() { --TheQueue().Holds; }
 
-NestedLoopScope::NestedLoopScope() : savedHolds_(TheQueue().holds) {
+NestedLoopScope::NestedLoopScope() : savedHolds_(TheQueue().Holds) {
     Queue& queue = TheQueue();
-    queue.holds = 0;
-    for (std::size_t i = 0; i < queue.messages.size(); ++i) {
+    queue.Holds = 0;
+    for (std::size_t i = 0; i < queue.Messages.size(); ++i) {
         Wake();  // messages that waited for a held loop get dispatched by this one
     }
 }
 
-NestedLoopScope::~NestedLoopScope() { TheQueue().holds = savedHolds_; }
+NestedLoopScope::~NestedLoopScope() { TheQueue().Holds = savedHolds_; }
 
 QObject* PumpObject() {
     Queue& queue = TheQueue();
-    if (queue.pump == nullptr) {
-        queue.pump = new Pump(QCoreApplication::instance());  // owned by the application
+    if (queue.Pump == nullptr) {
+        queue.Pump = new Pump(QCoreApplication::instance());  // owned by the application
     }
-    return queue.pump;
+    return queue.Pump;
 }
 
 }  // namespace plat::detail
@@ -140,10 +140,10 @@ using detail::WindowRecord;
 
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     const WindowRecord* window = FindWindow(hwnd);
-    if (window == nullptr || window->proc == nullptr) {
+    if (window == nullptr || window->Proc == nullptr) {
         return 0;
     }
-    return window->proc(hwnd, message, wParam, lParam);
+    return window->Proc(hwnd, message, wParam, lParam);
 }
 
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -155,7 +155,7 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     msg.message = message;
     msg.wParam = wParam;
     msg.lParam = lParam;
-    detail::TheQueue().messages.push_back(msg);
+    detail::TheQueue().Messages.push_back(msg);
     detail::Wake();
     return TRUE;
 }
@@ -176,11 +176,11 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remov
         return TRUE;
     }
     detail::Queue& queue = detail::TheQueue();
-    if (queue.quitPosted && !hwnd) {
+    if (queue.QuitPosted && !hwnd) {
         *msg = MSG{};
         msg->message = WM_QUIT;
-        msg->wParam = static_cast<WPARAM>(queue.quitCode);
-        queue.quitPosted = !remove;
+        msg->wParam = static_cast<WPARAM>(queue.QuitCode);
+        queue.QuitPosted = !remove;
         return TRUE;
     }
     if (processed) {
@@ -201,11 +201,11 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
         if (detail::TakeQueued(msg, hwnd, filterMin, filterMax, true)) {
             return msg->message == WM_QUIT ? FALSE : TRUE;
         }
-        if (queue.quitPosted) {
-            queue.quitPosted = false;
+        if (queue.QuitPosted) {
+            queue.QuitPosted = false;
             *msg = MSG{};
             msg->message = WM_QUIT;
-            msg->wParam = static_cast<WPARAM>(queue.quitCode);
+            msg->wParam = static_cast<WPARAM>(queue.QuitCode);
             return FALSE;
         }
         {
@@ -236,8 +236,8 @@ LRESULT DispatchMessage(const MSG* msg) {
 
 void PostQuitMessage(int exitCode) {
     detail::Queue& queue = detail::TheQueue();
-    queue.quitPosted = true;
-    queue.quitCode = exitCode;
+    queue.QuitPosted = true;
+    queue.QuitCode = exitCode;
     detail::Wake();
 }
 
@@ -254,13 +254,13 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE: DestroyWindow(hwnd); return 0;
     case WM_SYSCOMMAND: return detail::SystemCommand(hwnd, wParam);
     case WM_SETTEXT:
-        window->text = lParam != 0 ? reinterpret_cast<const char*>(lParam) : "";
+        window->Text = lParam != 0 ? reinterpret_cast<const char*>(lParam) : "";
         if (detail::FrameWidget* frame = detail::FrameOf(*window); frame != nullptr) {
-            frame->setWindowTitle(detail::DecodeText(window->text));
+            frame->setWindowTitle(detail::DecodeText(window->Text));
         }
         return TRUE;
-    case WM_GETTEXT: return detail::CopyText(window->text, reinterpret_cast<char*>(lParam), static_cast<int>(wParam));
-    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(window->text.size());
+    case WM_GETTEXT: return detail::CopyText(window->Text, reinterpret_cast<char*>(lParam), static_cast<int>(wParam));
+    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(window->Text.size());
     case WM_PAINT: {
         PAINTSTRUCT ps;
         BeginPaint(hwnd, &ps);
@@ -268,7 +268,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_ERASEBKGND: {
-        const HBRUSH brush = window->windowClass->background;
+        const HBRUSH brush = window->Class->Background;
         if (!brush) {
             return 0;
         }
@@ -281,10 +281,10 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         const HDC dc(static_cast<std::uint16_t>(wParam));
         SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
         SetBkColor(dc, GetSysColor(COLOR_WINDOW));
-        return HBRUSH(COLOR_WINDOW + 1).value;
+        return HBRUSH(COLOR_WINDOW + 1).Value;
     }
-    case WM_SETFONT: window->font = HFONT(static_cast<std::uint16_t>(wParam)); return 0;
-    case WM_GETFONT: return window->font.value;
+    case WM_SETFONT: window->Font = HFONT(static_cast<std::uint16_t>(wParam)); return 0;
+    case WM_GETFONT: return window->Font.Value;
     default: return 0;
     }
 }

@@ -21,9 +21,9 @@ namespace plat::detail {
 namespace {
 
 struct IdlePaints {
-    int holds = 0;
-    bool heldBack = false;
-    QPointer<QTimer> timer;
+    int Holds = 0;
+    bool HeldBack = false;
+    QPointer<QTimer> Timer;
 };
 
 IdlePaints& TheIdlePaints() {
@@ -34,7 +34,7 @@ IdlePaints& TheIdlePaints() {
 QRect QtRectOf(const RECT& rect) { return {QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1)}; }
 
 bool IsShown(const WindowRecord& window) {
-    return window.client != nullptr && !window.destroying && window.client->isVisible() &&
+    return window.Client != nullptr && !window.Destroying && window.Client->isVisible() &&
            !ClientRectOf(window).isEmpty();
 }
 
@@ -42,15 +42,15 @@ bool IsShown(const WindowRecord& window) {
 /// BeginPaint would be asked forever; its region is validated instead.
 void PaintWindow(HWND hwnd) {
     WindowRecord* window = FindWindow(hwnd);
-    if (window == nullptr || !window->PaintsItself() || window->invalidRegion.isEmpty() || !IsShown(*window) ||
-        window->paint != nullptr) {
+    if (window == nullptr || !window->PaintsItself() || window->InvalidRegion.isEmpty() || !IsShown(*window) ||
+        window->Paint != nullptr) {
         return;
     }
-    window->paintBegun = false;
+    window->PaintBegun = false;
     SendMessage(hwnd, WM_PAINT, 0, 0);
-    if (WindowRecord* after = FindWindow(hwnd); after != nullptr && !after->paintBegun) {
-        after->invalidRegion = QRegion();
-        after->eraseRequested = false;
+    if (WindowRecord* after = FindWindow(hwnd); after != nullptr && !after->PaintBegun) {
+        after->InvalidRegion = QRegion();
+        after->EraseRequested = false;
     }
 }
 
@@ -58,7 +58,7 @@ void PaintWindow(HWND hwnd) {
 /// repaint at once for a standard control.
 void UpdateNow(HWND hwnd) {
     WindowRecord* window = FindWindow(hwnd);
-    if (window == nullptr || window->client == nullptr) {
+    if (window == nullptr || window->Client == nullptr) {
         return;
     }
     if (window->PaintsItself()) {
@@ -66,9 +66,9 @@ void UpdateNow(HWND hwnd) {
         PaintWindow(hwnd);
         return;
     }
-    const QRegion pending = std::exchange(window->invalidRegion, QRegion());
-    if (!pending.isEmpty() && window->client->isVisible()) {
-        window->client->repaint(pending);
+    const QRegion pending = std::exchange(window->InvalidRegion, QRegion());
+    if (!pending.isEmpty() && window->Client->isVisible()) {
+        window->Client->repaint(pending);
     }
 }
 
@@ -78,7 +78,7 @@ void UpdateWindowAndChildren(HWND hwnd) {
     if (window == nullptr) {
         return;
     }
-    const std::vector<HWND> children = window->children;
+    const std::vector<HWND> children = window->Children;
     for (const HWND child : children) {
         UpdateWindowAndChildren(child);
     }
@@ -87,8 +87,8 @@ void UpdateWindowAndChildren(HWND hwnd) {
 void PaintAllPending() {
     std::vector<HWND> pending;
     for (const WindowRecord* window : AllWindows()) {
-        if (window->PaintsItself() && !window->invalidRegion.isEmpty()) {
-            pending.push_back(window->handle);
+        if (window->PaintsItself() && !window->InvalidRegion.isEmpty()) {
+            pending.push_back(window->Handle);
         }
     }
     for (const HWND hwnd : pending) {
@@ -98,8 +98,8 @@ void PaintAllPending() {
 
 void PaintWhenIdle() {
     IdlePaints& paints = TheIdlePaints();
-    if (paints.holds > 0) {
-        paints.heldBack = true;
+    if (paints.Holds > 0) {
+        paints.HeldBack = true;
         return;
     }
     DispatchScope scope;
@@ -113,25 +113,25 @@ void AskForIdlePaint() {
     if (QCoreApplication::instance() == nullptr) {
         return;
     }
-    if (paints.timer == nullptr) {
-        paints.timer = new QTimer(QCoreApplication::instance());  // owned by the application
-        paints.timer->setSingleShot(true);
-        paints.timer->setInterval(0);
-        QObject::connect(paints.timer, &QTimer::timeout, &PaintWhenIdle);
+    if (paints.Timer == nullptr) {
+        paints.Timer = new QTimer(QCoreApplication::instance());  // owned by the application
+        paints.Timer->setSingleShot(true);
+        paints.Timer->setInterval(0);
+        QObject::connect(paints.Timer, &QTimer::timeout, &PaintWhenIdle);
     }
-    if (!paints.timer->isActive()) {
-        paints.timer->start();
+    if (!paints.Timer->isActive()) {
+        paints.Timer->start();
     }
 }
 
 }  // namespace
 
-PaintHold::PaintHold() { ++TheIdlePaints().holds; }
+PaintHold::PaintHold() { ++TheIdlePaints().Holds; }
 
 PaintHold::~PaintHold() {
     IdlePaints& paints = TheIdlePaints();
-    if (--paints.holds == 0 && paints.heldBack) {
-        paints.heldBack = false;
+    if (--paints.Holds == 0 && paints.HeldBack) {
+        paints.HeldBack = false;
         AskForIdlePaint();
     }
 }
@@ -140,31 +140,31 @@ void AddToUpdateRegion(WindowRecord& window, const QRegion& region, bool erase) 
     if (region.isEmpty()) {
         return;
     }
-    window.invalidRegion += region;
-    window.eraseRequested = window.eraseRequested || erase;
+    window.InvalidRegion += region;
+    window.EraseRequested = window.EraseRequested || erase;
     AskForIdlePaint();
 }
 
 void FitSurface(WindowRecord& window) {
-    if (!window.PaintsItself() || window.client == nullptr) {
+    if (!window.PaintsItself() || window.Client == nullptr) {
         return;
     }
-    const QSize size = window.client->size();
-    const QSize old = window.surface.size();
+    const QSize size = window.Client->size();
+    const QSize old = window.Surface.size();
     if (size == old) {
         return;
     }
     QImage surface(size, QImage::Format_RGB32);
     surface.fill(ColorOf(SystemColorOf(COLOR_WINDOW)));
-    if (!window.surface.isNull()) {
-        QPainter(&surface).drawImage(0, 0, window.surface);
+    if (!window.Surface.isNull()) {
+        QPainter(&surface).drawImage(0, 0, window.Surface);
     }
-    window.surface = std::move(surface);
-    const UINT classStyle = window.windowClass->style;
+    window.Surface = std::move(surface);
+    const UINT classStyle = window.Class->Style;
     const bool redrawAll = old.isEmpty() || ((classStyle & CS_HREDRAW) != 0 && size.width() != old.width()) ||
                            ((classStyle & CS_VREDRAW) != 0 && size.height() != old.height());
     const QRect all(QPoint(0, 0), size);
-    window.invalidRegion &= QRegion(all);
+    window.InvalidRegion &= QRegion(all);
     AddToUpdateRegion(window, redrawAll ? QRegion(all) : QRegion(all) - QRect(QPoint(0, 0), old), true);
 }
 
@@ -172,7 +172,7 @@ void ShowSurface(WindowRecord& window, QWidget* widget, const QPaintEvent& event
     FitSurface(window);
     QPainter painter(widget);
     painter.setClipRegion(event.region());
-    painter.drawImage(0, 0, window.surface);
+    painter.drawImage(0, 0, window.Surface);
 }
 
 }  // namespace plat::detail
@@ -181,10 +181,10 @@ namespace plat {
 
 void InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
     detail::WindowRecord* window = detail::FindWindow(hwnd);
-    if (window == nullptr || window->client == nullptr) {
+    if (window == nullptr || window->Client == nullptr) {
         return;
     }
-    const QRect whole = window->client->rect();
+    const QRect whole = window->Client->rect();
     const QRect area = rect != nullptr ? detail::QtRectOf(*rect) & whole : whole;
     if (area.isEmpty()) {
         return;
@@ -192,8 +192,8 @@ void InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
     if (!window->PaintsItself()) {
         // A standard control repaints itself through Qt; the region only tells UpdateWindow
         // whether there is anything to repaint at once.
-        window->invalidRegion += area;
-        window->client->update(area);
+        window->InvalidRegion += area;
+        window->Client->update(area);
         return;
     }
     detail::FitSurface(*window);
@@ -206,18 +206,18 @@ void ValidateRect(HWND hwnd, const RECT* rect) {
         return;
     }
     if (rect == nullptr) {
-        window->invalidRegion = QRegion();
+        window->InvalidRegion = QRegion();
     } else {
-        window->invalidRegion -= detail::QtRectOf(*rect);
+        window->InvalidRegion -= detail::QtRectOf(*rect);
     }
-    if (window->invalidRegion.isEmpty()) {
-        window->eraseRequested = false;
+    if (window->InvalidRegion.isEmpty()) {
+        window->EraseRequested = false;
     }
 }
 
 BOOL UpdateWindow(HWND hwnd) {
     const detail::WindowRecord* window = detail::FindWindow(hwnd);
-    if (window == nullptr || window->client == nullptr) {
+    if (window == nullptr || window->Client == nullptr) {
         return FALSE;
     }
     detail::UpdateWindowAndChildren(hwnd);
@@ -230,31 +230,31 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
     }
     *ps = PAINTSTRUCT{};
     detail::WindowRecord* window = detail::FindWindow(hwnd);
-    if (window == nullptr || !window->PaintsItself() || window->paint != nullptr) {
+    if (window == nullptr || !window->PaintsItself() || window->Paint != nullptr) {
         return HDC();
     }
     detail::FitSurface(*window);
-    if (window->surface.isNull()) {
-        window->invalidRegion = QRegion();
-        window->eraseRequested = false;
+    if (window->Surface.isNull()) {
+        window->InvalidRegion = QRegion();
+        window->EraseRequested = false;
         return HDC();  // nothing of the window can be seen
     }
     // Painting validates: whatever is invalidated from here on is for the next paint.
-    auto step = std::make_unique<detail::PaintStep>(window->surface);
-    step->region = window->invalidRegion & QRegion(window->surface.rect());
-    const bool erase = window->eraseRequested;
-    window->invalidRegion = QRegion();
-    window->eraseRequested = false;
-    step->painter.setClipRegion(step->region);
-    window->paintBegun = true;
-    const HDC dc = detail::CreatePainterContext(&step->painter, detail::ScreenLogPixels);
-    const QRect bounds = step->region.boundingRect();
-    window->paint = std::move(step);
+    auto step = std::make_unique<detail::PaintStep>(window->Surface);
+    step->Region = window->InvalidRegion & QRegion(window->Surface.rect());
+    const bool erase = window->EraseRequested;
+    window->InvalidRegion = QRegion();
+    window->EraseRequested = false;
+    step->Painter.setClipRegion(step->Region);
+    window->PaintBegun = true;
+    const HDC dc = detail::CreatePainterContext(&step->Painter, detail::ScreenLogPixels);
+    const QRect bounds = step->Region.boundingRect();
+    window->Paint = std::move(step);
     ps->hdc = dc;
     ps->rcPaint =
         bounds.isEmpty() ? RECT{} : RECT{bounds.left(), bounds.top(), bounds.right() + 1, bounds.bottom() + 1};
     if (erase && dc) {
-        ps->fErase = SendMessage(hwnd, WM_ERASEBKGND, dc.value, 0) == 0 ? TRUE : FALSE;
+        ps->fErase = SendMessage(hwnd, WM_ERASEBKGND, dc.Value, 0) == 0 ? TRUE : FALSE;
     }
     return dc;
 }
@@ -264,14 +264,14 @@ void EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
         DeleteDC(ps->hdc);
     }
     detail::WindowRecord* window = detail::FindWindow(hwnd);
-    if (window == nullptr || window->paint == nullptr) {
+    if (window == nullptr || window->Paint == nullptr) {
         return;
     }
-    const std::unique_ptr<detail::PaintStep> step = std::move(window->paint);
-    step->painter.end();
+    const std::unique_ptr<detail::PaintStep> step = std::move(window->Paint);
+    step->Painter.end();
     // What was painted reaches the screen now: the program may keep the loop busy.
-    if (window->client != nullptr && window->client->isVisible() && !step->region.isEmpty()) {
-        window->client->repaint(step->region);
+    if (window->Client != nullptr && window->Client->isVisible() && !step->Region.isEmpty()) {
+        window->Client->repaint(step->Region);
     }
 }
 

@@ -30,12 +30,12 @@ protected:
         if (!dc) {
             return;
         }
-        if (window->font) {
-            SelectObject(dc, window->font);
+        if (window->Font) {
+            SelectObject(dc, window->Font);
         }
         const HWND hwnd = hwnd_;
         const LRESULT answer =
-            SendMessage(window->parent, WM_CTLCOLOR, dc.value, MAKELPARAM(hwnd.value, CTLCOLOR_STATIC));
+            SendMessage(window->Parent, WM_CTLCOLOR, dc.Value, MAKELPARAM(hwnd.Value, CTLCOLOR_STATIC));
         window = FindWindow(hwnd);  // the parent's answer may have run any code
         if (window != nullptr) {
             RECT client{0, 0, width(), height()};
@@ -43,16 +43,16 @@ protected:
             if (brush && !IsNullBrush(brush)) {
                 FillRect(dc, &client, brush);
             }
-            const DWORD type = window->style & 0x0F;
+            const DWORD type = window->Style & 0x0F;
             if (type == SS_ICON) {
-                if (const HICON icon = LoadIcon(GetProgramInstance(), window->text.c_str()); icon) {
+                if (const HICON icon = LoadIcon(GetProgramInstance(), window->Text.c_str()); icon) {
                     DrawIcon(dc, 0, 0, icon);
                 }
-            } else if (!window->text.empty()) {
+            } else if (!window->Text.empty()) {
                 const UINT align = type == SS_CENTER  ? DT_CENTER
                                    : type == SS_RIGHT ? DT_RIGHT
                                                       : DT_LEFT | DT_EXPANDTABS;
-                DrawText(dc, window->text.c_str(), -1, &client, align | DT_WORDBREAK);
+                DrawText(dc, window->Text.c_str(), -1, &client, align | DT_WORDBREAK);
             }
         }
         DeleteDC(dc);
@@ -63,7 +63,7 @@ private:
 };
 
 QWidget* MakeStatic(WindowRecord& window, QWidget* parent) {
-    return new StaticWidget(window.handle, parent);  // owned by its parent widget
+    return new StaticWidget(window.Handle, parent);  // owned by its parent widget
 }
 
 LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -74,14 +74,14 @@ LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_SETTEXT:
         DefWindowProc(hwnd, message, wParam, lParam);
-        if (window->client != nullptr) {
-            window->client->update();
+        if (window->Client != nullptr) {
+            window->Client->update();
         }
         return TRUE;
     case WM_SETFONT:
-        window->font = HFONT(static_cast<std::uint16_t>(wParam));
-        if (window->client != nullptr && lParam != 0) {
-            window->client->update();
+        window->Font = HFONT(static_cast<std::uint16_t>(wParam));
+        if (window->Client != nullptr && lParam != 0) {
+            window->Client->update();
         }
         return 0;
     default: return DefWindowProc(hwnd, message, wParam, lParam);
@@ -92,9 +92,9 @@ LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 WindowClass StaticClass() {
     WindowClass windowClass;
-    windowClass.name = "Static";
-    windowClass.proc = &StaticProc;
-    windowClass.makeControl = &MakeStatic;
+    windowClass.Name = "Static";
+    windowClass.Proc = &StaticProc;
+    windowClass.MakeControl = &MakeStatic;
     return windowClass;
 }
 

@@ -40,11 +40,11 @@ const HCURSOR IBeamCursor(2);
 const HCURSOR WaitCursor(3);
 
 struct SystemState {
-    std::map<std::pair<std::uint16_t, UINT>, QPointer<QTimer>> timers;
-    UINT nextThreadTimer = 1;
-    HCURSOR cursor = ArrowCursor;
-    bool overrideSet = false;
-    std::map<std::string, HICON> icons;  // by lower-case name; icons live for the whole run
+    std::map<std::pair<std::uint16_t, UINT>, QPointer<QTimer>> Timers;
+    UINT NextThreadTimer = 1;
+    HCURSOR Cursor = ArrowCursor;
+    bool OverrideSet = false;
+    std::map<std::string, HICON> Icons;  // by lower-case name; icons live for the whole run
 };
 
 SystemState& TheSystem() {
@@ -91,9 +91,9 @@ QCursor QtCursorOf(HCURSOR cursor) {
 }
 
 void DropTimers(HWND hwnd) {
-    auto& timers = TheSystem().timers;
+    auto& timers = TheSystem().Timers;
     for (auto it = timers.begin(); it != timers.end();) {
-        if (it->first.first == hwnd.value) {
+        if (it->first.first == hwnd.Value) {
             StopTimer(it->second);
             it = timers.erase(it);
         } else {
@@ -112,9 +112,9 @@ UINT SetTimer(HWND hwnd, UINT id, UINT elapseMs, TIMERPROC proc) {
     }
     detail::SystemState& state = detail::TheSystem();
     if (!hwnd) {
-        id = state.nextThreadTimer++;
+        id = state.NextThreadTimer++;
     }
-    auto& slot = state.timers[{hwnd.value, id}];
+    auto& slot = state.Timers[{hwnd.Value, id}];
     detail::StopTimer(slot);
     auto* timer = new QTimer(detail::PumpObject());  // owned by the pump, stopped by KillTimer
     timer->setInterval(static_cast<int>(elapseMs));
@@ -140,8 +140,8 @@ UINT SetTimer(HWND hwnd, UINT id, UINT elapseMs, TIMERPROC proc) {
 }
 
 BOOL KillTimer(HWND hwnd, UINT id) {
-    auto& timers = detail::TheSystem().timers;
-    const auto found = timers.find({hwnd.value, id});
+    auto& timers = detail::TheSystem().Timers;
+    const auto found = timers.find({hwnd.Value, id});
     if (found == timers.end()) {
         return FALSE;
     }
@@ -164,24 +164,24 @@ HCURSOR LoadCursor(HINSTANCE /*instance*/, const char* name) {
 
 HCURSOR SetCursor(HCURSOR cursor) {
     detail::SystemState& state = detail::TheSystem();
-    const HCURSOR previous = state.cursor;
-    state.cursor = cursor;
+    const HCURSOR previous = state.Cursor;
+    state.Cursor = cursor;
     // The arrow is what windows show anyway; other shapes stay until the next SetCursor.
     if (!cursor || cursor == detail::ArrowCursor) {
-        if (state.overrideSet) {
+        if (state.OverrideSet) {
             QGuiApplication::restoreOverrideCursor();
-            state.overrideSet = false;
+            state.OverrideSet = false;
         }
-    } else if (state.overrideSet) {
+    } else if (state.OverrideSet) {
         QGuiApplication::changeOverrideCursor(detail::QtCursorOf(cursor));
     } else {
         QGuiApplication::setOverrideCursor(detail::QtCursorOf(cursor));
-        state.overrideSet = true;
+        state.OverrideSet = true;
     }
     return previous;
 }
 
-HCURSOR GetCursor() { return detail::TheSystem().cursor; }
+HCURSOR GetCursor() { return detail::TheSystem().Cursor; }
 
 HICON LoadIcon(HINSTANCE /*instance*/, const char* name) {
     if (name == nullptr) {
@@ -196,7 +196,7 @@ HICON LoadIcon(HINSTANCE /*instance*/, const char* name) {
     } else {
         key = detail::LowerAscii(name);
     }
-    auto& icons = detail::TheSystem().icons;
+    auto& icons = detail::TheSystem().Icons;
     if (const auto found = icons.find(key); found != icons.end()) {
         return found->second;
     }

@@ -14,12 +14,12 @@ namespace plat::detail {
 namespace {
 
 struct Table {
-    std::map<std::string, std::unique_ptr<WindowClass>> classes;  // by lower-case name
-    ATOM nextAtom = 0xC000;
-    bool standardClassesAdded = false;
-    std::map<std::uint16_t, std::unique_ptr<WindowRecord>> windows;
-    std::uint16_t nextHandle = 1;
-    int dispatchDepth = 0;
+    std::map<std::string, std::unique_ptr<WindowClass>> Classes;  // by lower-case name
+    ATOM NextAtom = 0xC000;
+    bool StandardClassesAdded = false;
+    std::map<std::uint16_t, std::unique_ptr<WindowRecord>> Windows;
+    std::uint16_t NextHandle = 1;
+    int DispatchDepth = 0;
 };
 
 Table& TheTable() {
@@ -29,10 +29,10 @@ Table& TheTable() {
 
 void EnsureStandardClasses() {
     Table& table = TheTable();
-    if (table.standardClassesAdded) {
+    if (table.StandardClassesAdded) {
         return;
     }
-    table.standardClassesAdded = true;
+    table.StandardClassesAdded = true;
     for (WindowClass& standard : StandardControlClasses()) {
         AddClass(std::move(standard));
     }
@@ -54,36 +54,36 @@ std::string LowerAscii(std::string_view text) {
 
 WindowClass* FindClass(std::string_view name) {
     EnsureStandardClasses();
-    auto& classes = TheTable().classes;
+    auto& classes = TheTable().Classes;
     const auto found = classes.find(LowerAscii(name));
     return found == classes.end() ? nullptr : found->second.get();
 }
 
 WindowClass* AddClass(WindowClass windowClass) {
     Table& table = TheTable();
-    const std::string key = LowerAscii(windowClass.name);
-    if (key.empty() || table.classes.count(key) != 0) {
+    const std::string key = LowerAscii(windowClass.Name);
+    if (key.empty() || table.Classes.count(key) != 0) {
         return nullptr;
     }
-    windowClass.atom = table.nextAtom++;
+    windowClass.Atom = table.NextAtom++;
     auto stored = std::make_unique<WindowClass>(std::move(windowClass));
     WindowClass* result = stored.get();
-    table.classes.emplace(key, std::move(stored));
+    table.Classes.emplace(key, std::move(stored));
     return result;
 }
 
 bool RemoveClass(std::string_view name) {
     Table& table = TheTable();
-    const auto found = table.classes.find(LowerAscii(name));
-    if (found == table.classes.end() || found->second->makeControl != nullptr) {
+    const auto found = table.Classes.find(LowerAscii(name));
+    if (found == table.Classes.end() || found->second->MakeControl != nullptr) {
         return false;
     }
-    for (const auto& [handle, window] : table.windows) {
-        if (window->windowClass == found->second.get()) {
+    for (const auto& [handle, window] : table.Windows) {
+        if (window->Class == found->second.get()) {
             return false;  // a class in use stays
         }
     }
-    table.classes.erase(found);
+    table.Classes.erase(found);
     return true;
 }
 
@@ -91,29 +91,29 @@ WindowRecord* FindWindow(HWND hwnd) {
     if (!hwnd) {
         return nullptr;
     }
-    auto& windows = TheTable().windows;
-    const auto found = windows.find(hwnd.value);
+    auto& windows = TheTable().Windows;
+    const auto found = windows.find(hwnd.Value);
     return found == windows.end() ? nullptr : found->second.get();
 }
 
 WindowRecord& AddWindow() {
     Table& table = TheTable();
     // Handles are not reused until the counter wraps, so a stale handle rarely meets a new window.
-    while (table.nextHandle == 0 || table.windows.count(table.nextHandle) != 0) {
-        ++table.nextHandle;
+    while (table.NextHandle == 0 || table.Windows.count(table.NextHandle) != 0) {
+        ++table.NextHandle;
     }
     auto record = std::make_unique<WindowRecord>();
-    record->handle = HWND(table.nextHandle++);
+    record->Handle = HWND(table.NextHandle++);
     WindowRecord& result = *record;
-    table.windows.emplace(result.handle.value, std::move(record));
+    table.Windows.emplace(result.Handle.Value, std::move(record));
     return result;
 }
 
-void RemoveWindow(HWND hwnd) { TheTable().windows.erase(hwnd.value); }
+void RemoveWindow(HWND hwnd) { TheTable().Windows.erase(hwnd.Value); }
 
 std::vector<WindowRecord*> AllWindows() {
     std::vector<WindowRecord*> result;
-    for (const auto& [handle, window] : TheTable().windows) {
+    for (const auto& [handle, window] : TheTable().Windows) {
         result.push_back(window.get());
     }
     return result;
@@ -137,12 +137,12 @@ HWND WindowAt(const QWidget* widget) {
 }
 
 void TagWidget(QWidget* widget, HWND hwnd) {
-    widget->setProperty(HandleProperty, QVariant::fromValue(static_cast<unsigned>(hwnd.value)));
+    widget->setProperty(HandleProperty, QVariant::fromValue(static_cast<unsigned>(hwnd.Value)));
 }
 
-DispatchScope::DispatchScope() { ++TheTable().dispatchDepth; }
-DispatchScope::~DispatchScope() { --TheTable().dispatchDepth; }
-bool DispatchScope::Active() { return TheTable().dispatchDepth > 0; }
+DispatchScope::DispatchScope() { ++TheTable().DispatchDepth; }
+DispatchScope::~DispatchScope() { --TheTable().DispatchDepth; }
+bool DispatchScope::Active() { return TheTable().DispatchDepth > 0; }
 
 void DisposeWidget(QWidget* widget) {
     if (widget == nullptr || QCoreApplication::instance() == nullptr) {

@@ -28,24 +28,24 @@ struct DialogState;
 using ControlFactory = QWidget* (*)(WindowRecord& window, QWidget* parent);
 
 struct WindowClass {
-    std::string name;
-    ATOM atom = 0;
-    UINT style = 0;
-    WNDPROC proc = nullptr;
-    HINSTANCE instance;
-    HICON icon;
-    HCURSOR cursor;
-    HBRUSH background;
-    std::optional<std::string> menuName;
-    ControlFactory makeControl = nullptr;  // null: a window painted by its procedure
+    std::string Name;
+    ATOM Atom = 0;
+    UINT Style = 0;
+    WNDPROC Proc = nullptr;
+    HINSTANCE Instance;
+    HICON Icon;
+    HCURSOR Cursor;
+    HBRUSH Background;
+    std::optional<std::string> MenuName;
+    ControlFactory MakeControl = nullptr;  // null: a window painted by its procedure
 };
 
 /// The paint step between BeginPaint and EndPaint: a painter on the window's surface,
 /// clipped to the region being painted.
 struct PaintStep {
-    explicit PaintStep(QImage& surface) : painter(&surface) {}
-    QPainter painter;
-    QRegion region;
+    explicit PaintStep(QImage& surface) : Painter(&surface) {}
+    QPainter Painter;
+    QRegion Region;
 };
 
 /// Deletes a widget now, or from the event loop when Qt is delivering an event; does
@@ -62,37 +62,37 @@ struct WindowRecord {
     WindowRecord(const WindowRecord&) = delete;
     WindowRecord& operator=(const WindowRecord&) = delete;
 
-    HWND handle;
-    WindowClass* windowClass = nullptr;
-    DWORD style = 0;
-    HWND parent;  // the parent of a child window, the owner of any other
-    WORD id = 0;
-    std::string text;
-    WNDPROC proc = nullptr;
-    LPARAM userData = 0;
-    HMENU menu;
-    HMENU systemMenu;
-    HFONT font;
+    HWND Handle;
+    WindowClass* Class = nullptr;
+    DWORD Style = 0;
+    HWND Parent;  // the parent of a child window, the owner of any other
+    WORD Id = 0;
+    std::string Text;
+    WNDPROC Proc = nullptr;
+    LPARAM UserData = 0;
+    HMENU Menu;
+    HMENU SystemMenu;
+    HFONT Font;
     /// The frame of a top-level window (menu bar, client, self-drawn border); for a child
     /// window the same widget as client.
-    QPointer<QWidget> outer;
-    QPointer<QWidget> client;
-    std::unique_ptr<QWidget, WidgetDisposer> ownedFrame;  // top-level windows only
-    std::vector<HWND> children;                           // creation order
+    QPointer<QWidget> Outer;
+    QPointer<QWidget> Client;
+    std::unique_ptr<QWidget, WidgetDisposer> OwnedFrame;  // top-level windows only
+    std::vector<HWND> Children;                           // creation order
     /// A window painted by its procedure keeps its pixels here; Qt's paint events only
     /// copy them to the screen, so the program paints its update region and nothing else.
-    QImage surface;
-    std::unique_ptr<PaintStep> paint;
-    QRegion invalidRegion;  // the update region: everything invalidated since the last paint
-    bool eraseRequested = false;
-    bool paintBegun = false;                            // BeginPaint ran during the last WM_PAINT
-    std::optional<std::pair<WPARAM, LPARAM>> lastSize;  // the last WM_SIZE sent
-    bool destroying = false;
-    std::unique_ptr<DialogState> dialog;
+    QImage Surface;
+    std::unique_ptr<PaintStep> Paint;
+    QRegion InvalidRegion;  // the update region: everything invalidated since the last paint
+    bool EraseRequested = false;
+    bool PaintBegun = false;                            // BeginPaint ran during the last WM_PAINT
+    std::optional<std::pair<WPARAM, LPARAM>> LastSize;  // the last WM_SIZE sent
+    bool Destroying = false;
+    std::unique_ptr<DialogState> Dialog;
 
-    bool IsChild() const { return (style & WS_CHILD) != 0; }
+    bool IsChild() const { return (Style & WS_CHILD) != 0; }
     /// Standard controls paint themselves through Qt; other windows through WM_PAINT.
-    bool PaintsItself() const { return windowClass != nullptr && windowClass->makeControl == nullptr; }
+    bool PaintsItself() const { return Class != nullptr && Class->MakeControl == nullptr; }
 };
 
 /// Registers the standard classes on first use.

@@ -61,45 +61,44 @@ QIcon QtIconOf(HICON icon) {
 }
 
 void ApplyClassLook(const WindowRecord& window) {
-    if (window.client == nullptr) {
+    if (window.Client == nullptr) {
         return;
     }
-    if (window.windowClass->cursor && window.windowClass->makeControl == nullptr) {
-        window.client->setCursor(detail::QtCursorOf(window.windowClass->cursor));
+    if (window.Class->Cursor && window.Class->MakeControl == nullptr) {
+        window.Client->setCursor(detail::QtCursorOf(window.Class->Cursor));
     }
-    if (FrameWidget* frame = FrameOf(window); frame != nullptr && window.windowClass->icon) {
-        frame->setWindowIcon(QtIconOf(window.windowClass->icon));
+    if (FrameWidget* frame = FrameOf(window); frame != nullptr && window.Class->Icon) {
+        frame->setWindowIcon(QtIconOf(window.Class->Icon));
     }
 }
 
 void BuildTopLevel(WindowRecord& window, const QRect& outer) {
     detail::InstallKeyboardInterface();
-    const WindowRecord* owner = FindWindow(window.parent);
-    auto frame = std::make_unique<FrameWidget>(window.handle, detail::NonClientOf(window.style));
-    frame->setWindowFlags(TopLevelFlags(window.style, owner != nullptr));
-    frame->setWindowTitle(detail::DecodeText(window.text));
+    const WindowRecord* owner = FindWindow(window.Parent);
+    auto frame = std::make_unique<FrameWidget>(window.Handle, detail::NonClientOf(window.Style));
+    frame->setWindowFlags(TopLevelFlags(window.Style, owner != nullptr));
+    frame->setWindowTitle(detail::DecodeText(window.Text));
     // The frame owns the client through Qt's parent chain.
-    auto* client = new detail::WindowWidget(window.handle, frame.get());
+    auto* client = new detail::WindowWidget(window.Handle, frame.get());
     frame->SetClient(client);
-    window.outer = frame.get();
-    window.client = client;
-    window.ownedFrame.reset(frame.release());
+    window.Outer = frame.get();
+    window.Client = client;
+    window.OwnedFrame.reset(frame.release());
     detail::RebuildMenuBar(window);
     FrameOf(window)->SetOuterGeometry(outer, true, true);
 }
 
 void BuildChild(WindowRecord& window, WindowRecord& parent, const QRect& geometry) {
-    QWidget* widget = window.windowClass->makeControl != nullptr
-                          ? window.windowClass->makeControl(window, parent.client)
-                          : new detail::WindowWidget(window.handle, parent.client);
-    detail::TagWidget(widget, window.handle);
+    QWidget* widget = window.Class->MakeControl != nullptr ? window.Class->MakeControl(window, parent.Client)
+                                                           : new detail::WindowWidget(window.Handle, parent.Client);
+    detail::TagWidget(widget, window.Handle);
     widget->setGeometry(geometry.x(), geometry.y(), std::max(0, geometry.width()), std::max(0, geometry.height()));
-    window.outer = widget;
+    window.Outer = widget;
     if (!window.PaintsItself()) {
-        widget->setEnabled((window.style & WS_DISABLED) == 0);  // a control draws its disabled look
+        widget->setEnabled((window.Style & WS_DISABLED) == 0);  // a control draws its disabled look
     }
-    window.client = widget;
-    parent.children.push_back(window.handle);
+    window.Client = widget;
+    parent.Children.push_back(window.Handle);
 }
 
 /// A shown window can be painted at once (UpdateWindow right after ShowWindow is how a
@@ -124,11 +123,11 @@ void WaitForExposure(QWidget* frame) {
 
 /// A window that comes into view is invalid as a whole, and so are its children.
 void InvalidateTree(WindowRecord& window) {
-    if (window.PaintsItself() && window.client != nullptr) {
+    if (window.PaintsItself() && window.Client != nullptr) {
         detail::FitSurface(window);
-        detail::AddToUpdateRegion(window, QRegion(window.client->rect()), true);
+        detail::AddToUpdateRegion(window, QRegion(window.Client->rect()), true);
     }
-    for (const HWND child : window.children) {
+    for (const HWND child : window.Children) {
         if (WindowRecord* record = FindWindow(child); record != nullptr) {
             InvalidateTree(*record);
         }
@@ -176,17 +175,17 @@ void ActivateTopLevel(QWidget* frame) {
 
 /// True when the top-level window of this record holds the activation now.
 bool IsActiveTopLevel(const WindowRecord& window) {
-    return window.outer != nullptr && !window.IsChild() && QApplication::activeWindow() == window.outer->window();
+    return window.Outer != nullptr && !window.IsChild() && QApplication::activeWindow() == window.Outer->window();
 }
 
 /// A closing window that was active hands the activation on -- to its owner, else to any
 /// other shown window -- so keys keep reaching the program instead of the desktop.
 void HandOnActivation(const WindowRecord& closing) {
     auto usable = [&](const WindowRecord* record) {
-        return record != nullptr && record != &closing && !record->destroying && !record->IsChild() &&
-               record->outer != nullptr && record->outer->isVisible() && (record->style & WS_DISABLED) == 0;
+        return record != nullptr && record != &closing && !record->Destroying && !record->IsChild() &&
+               record->Outer != nullptr && record->Outer->isVisible() && (record->Style & WS_DISABLED) == 0;
     };
-    const WindowRecord* next = FindWindow(closing.parent);
+    const WindowRecord* next = FindWindow(closing.Parent);
     if (next != nullptr && next->IsChild()) {
         next = nullptr;
     }
@@ -200,7 +199,7 @@ void HandOnActivation(const WindowRecord& closing) {
         }
     }
     if (next != nullptr) {
-        ActivateTopLevel(next->outer->window());
+        ActivateTopLevel(next->Outer->window());
     }
 }
 
@@ -213,19 +212,19 @@ ATOM RegisterClass(const WNDCLASS* wc) {
         return 0;
     }
     detail::WindowClass windowClass;
-    windowClass.name = wc->lpszClassName;
-    windowClass.style = wc->style;
-    windowClass.proc = wc->lpfnWndProc;
-    windowClass.instance = wc->hInstance;
-    windowClass.icon = wc->hIcon;
-    windowClass.cursor = wc->hCursor;
-    windowClass.background = wc->hbrBackground;
+    windowClass.Name = wc->lpszClassName;
+    windowClass.Style = wc->style;
+    windowClass.Proc = wc->lpfnWndProc;
+    windowClass.Instance = wc->hInstance;
+    windowClass.Icon = wc->hIcon;
+    windowClass.Cursor = wc->hCursor;
+    windowClass.Background = wc->hbrBackground;
     if (wc->lpszMenuName != nullptr) {
-        windowClass.menuName = detail::ResourceKey(wc->lpszMenuName);
+        windowClass.MenuName = detail::ResourceKey(wc->lpszMenuName);
     }
     detail::FindClass("");  // the standard classes come first
     const detail::WindowClass* added = detail::AddClass(std::move(windowClass));
-    return added == nullptr ? 0 : added->atom;
+    return added == nullptr ? 0 : added->Atom;
 }
 
 BOOL UnregisterClass(const char* className, HINSTANCE /*instance*/) {
@@ -242,23 +241,23 @@ HWND CreateWindow(const char* className, const char* title, DWORD style, int x, 
     }
     WindowRecord* parentWindow = FindWindow(parent);
     const bool child = (style & WS_CHILD) != 0;
-    if (child && (parentWindow == nullptr || parentWindow->client == nullptr)) {
+    if (child && (parentWindow == nullptr || parentWindow->Client == nullptr)) {
         return HWND();
     }
     WindowRecord& window = detail::AddWindow();
-    const HWND hwnd = window.handle;
-    window.windowClass = windowClass;
-    window.style = style & ~WS_VISIBLE;
-    window.parent = parentWindow != nullptr ? parent : HWND();
-    window.text = title != nullptr ? title : "";
-    window.proc = windowClass->proc;
+    const HWND hwnd = window.Handle;
+    window.Class = windowClass;
+    window.Style = style & ~WS_VISIBLE;
+    window.Parent = parentWindow != nullptr ? parent : HWND();
+    window.Text = title != nullptr ? title : "";
+    window.Proc = windowClass->Proc;
     if (child) {
-        window.id = menuOrId.value;
+        window.Id = menuOrId.Value;
         BuildChild(window, *parentWindow, QRect(x, y, width, height));
     } else {
-        window.menu = menuOrId;
-        if (!window.menu && windowClass->menuName) {
-            window.menu = LoadMenu(windowClass->instance, windowClass->menuName->c_str());
+        window.Menu = menuOrId;
+        if (!window.Menu && windowClass->MenuName) {
+            window.Menu = LoadMenu(windowClass->Instance, windowClass->MenuName->c_str());
         }
         if (x == CW_USEDEFAULT) {
             x = DefaultX;
@@ -295,47 +294,47 @@ HWND CreateWindow(const char* className, const char* title, DWORD style, int x, 
     if ((style & WS_VISIBLE) != 0) {
         ShowWindow(hwnd, SW_SHOW);
     } else if (child) {
-        window.outer->hide();  // stays hidden when its parent is shown
+        window.Outer->hide();  // stays hidden when its parent is shown
     }
     return hwnd;
 }
 
 BOOL DestroyWindow(HWND hwnd) {
     WindowRecord* window = FindWindow(hwnd);
-    if (window == nullptr || window->destroying) {
+    if (window == nullptr || window->Destroying) {
         return FALSE;
     }
-    window->destroying = true;
+    window->Destroying = true;
     std::vector<HWND> owned;
     for (const WindowRecord* other : detail::AllWindows()) {
-        if (!other->IsChild() && other->parent == hwnd) {
-            owned.push_back(other->handle);
+        if (!other->IsChild() && other->Parent == hwnd) {
+            owned.push_back(other->Handle);
         }
     }
     for (const HWND popup : owned) {
         DestroyWindow(popup);  // owned popups go with their owner
     }
-    if (window->outer != nullptr && !window->IsChild()) {
+    if (window->Outer != nullptr && !window->IsChild()) {
         const bool wasActive = IsActiveTopLevel(*window);
-        window->outer->hide();
+        window->Outer->hide();
         if (wasActive) {
             HandOnActivation(*window);
         }
     }
     detail::EndDialogLoop(*window);
     SendMessage(hwnd, WM_DESTROY, 0, 0);
-    const std::vector<HWND> children = window->children;
+    const std::vector<HWND> children = window->Children;
     for (const HWND child : children) {
         DestroyWindow(child);
     }
     SendMessage(hwnd, WM_NCDESTROY, 0, 0);
     detail::DropTimers(hwnd);
     detail::DropMenus(*window);
-    if (WindowRecord* parent = FindWindow(window->parent); parent != nullptr && window->IsChild()) {
-        auto& siblings = parent->children;
+    if (WindowRecord* parent = FindWindow(window->Parent); parent != nullptr && window->IsChild()) {
+        auto& siblings = parent->Children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), hwnd), siblings.end());
-        if (!parent->destroying) {
-            detail::DisposeWidget(window->outer);  // else it goes with its parent's widget
+        if (!parent->Destroying) {
+            detail::DisposeWidget(window->Outer);  // else it goes with its parent's widget
         }
     }
     detail::RemoveWindow(hwnd);  // a top-level frame goes with its record
@@ -346,19 +345,19 @@ BOOL IsWindow(HWND hwnd) { return FindWindow(hwnd) != nullptr ? TRUE : FALSE; }
 
 BOOL ShowWindow(HWND hwnd, int command) {
     WindowRecord* window = FindWindow(hwnd);
-    if (window == nullptr || window->outer == nullptr) {
+    if (window == nullptr || window->Outer == nullptr) {
         return FALSE;
     }
     // Showing paints nothing by itself: the window is painted when the program asks for it
     // (UpdateWindow) or when the loop is idle.
     const detail::PaintHold noPaintWhileShowing;
-    QWidget* outer = window->outer;
+    QWidget* outer = window->Outer;
     const BOOL wasVisible = outer->isHidden() ? FALSE : TRUE;
     if (command != SW_HIDE && !wasVisible) {
         InvalidateTree(*window);
     }
     if (command == SW_HIDE) {
-        window->style &= ~WS_VISIBLE;
+        window->Style &= ~WS_VISIBLE;
         const bool wasActive = IsActiveTopLevel(*window);
         outer->hide();
         if (wasActive) {
@@ -366,19 +365,19 @@ BOOL ShowWindow(HWND hwnd, int command) {
         }
         return wasVisible;
     }
-    window->style |= WS_VISIBLE;
+    window->Style |= WS_VISIBLE;
     FrameWidget* frame = FrameOf(*window);
     if (frame == nullptr) {
         outer->show();
         return wasVisible;
     }
-    if (const WindowRecord* owner = FindWindow(window->parent); owner != nullptr && owner->outer != nullptr) {
-        QWidget* ownerFrame = owner->outer->window();
+    if (const WindowRecord* owner = FindWindow(window->Parent); owner != nullptr && owner->Outer != nullptr) {
+        QWidget* ownerFrame = owner->Outer->window();
         frame->winId();
         ownerFrame->winId();
         frame->windowHandle()->setTransientParent(ownerFrame->windowHandle());
         // A dialog's class has no icon; window managers would show a blank one.
-        if (!window->windowClass->icon) {
+        if (!window->Class->Icon) {
             frame->setWindowIcon(ownerFrame->windowIcon());
         }
     }
@@ -405,7 +404,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
 
 BOOL IsWindowVisible(HWND hwnd) {
     const WindowRecord* window = FindWindow(hwnd);
-    return window != nullptr && window->outer != nullptr && window->outer->isVisible() ? TRUE : FALSE;
+    return window != nullptr && window->Outer != nullptr && window->Outer->isVisible() ? TRUE : FALSE;
 }
 
 BOOL IsIconic(HWND hwnd) {
@@ -431,21 +430,21 @@ void GetWindowRect(HWND hwnd, RECT* rect) {
     }
     *rect = RECT{};
     const WindowRecord* window = FindWindow(hwnd);
-    if (window == nullptr || window->outer == nullptr) {
+    if (window == nullptr || window->Outer == nullptr) {
         return;
     }
     QRect outer;
     if (const FrameWidget* frame = FrameOf(*window); frame != nullptr) {
         outer = frame->OuterGeometry();
     } else {
-        outer = QRect(window->outer->mapToGlobal(QPoint(0, 0)), window->outer->size());
+        outer = QRect(window->Outer->mapToGlobal(QPoint(0, 0)), window->Outer->size());
     }
     *rect = RECT{outer.left(), outer.top(), outer.left() + outer.width(), outer.top() + outer.height()};
 }
 
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int height, UINT flags) {
     WindowRecord* window = FindWindow(hwnd);
-    if (window == nullptr || window->outer == nullptr) {
+    if (window == nullptr || window->Outer == nullptr) {
         return FALSE;
     }
     const bool move = (flags & SWP_NOMOVE) == 0;
@@ -453,7 +452,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
     if (FrameWidget* frame = FrameOf(*window); frame != nullptr) {
         frame->SetOuterGeometry(QRect(x, y, width, height), move, resize);
     } else {
-        QRect geometry = window->outer->geometry();
+        QRect geometry = window->Outer->geometry();
         if (move) {
             geometry.moveTo(x, y);
         }
@@ -461,11 +460,11 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
             // Qt has no negative sizes: a window laid out smaller than nothing is empty.
             geometry.setSize(QSize(std::max(0, width), std::max(0, height)));
         }
-        window->outer->setGeometry(geometry);
+        window->Outer->setGeometry(geometry);
     }
     detail::NotifySize(hwnd);
     if ((flags & SWP_NOZORDER) == 0 && !insertAfter && FindWindow(hwnd) != nullptr) {
-        window->outer->raise();
+        window->Outer->raise();
     }
     if ((flags & SWP_SHOWWINDOW) != 0) {
         ShowWindow(hwnd, SW_SHOW);
@@ -499,16 +498,16 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
     if (window == nullptr) {
         return FALSE;
     }
-    const bool wasDisabled = (window->style & WS_DISABLED) != 0;
+    const bool wasDisabled = (window->Style & WS_DISABLED) != 0;
     if (enable) {
-        window->style &= ~WS_DISABLED;
+        window->Style &= ~WS_DISABLED;
     } else {
-        window->style |= WS_DISABLED;
+        window->Style |= WS_DISABLED;
     }
     // Controls show that they are disabled; other windows look the same and only stop
     // taking input, which the platform's input gate keeps from them.
-    if (window->outer != nullptr && !window->PaintsItself()) {
-        window->outer->setEnabled(enable != FALSE);
+    if (window->Outer != nullptr && !window->PaintsItself()) {
+        window->Outer->setEnabled(enable != FALSE);
     }
     if (wasDisabled == (enable != FALSE)) {
         SendMessage(hwnd, WM_ENABLE, enable != FALSE ? TRUE : FALSE, 0);
@@ -518,7 +517,7 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
 
 BOOL IsWindowEnabled(HWND hwnd) {
     const WindowRecord* window = FindWindow(hwnd);
-    return window != nullptr && (window->style & WS_DISABLED) == 0 ? TRUE : FALSE;
+    return window != nullptr && (window->Style & WS_DISABLED) == 0 ? TRUE : FALSE;
 }
 
 HWND SetFocus(HWND hwnd) {
@@ -530,21 +529,21 @@ HWND SetFocus(HWND hwnd) {
         return previous;
     }
     WindowRecord* window = FindWindow(hwnd);
-    if (window == nullptr || window->client == nullptr) {
+    if (window == nullptr || window->Client == nullptr) {
         return HWND();
     }
     // Focusing a dialog focuses its control: the one that had the focus, else the first tab stop.
-    if (window->dialog != nullptr) {
+    if (window->Dialog != nullptr) {
         if (WindowRecord* control = FindWindow(detail::DialogFocusTarget(*window));
-            control != nullptr && control->client != nullptr) {
+            control != nullptr && control->Client != nullptr) {
             window = control;
         }
     }
-    QWidget* topLevel = window->client->window();
+    QWidget* topLevel = window->Client->window();
     if (QApplication::activeWindow() != topLevel && topLevel->isVisible()) {
         ActivateTopLevel(topLevel);
     }
-    window->client->setFocus(Qt::OtherFocusReason);
+    window->Client->setFocus(Qt::OtherFocusReason);
     return previous;
 }
 
@@ -552,15 +551,15 @@ HWND GetFocus() { return detail::WindowAt(QApplication::focusWidget()); }
 
 HWND SetActiveWindow(HWND hwnd) {
     const HWND previous = detail::WindowAt(QApplication::activeWindow());
-    if (WindowRecord* window = FindWindow(hwnd); window != nullptr && window->outer != nullptr) {
-        ActivateTopLevel(window->outer->window());
+    if (WindowRecord* window = FindWindow(hwnd); window != nullptr && window->Outer != nullptr) {
+        ActivateTopLevel(window->Outer->window());
     }
     return previous;
 }
 
 HWND GetParent(HWND hwnd) {
     const WindowRecord* window = FindWindow(hwnd);
-    return window != nullptr ? window->parent : HWND();
+    return window != nullptr ? window->Parent : HWND();
 }
 
 HWND GetWindow(HWND hwnd, UINT relation) {
@@ -569,15 +568,15 @@ HWND GetWindow(HWND hwnd, UINT relation) {
         return HWND();
     }
     if (relation == GW_CHILD) {
-        return window->children.empty() ? HWND() : window->children.front();
+        return window->Children.empty() ? HWND() : window->Children.front();
     }
     std::vector<HWND> siblings;
-    if (const WindowRecord* parent = FindWindow(window->parent); parent != nullptr && window->IsChild()) {
-        siblings = parent->children;
+    if (const WindowRecord* parent = FindWindow(window->Parent); parent != nullptr && window->IsChild()) {
+        siblings = parent->Children;
     } else {
         for (const WindowRecord* other : detail::AllWindows()) {
             if (!other->IsChild()) {
-                siblings.push_back(other->handle);
+                siblings.push_back(other->Handle);
             }
         }
     }
@@ -597,12 +596,12 @@ LPARAM GetWindowLong(HWND hwnd, int index) {
         return 0;
     }
     switch (index) {
-    case GWL_WNDPROC: return reinterpret_cast<LPARAM>(window->proc);
-    case GWL_HINSTANCE: return GetProgramInstance().value;
-    case GWL_HWNDPARENT: return window->parent.value;
-    case GWL_STYLE: return static_cast<LPARAM>(window->style);
-    case GWL_USERDATA: return window->userData;
-    case GWL_ID: return window->id;
+    case GWL_WNDPROC: return reinterpret_cast<LPARAM>(window->Proc);
+    case GWL_HINSTANCE: return GetProgramInstance().Value;
+    case GWL_HWNDPARENT: return window->Parent.Value;
+    case GWL_STYLE: return static_cast<LPARAM>(window->Style);
+    case GWL_USERDATA: return window->UserData;
+    case GWL_ID: return window->Id;
     default: return 0;
     }
 }
@@ -616,12 +615,12 @@ LPARAM SetWindowLong(HWND hwnd, int index, LPARAM value) {
     switch (index) {
     case GWL_WNDPROC:
         if (value != 0) {
-            window->proc = reinterpret_cast<WNDPROC>(value);
+            window->Proc = reinterpret_cast<WNDPROC>(value);
         }
         break;
-    case GWL_STYLE: window->style = static_cast<DWORD>(value); break;
-    case GWL_USERDATA: window->userData = value; break;
-    case GWL_ID: window->id = static_cast<WORD>(value); break;
+    case GWL_STYLE: window->Style = static_cast<DWORD>(value); break;
+    case GWL_USERDATA: window->UserData = value; break;
+    case GWL_ID: window->Id = static_cast<WORD>(value); break;
     default: return 0;
     }
     return previous;
@@ -633,9 +632,9 @@ WORD GetClassWord(HWND hwnd, int index) {
         return 0;
     }
     switch (index) {
-    case GCW_HICON: return window->windowClass->icon.value;
-    case GCW_HCURSOR: return window->windowClass->cursor.value;
-    case GCW_HBRBACKGROUND: return window->windowClass->background.value;
+    case GCW_HICON: return window->Class->Icon.Value;
+    case GCW_HCURSOR: return window->Class->Cursor.Value;
+    case GCW_HBRBACKGROUND: return window->Class->Background.Value;
     default: return 0;
     }
 }
@@ -646,15 +645,15 @@ WORD SetClassWord(HWND hwnd, int index, WORD value) {
         return 0;
     }
     const WORD previous = GetClassWord(hwnd, index);
-    detail::WindowClass& windowClass = *window->windowClass;
+    detail::WindowClass& windowClass = *window->Class;
     switch (index) {
-    case GCW_HICON: windowClass.icon = HICON(value); break;
-    case GCW_HCURSOR: windowClass.cursor = HCURSOR(value); break;
-    case GCW_HBRBACKGROUND: windowClass.background = HBRUSH(value); break;
+    case GCW_HICON: windowClass.Icon = HICON(value); break;
+    case GCW_HCURSOR: windowClass.Cursor = HCURSOR(value); break;
+    case GCW_HBRBACKGROUND: windowClass.Background = HBRUSH(value); break;
     default: return 0;
     }
     for (const WindowRecord* other : detail::AllWindows()) {
-        if (other->windowClass == &windowClass) {
+        if (other->Class == &windowClass) {
             ApplyClassLook(*other);
         }
     }
@@ -669,7 +668,7 @@ int GetClassName(HWND hwnd, char* buffer, int maxCount) {
         }
         return 0;
     }
-    return detail::CopyText(window->windowClass->name, buffer, maxCount);
+    return detail::CopyText(window->Class->Name, buffer, maxCount);
 }
 
 }  // namespace plat
@@ -678,7 +677,7 @@ namespace plat::detail {
 
 QWidget* WidgetOf(HWND hwnd) {
     const WindowRecord* window = FindWindow(hwnd);
-    return window != nullptr ? window->outer.data() : nullptr;
+    return window != nullptr ? window->Outer.data() : nullptr;
 }
 
 HWND WindowOf(const QWidget* widget) { return WindowAt(widget); }

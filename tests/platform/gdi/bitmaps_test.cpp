@@ -1,12 +1,17 @@
 #include "platform/gdi.h"
 
+#include "platform/gdi/bmp_reader.h"
 #include "platform/qt_gdi.h"
+#include "platform/resources.h"
 #include "support/canvas.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <cstring>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -14,25 +19,65 @@ using namespace plat;
 
 TEST(LoadBitmap, ReadsProgramBitmapsWithTheirFileDepth) {
     struct Case {
-        const char* name;
-        int width;
-        int height;
+        const char* Name;
+        int Width;
+        int Height;
     };
     const Case cases[] = {{"ORB_Brush1", 8, 8}, {"orb_bn3", 100, 50}, {"ORB_Logo", 225, 125}};
     for (const Case& c : cases) {
-        const HBITMAP bitmap = LoadBitmap(HINSTANCE(), c.name);
-        ASSERT_TRUE(bitmap) << c.name;
+        const HBITMAP bitmap = LoadBitmap(HINSTANCE(), c.Name);
+        ASSERT_TRUE(bitmap) << c.Name;
         BITMAP info;
-        ASSERT_EQ(GetObject(bitmap, sizeof info, &info), static_cast<int>(sizeof info)) << c.name;
-        EXPECT_EQ(info.bmWidth, c.width) << c.name;
-        EXPECT_EQ(info.bmHeight, c.height) << c.name;
-        EXPECT_EQ(info.bmBitsPixel, 4) << c.name;
-        EXPECT_EQ(info.bmPlanes, 1) << c.name;
-        EXPECT_EQ(detail::ImageOf(bitmap).size(), QSize(c.width, c.height)) << c.name;
-        EXPECT_TRUE(DeleteObject(bitmap)) << c.name;
+        ASSERT_EQ(GetObject(bitmap, sizeof info, &info), static_cast<int>(sizeof info)) << c.Name;
+        EXPECT_EQ(info.bmWidth, c.Width) << c.Name;
+        EXPECT_EQ(info.bmHeight, c.Height) << c.Name;
+        EXPECT_EQ(info.bmBitsPixel, 4) << c.Name;
+        EXPECT_EQ(info.bmPlanes, 1) << c.Name;
+        EXPECT_EQ(detail::ImageOf(bitmap).size(), QSize(c.Width, c.Height)) << c.Name;
+        EXPECT_TRUE(DeleteObject(bitmap)) << c.Name;
     }
     EXPECT_FALSE(LoadBitmap(HINSTANCE(), "No_Such_Bitmap"));
     EXPECT_FALSE(LoadBitmap(HINSTANCE(), nullptr));
+}
+
+TEST(ReadBmp, GivesEveryProgramBitmapAsQtsReaderDoesAndNothingForFilesItDoesNotRead) {
+    for (const char* name :
+         {"ORB_Bn1", "ORB_Bn2", "ORB_Bn3", "ORB_Bn4", "ORB_Bn5", "ORB_Brush1", "ORB_Brush2", "ORB_Logo"}) {
+        const std::optional<std::string> bytes = detail::ResourceBytes("bitmaps", name);
+        ASSERT_TRUE(bytes) << name;
+        const QImage expected =
+            QImage::fromData(reinterpret_cast<const uchar*>(bytes->data()), static_cast<int>(bytes->size()), "BMP")
+                .convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(detail::ReadBmp(*bytes), expected) << name;
+    }
+
+    const std::string logo = *detail::ResourceBytes("bitmaps", "ORB_Logo");
+    auto with = [&logo](std::size_t at, std::uint32_t value, int size) {
+        std::string bytes = logo;
+        for (int i = 0; i < size; ++i) {
+            bytes[at + static_cast<std::size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
+        }
+        return bytes;
+    };
+    struct Case {
+        const char* What;
+        std::string Bytes;
+    };
+    const Case refused[] = {
+        {"no file", ""},
+        {"headers cut short", logo.substr(0, 40)},
+        {"last row cut short", logo.substr(0, logo.size() - 1)},
+        {"not a BMP", "BA" + logo.substr(2)},
+        {"run-length compressed", with(30, 2, 4)},
+        {"16 bits a pixel", with(28, 16, 2)},
+        {"no width", with(18, 0, 4)},
+        {"too tall", with(22, 100000, 4)},
+        {"pixels before the palette", with(10, 54, 4)},
+        {"more colours than the depth has", with(46, 17, 4)},
+    };
+    for (const Case& c : refused) {
+        EXPECT_TRUE(detail::ReadBmp(c.Bytes).isNull()) << c.What;
+    }
 }
 
 TEST(LoadBitmap, LoadedBitmapDrawsThroughAMemoryContext) {

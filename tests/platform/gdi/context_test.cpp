@@ -12,13 +12,13 @@ namespace {
 using namespace plat;
 
 struct MemoryContext {
-    HDC dc = CreateCompatibleDC(HDC());
-    ~MemoryContext() { DeleteDC(dc); }
+    HDC Dc = CreateCompatibleDC(HDC());
+    ~MemoryContext() { DeleteDC(Dc); }
 };
 
 TEST(DeviceContext, StartsWithTheClassicDefaults) {
     MemoryContext memory;
-    const HDC dc = memory.dc;
+    const HDC dc = memory.Dc;
     EXPECT_EQ(GetTextColor(dc), RGB(0, 0, 0));
     EXPECT_EQ(GetBkColor(dc), RGB(255, 255, 255));
     EXPECT_EQ(GetBkMode(dc), OPAQUE);
@@ -41,7 +41,7 @@ TEST(DeviceContext, StartsWithTheClassicDefaults) {
 
 TEST(DeviceContext, SetterReturnsThePreviousValue) {
     MemoryContext memory;
-    const HDC dc = memory.dc;
+    const HDC dc = memory.Dc;
     EXPECT_EQ(SetTextColor(dc, RGB(255, 0, 0)), RGB(0, 0, 0));
     EXPECT_EQ(SetTextColor(dc, RGB(0, 0, 255)), RGB(255, 0, 0));
     EXPECT_EQ(SetBkColor(dc, RGB(1, 1, 1)), RGB(255, 255, 255));
@@ -55,7 +55,7 @@ TEST(DeviceContext, SetterReturnsThePreviousValue) {
 
 TEST(DrawingObjects, BadHandlesAreRefusedAndChangeNothing) {
     MemoryContext memory;
-    const HDC dc = memory.dc;
+    const HDC dc = memory.Dc;
     EXPECT_FALSE(SelectObject(dc, HPEN(static_cast<std::uint16_t>(0x5555))));
     EXPECT_FALSE(SelectObject(dc, HPEN(GetStockObject(WHITE_BRUSH))));  // a brush is not a pen
     EXPECT_FALSE(SelectObject(HDC(), GetStockPen(WHITE_PEN)));
@@ -74,13 +74,13 @@ TEST(DrawingObjects, DeleteObjectRefusesStockAndSelectedObjects) {
     }
     MemoryContext memory;
     const HBRUSH brush = CreateSolidBrush(RGB(9, 9, 9));
-    SelectObject(memory.dc, brush);
+    SelectObject(memory.Dc, brush);
     EXPECT_FALSE(DeleteObject(brush)) << "selected";
-    const int saved = SaveDC(memory.dc);
-    SelectObject(memory.dc, GetStockBrush(WHITE_BRUSH));
+    const int saved = SaveDC(memory.Dc);
+    SelectObject(memory.Dc, GetStockBrush(WHITE_BRUSH));
     EXPECT_FALSE(DeleteObject(brush)) << "still selected in a saved state";
-    ASSERT_TRUE(RestoreDC(memory.dc, saved));
-    SelectObject(memory.dc, GetStockBrush(WHITE_BRUSH));
+    ASSERT_TRUE(RestoreDC(memory.Dc, saved));
+    SelectObject(memory.Dc, GetStockBrush(WHITE_BRUSH));
     EXPECT_TRUE(DeleteObject(brush));
     EXPECT_FALSE(DeleteObject(brush)) << "already gone";
     EXPECT_FALSE(DeleteObject(HGDIOBJ()));
@@ -88,7 +88,7 @@ TEST(DrawingObjects, DeleteObjectRefusesStockAndSelectedObjects) {
 
 TEST(DeviceContext, RestoreDcBringsBackObjectsAndColours) {
     MemoryContext memory;
-    const HDC dc = memory.dc;
+    const HDC dc = memory.Dc;
     const HPEN red = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
     SelectObject(dc, red);
     SetTextColor(dc, RGB(0, 255, 0));
@@ -140,18 +140,18 @@ TEST(DeviceContext, CapsOfMemoryAndRecordingContexts) {
     MemoryContext memory;
     const HDC recording = CreateRecordingDC(320, 200);
     struct Case {
-        HDC dc;
-        int index;
-        int value;
+        HDC Dc;
+        int Index;
+        int Value;
     };
     const Case cases[] = {
-        {memory.dc, LOGPIXELSX, 96}, {memory.dc, LOGPIXELSY, 96}, {memory.dc, TECHNOLOGY, DT_RASDISPLAY},
-        {memory.dc, BITSPIXEL, 1},   {memory.dc, PLANES, 1},      {recording, HORZRES, 320},
+        {memory.Dc, LOGPIXELSX, 96}, {memory.Dc, LOGPIXELSY, 96}, {memory.Dc, TECHNOLOGY, DT_RASDISPLAY},
+        {memory.Dc, BITSPIXEL, 1},   {memory.Dc, PLANES, 1},      {recording, HORZRES, 320},
         {recording, VERTRES, 200},   {recording, LOGPIXELSY, 96}, {recording, TECHNOLOGY, DT_RASDISPLAY},
         {HDC(), HORZRES, 0},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(GetDeviceCaps(c.dc, c.index), c.value) << "dc " << c.dc.value << " index " << c.index;
+        EXPECT_EQ(GetDeviceCaps(c.Dc, c.Index), c.Value) << "dc " << c.Dc.Value << " index " << c.Index;
     }
     DeleteDC(recording);
 }

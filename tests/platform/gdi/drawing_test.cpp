@@ -32,11 +32,11 @@ std::string Describe(const RECT& r) {
 
 TEST(Rectangle, OutlineStaysInsideRightAndBottomEdgesAndBrushFillsTheInside) {
     struct Case {
-        const char* name;
-        int pen;
-        int brush;
-        const char* row;      // y 5 from x 1 to 10: '#' pen black, 'g' grey, '.' white
-        const char* edgeRow;  // y 2, the top edge
+        const char* Name;
+        int Pen;
+        int Brush;
+        const char* Row;      // y 5 from x 1 to 10: '#' pen black, 'g' grey, '.' white
+        const char* EdgeRow;  // y 2, the top edge
     };
     // Rectangle(2, 2, 8, 9): outline x 2..7, y 2..8.
     const Case cases[] = {
@@ -46,8 +46,8 @@ TEST(Rectangle, OutlineStaysInsideRightAndBottomEdgesAndBrushFillsTheInside) {
     };
     for (const Case& c : cases) {
         Canvas canvas(12, 12);
-        SelectObject(canvas.Dc(), GetStockPen(c.pen));
-        SelectObject(canvas.Dc(), GetStockBrush(c.brush));
+        SelectObject(canvas.Dc(), GetStockPen(c.Pen));
+        SelectObject(canvas.Dc(), GetStockBrush(c.Brush));
         ASSERT_TRUE(Rectangle(canvas.Dc(), 2, 2, 8, 9));
         auto row = [&](int y) {
             std::string out;
@@ -57,10 +57,10 @@ TEST(Rectangle, OutlineStaysInsideRightAndBottomEdgesAndBrushFillsTheInside) {
             }
             return out;
         };
-        EXPECT_EQ(row(5), c.row) << c.name;
-        EXPECT_EQ(row(2), c.edgeRow) << c.name;
-        EXPECT_EQ(row(1), ".........") << c.name;
-        EXPECT_EQ(row(9), ".........") << c.name << ": nothing at the bottom coordinate";
+        EXPECT_EQ(row(5), c.Row) << c.Name;
+        EXPECT_EQ(row(2), c.EdgeRow) << c.Name;
+        EXPECT_EQ(row(1), ".........") << c.Name;
+        EXPECT_EQ(row(9), ".........") << c.Name << ": nothing at the bottom coordinate";
     }
 }
 
@@ -101,17 +101,17 @@ TEST(Lines, PolylineAndLineToLeaveOutTheLastPoint) {
 
 TEST(Lines, WidePensAreCentredAndWidthZeroMeansOne) {
     struct Case {
-        int width;
-        const char* column;  // x 10, y 5 to 15
+        int Width;
+        const char* Column;  // x 10, y 5 to 15
     };
     const Case cases[] = {{0, ".....#...."}, {1, ".....#...."}, {2, "....##...."}, {3, "....###..."}};
     for (const Case& c : cases) {
         Canvas canvas(30, 20);
-        const HPEN pen = CreatePen(PS_SOLID, c.width, Black);
+        const HPEN pen = CreatePen(PS_SOLID, c.Width, Black);
         SelectObject(canvas.Dc(), pen);
         MoveTo(canvas.Dc(), 3, 10);
         LineTo(canvas.Dc(), 25, 10);
-        EXPECT_EQ(canvas.Column(10, 5, 15, Black), c.column) << "width " << c.width;
+        EXPECT_EQ(canvas.Column(10, 5, 15, Black), c.Column) << "width " << c.Width;
         SelectObject(canvas.Dc(), GetStockPen(BLACK_PEN));
         DeleteObject(pen);
     }
@@ -169,8 +169,8 @@ TEST(TextOut, AlignmentMovesTheCellAroundThePoint) {
     const int x = 60;
     const int y = 30;
     struct Case {
-        UINT align;
-        RECT cell;
+        UINT Align;
+        RECT Cell;
     };
     const Case cases[] = {
         {TA_LEFT | TA_TOP, {x, y, x + w, y + tm.tmHeight}},
@@ -182,19 +182,19 @@ TEST(TextOut, AlignmentMovesTheCellAroundThePoint) {
         Canvas canvas(120, 60);
         canvas.Fill(Green);
         SetBkColor(canvas.Dc(), White);
-        SetTextAlign(canvas.Dc(), c.align);
+        SetTextAlign(canvas.Dc(), c.Align);
         TextOut(canvas.Dc(), x, y, "Mid", 3);
-        EXPECT_TRUE(SameRect(canvas.Bounds(White), c.cell))
-            << "align " << c.align << ": " << Describe(canvas.Bounds(White)) << " want " << Describe(c.cell);
+        EXPECT_TRUE(SameRect(canvas.Bounds(White), c.Cell))
+            << "align " << c.Align << ": " << Describe(canvas.Bounds(White)) << " want " << Describe(c.Cell);
     }
 }
 
 // Bytes that are valid UTF-8 are UTF-8; others are read in the font's character set.
 TEST(TextOut, DecodesUtf8AndTheCodePageOfTheFont) {
     struct Case {
-        int font;
-        const char* bytes;
-        const char* logged;
+        int Font;
+        const char* Bytes;
+        const char* Logged;
     };
     const Case cases[] = {
         {OEM_FIXED_FONT, "caf\x82", "TEXTOUT 2 2 \"caf\xc3\xa9\""},                // code page 437
@@ -206,10 +206,10 @@ TEST(TextOut, DecodesUtf8AndTheCodePageOfTheFont) {
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
         const HDC dc = CreateRecordingDC(80, 30);
-        SelectObject(dc, GetStockFont(c.font));
+        SelectObject(dc, GetStockFont(c.Font));
         ClearRecordedCalls(dc);
-        TextOut(dc, 2, 2, c.bytes, -1);
-        EXPECT_EQ(RecordedCalls(dc), std::vector<std::string>{c.logged}) << i;
+        TextOut(dc, 2, 2, c.Bytes, -1);
+        EXPECT_EQ(RecordedCalls(dc), std::vector<std::string>{c.Logged}) << i;
         if (i < 2) {
             QImage image(80, 30, QImage::Format_RGB32);
             for (int y = 0; y < 30; ++y) {
@@ -236,8 +236,8 @@ TEST(DrawText, PlacesTheLineInItsBox) {
     const RECT box{10, 5, 150, 45};
     const int boxW = box.right - box.left;
     struct Case {
-        UINT format;
-        RECT cell;
+        UINT Format;
+        RECT Cell;
     };
     const Case cases[] = {
         {DT_LEFT, {10, 5, 10 + w, 5 + tm.tmHeight}},
@@ -253,9 +253,9 @@ TEST(DrawText, PlacesTheLineInItsBox) {
         Canvas canvas(160, 60);
         canvas.Fill(Green);
         RECT rect = box;
-        EXPECT_EQ(DrawText(canvas.Dc(), "Centre", -1, &rect, c.format), tm.tmHeight);
-        EXPECT_TRUE(SameRect(canvas.Bounds(White), c.cell))
-            << "format " << c.format << ": " << Describe(canvas.Bounds(White)) << " want " << Describe(c.cell);
+        EXPECT_EQ(DrawText(canvas.Dc(), "Centre", -1, &rect, c.Format), tm.tmHeight);
+        EXPECT_TRUE(SameRect(canvas.Bounds(White), c.Cell))
+            << "format " << c.Format << ": " << Describe(canvas.Bounds(White)) << " want " << Describe(c.Cell);
     }
 }
 

@@ -115,9 +115,9 @@ TEST(StockFonts, SystemFontIsProportionalAndOemFontIsAMonospacedFace) {
 
 TEST(FontLookup, FacesAreFoundByNameAndUnknownOnesKeepTheirPitch) {
     struct Case {
-        LOGFONT font;
-        const char* face;  // expected face, or "" for any face of the pitch
-        bool fixed;
+        LOGFONT Font;
+        const char* Face;  // expected face, or "" for any face of the pitch
+        bool Fixed;
     };
     const Case cases[] = {
         {Font("dejavu serif", 20), "DejaVu Serif", false},
@@ -134,17 +134,17 @@ TEST(FontLookup, FacesAreFoundByNameAndUnknownOnesKeepTheirPitch) {
         {Font("c059 [UKWN]", 20), "C059", false},
     };
     for (const Case& c : cases) {
-        const HFONT font = CreateFontIndirect(&c.font);
+        const HFONT font = CreateFontIndirect(&c.Font);
         const QFontInfo info(detail::FontOf(font));
-        if (c.face[0] != '\0') {
+        if (c.Face[0] != '\0') {
             // Qt names the face it drew with by family and, when it has several, foundry.
             const QString drawn = info.family().remove(QRegularExpression(QStringLiteral(" \\[[^]]*\\]$")));
-            EXPECT_EQ(drawn.toStdString(), c.face) << c.font.lfFaceName;
+            EXPECT_EQ(drawn.toStdString(), c.Face) << c.Font.lfFaceName;
         }
-        EXPECT_EQ(info.fixedPitch(), c.fixed) << c.font.lfFaceName << " became " << info.family().toStdString();
-        if (c.face[0] != '\0') {
-            FontContext context(c.font);
-            EXPECT_EQ(context.Face(), c.face) << "GetTextFace of " << c.font.lfFaceName;
+        EXPECT_EQ(info.fixedPitch(), c.Fixed) << c.Font.lfFaceName << " became " << info.family().toStdString();
+        if (c.Face[0] != '\0') {
+            FontContext context(c.Font);
+            EXPECT_EQ(context.Face(), c.Face) << "GetTextFace of " << c.Font.lfFaceName;
         }
         DeleteObject(font);
     }
@@ -172,18 +172,18 @@ TEST(TextExtent, WidthGrowsWithTheTextAndHeightIsTheCell) {
 }
 
 struct Reports {
-    std::vector<LOGFONT> fonts;
-    std::vector<int> types;
-    int stopAfter = 1 << 30;
+    std::vector<LOGFONT> Fonts;
+    std::vector<int> Types;
+    int StopAfter = 1 << 30;
 };
 
 int Collect(const LOGFONT* font, const TEXTMETRIC* metrics, int fontType, LPARAM data) {
     auto* reports = reinterpret_cast<Reports*>(data);
     // A list of every installed face opens none of them: their metrics come when selected.
     EXPECT_EQ(metrics, nullptr);
-    reports->fonts.push_back(*font);
-    reports->types.push_back(fontType);
-    return static_cast<int>(reports->fonts.size()) < reports->stopAfter ? 1 : 0;
+    reports->Fonts.push_back(*font);
+    reports->Types.push_back(fontType);
+    return static_cast<int>(reports->Fonts.size()) < reports->StopAfter ? 1 : 0;
 }
 
 TEST(EnumFonts, FacePassReportsEachScalableFaceOnce) {
@@ -191,10 +191,10 @@ TEST(EnumFonts, FacePassReportsEachScalableFaceOnce) {
     Reports reports;
     EXPECT_EQ(EnumFonts(dc, nullptr, Collect, reinterpret_cast<LPARAM>(&reports)), 1);
     std::set<std::string> faces;
-    for (std::size_t i = 0; i < reports.fonts.size(); ++i) {
-        const LOGFONT& font = reports.fonts[i];
+    for (std::size_t i = 0; i < reports.Fonts.size(); ++i) {
+        const LOGFONT& font = reports.Fonts[i];
         EXPECT_TRUE(faces.insert(font.lfFaceName).second) << "twice: " << font.lfFaceName;
-        EXPECT_EQ(reports.types[i] & RASTER_FONTTYPE, 0);
+        EXPECT_EQ(reports.Types[i] & RASTER_FONTTYPE, 0);
         EXPECT_GT(font.lfHeight, 0);
         if (std::string(font.lfFaceName) == "DejaVu Sans Mono") {
             EXPECT_EQ(font.lfPitchAndFamily & 0x03, FIXED_PITCH);
@@ -211,9 +211,9 @@ TEST(EnumFonts, FacePassReportsEachScalableFaceOnce) {
     }
 
     Reports first;
-    first.stopAfter = 1;
+    first.StopAfter = 1;
     EXPECT_EQ(EnumFonts(dc, nullptr, Collect, reinterpret_cast<LPARAM>(&first)), 0);
-    EXPECT_EQ(first.fonts.size(), 1U) << "a report that returns 0 ends the enumeration";
+    EXPECT_EQ(first.Fonts.size(), 1U) << "a report that returns 0 ends the enumeration";
     DeleteDC(dc);
 }
 
@@ -221,11 +221,11 @@ TEST(EnumFonts, OneFaceIsReportedPerStyleAtHeightsOfTheDevice) {
     const HDC dc = CreateRecordingDC(10, 10);
     Reports reports;
     EnumFonts(dc, "dejavu sans mono", Collect, reinterpret_cast<LPARAM>(&reports));
-    ASSERT_FALSE(reports.fonts.empty());
+    ASSERT_FALSE(reports.Fonts.empty());
     std::set<int> weights;
     std::set<int> heights;
     bool italic = false;
-    for (const LOGFONT& font : reports.fonts) {
+    for (const LOGFONT& font : reports.Fonts) {
         EXPECT_STREQ(font.lfFaceName, "DejaVu Sans Mono");
         weights.insert(font.lfWeight);
         heights.insert(font.lfHeight);
@@ -238,7 +238,7 @@ TEST(EnumFonts, OneFaceIsReportedPerStyleAtHeightsOfTheDevice) {
 
     Reports none;
     EnumFonts(dc, "No Such Face", Collect, reinterpret_cast<LPARAM>(&none));
-    EXPECT_TRUE(none.fonts.empty());
+    EXPECT_TRUE(none.Fonts.empty());
     DeleteDC(dc);
 }
 
@@ -257,7 +257,7 @@ TEST(EnumFonts, FamilyNamesLongerThanAFaceNameAreLeftOut) {
         Reports reports;
         EnumFonts(dc, nullptr, Collect, reinterpret_cast<LPARAM>(&reports));
         std::set<std::string> faces;
-        for (const LOGFONT& font : reports.fonts) {
+        for (const LOGFONT& font : reports.Fonts) {
             faces.insert(std::string(font.lfFaceName, strnlen(font.lfFaceName, sizeof font.lfFaceName)));
         }
         EXPECT_EQ(faces.count(Fits), 1U) << "31 bytes and the terminator fit";
@@ -265,7 +265,7 @@ TEST(EnumFonts, FamilyNamesLongerThanAFaceNameAreLeftOut) {
             << "a 32-byte family is not offered under a cut name that names no face";
         Reports sizes;
         EnumFonts(dc, TooLong, Collect, reinterpret_cast<LPARAM>(&sizes));
-        EXPECT_TRUE(sizes.fonts.empty()) << "nor are its sizes reported";
+        EXPECT_TRUE(sizes.Fonts.empty()) << "nor are its sizes reported";
         DeleteDC(dc);
         return;
     }

@@ -31,8 +31,8 @@ TEST_F(Recording, LogsOneLinePerCall) {
     const HICON icon = detail::IconFromImage(picture);
     const POINT points[] = {{1, 2}, {3, 4}, {5, 6}};
     struct Case {
-        std::function<void()> call;
-        const char* line;
+        std::function<void()> Call;
+        const char* Line;
     };
     const Case cases[] = {
         {[&] { TextOut(dc_, 10, 20, "abc", 3); }, "TEXTOUT 10 20 \"abc\""},
@@ -65,8 +65,8 @@ TEST_F(Recording, LogsOneLinePerCall) {
     };
     for (const Case& c : cases) {
         ClearRecordedCalls(dc_);
-        c.call();
-        EXPECT_EQ(RecordedCalls(dc_), std::vector<std::string>{c.line});
+        c.Call();
+        EXPECT_EQ(RecordedCalls(dc_), std::vector<std::string>{c.Line});
     }
     SelectObject(dc_, GetStockPen(BLACK_PEN));
     SelectObject(dc_, GetStockBrush(WHITE_BRUSH));
@@ -77,11 +77,11 @@ TEST_F(Recording, LogsOneLinePerCall) {
 
 TEST_F(Recording, SelectFontLogsFaceHeightWeightAndSlant) {
     struct Case {
-        const char* face;
-        int height;
-        int weight;
-        BYTE italic;
-        const char* line;
+        const char* Face;
+        int Height;
+        int Weight;
+        BYTE Italic;
+        const char* Line;
     };
     const Case cases[] = {
         {"DejaVu Sans Mono", 42, FW_NORMAL, 0, "SELECTFONT \"DejaVu Sans Mono\" 42 400 0"},
@@ -90,14 +90,14 @@ TEST_F(Recording, SelectFontLogsFaceHeightWeightAndSlant) {
     };
     for (const Case& c : cases) {
         LOGFONT logFont;
-        logFont.lfHeight = static_cast<std::int16_t>(c.height);
-        logFont.lfWeight = static_cast<std::int16_t>(c.weight);
-        logFont.lfItalic = c.italic;
-        std::snprintf(logFont.lfFaceName, sizeof logFont.lfFaceName, "%s", c.face);
+        logFont.lfHeight = static_cast<std::int16_t>(c.Height);
+        logFont.lfWeight = static_cast<std::int16_t>(c.Weight);
+        logFont.lfItalic = c.Italic;
+        std::snprintf(logFont.lfFaceName, sizeof logFont.lfFaceName, "%s", c.Face);
         const HFONT font = CreateFontIndirect(&logFont);
         ClearRecordedCalls(dc_);
         SelectObject(dc_, font);
-        EXPECT_EQ(RecordedCalls(dc_), std::vector<std::string>{c.line});
+        EXPECT_EQ(RecordedCalls(dc_), std::vector<std::string>{c.Line});
         SelectObject(dc_, GetStockFont(SYSTEM_FONT));
         DeleteObject(font);
     }

@@ -18,26 +18,26 @@ class OpenFile {
 public:
     OpenFile() = default;
     ~OpenFile() {
-        if (handle != plat::HFILE_ERROR) {
-            plat::DosCloseFile(handle);
+        if (Handle != plat::HFILE_ERROR) {
+            plat::DosCloseFile(Handle);
         }
     }
     OpenFile(const OpenFile&) = delete;
     OpenFile& operator=(const OpenFile&) = delete;
-    plat::HFILE handle = plat::HFILE_ERROR;
+    plat::HFILE Handle = plat::HFILE_ERROR;
 };
 
 TEST(DosFiles, OpenNeverCreatesAFile) {
     const std::string path = PathOf("missing.txt");
     for (plat::WORD mode : {plat::WORD{0x3D00}, plat::WORD{0x3D01}, plat::WORD{0x3D02}}) {
         OpenFile file;
-        EXPECT_EQ(plat::DosOpenFile(path.c_str(), mode, &file.handle), ENOENT);
-        EXPECT_EQ(file.handle, plat::HFILE_ERROR);
+        EXPECT_EQ(plat::DosOpenFile(path.c_str(), mode, &file.Handle), ENOENT);
+        EXPECT_EQ(file.Handle, plat::HFILE_ERROR);
     }
     EXPECT_FALSE(std::filesystem::exists(path));
     OpenFile file;
-    EXPECT_EQ(plat::DosOpenFile("", 0, &file.handle), ENOENT);
-    EXPECT_EQ(plat::DosOpenFile(nullptr, 0, &file.handle), ENOENT);
+    EXPECT_EQ(plat::DosOpenFile("", 0, &file.Handle), ENOENT);
+    EXPECT_EQ(plat::DosOpenFile(nullptr, 0, &file.Handle), ENOENT);
 }
 
 TEST(DosFiles, AccessBitsDecideWhatTheHandleMayDo) {
@@ -57,16 +57,16 @@ TEST(DosFiles, AccessBitsDecideWhatTheHandleMayDo) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Mode);
         OpenFile file;
-        ASSERT_EQ(plat::DosOpenFile(path.c_str(), c.Mode, &file.handle), c.OpenResult);
+        ASSERT_EQ(plat::DosOpenFile(path.c_str(), c.Mode, &file.Handle), c.OpenResult);
         if (c.OpenResult != 0) {
-            EXPECT_EQ(file.handle, plat::HFILE_ERROR);
+            EXPECT_EQ(file.Handle, plat::HFILE_ERROR);
             continue;
         }
         char byte = 0;
         std::size_t count = 0;
-        EXPECT_EQ(plat::DosReadFile(file.handle, &byte, 1, &count) == 0, c.CanRead);
+        EXPECT_EQ(plat::DosReadFile(file.Handle, &byte, 1, &count) == 0, c.CanRead);
         EXPECT_EQ(count, c.CanRead ? 1u : 0u);
-        EXPECT_EQ(plat::DosWriteFile(file.handle, "Z", 1, &count) == 0, c.CanWrite);
+        EXPECT_EQ(plat::DosWriteFile(file.Handle, "Z", 1, &count) == 0, c.CanWrite);
         EXPECT_EQ(count, c.CanWrite ? 1u : 0u);
     }
 }
@@ -75,15 +75,15 @@ TEST(DosFiles, CreateTruncatesAndThePositionMoves) {
     const std::string path = PathOf("made.txt");
     std::ofstream(path) << "old contents that must go";
     OpenFile file;
-    ASSERT_EQ(plat::DosCreateFile(path.c_str(), &file.handle), 0);
+    ASSERT_EQ(plat::DosCreateFile(path.c_str(), &file.Handle), 0);
     std::int64_t size = -1;
-    EXPECT_EQ(plat::DosFileSize(file.handle, &size), 0);
+    EXPECT_EQ(plat::DosFileSize(file.Handle, &size), 0);
     EXPECT_EQ(size, 0);
 
     std::size_t count = 0;
-    EXPECT_EQ(plat::DosWriteFile(file.handle, "0123456789", 10, &count), 0);
+    EXPECT_EQ(plat::DosWriteFile(file.Handle, "0123456789", 10, &count), 0);
     EXPECT_EQ(count, 10u);
-    EXPECT_EQ(plat::DosFileSize(file.handle, &size), 0);
+    EXPECT_EQ(plat::DosFileSize(file.Handle, &size), 0);
     EXPECT_EQ(size, 10);
 
     struct Case {
@@ -99,15 +99,15 @@ TEST(DosFiles, CreateTruncatesAndThePositionMoves) {
     };
     for (const Case& c : cases) {
         std::int64_t position = -1;
-        ASSERT_EQ(plat::DosSeekFile(file.handle, c.Offset, c.Origin, &position), 0);
+        ASSERT_EQ(plat::DosSeekFile(file.Handle, c.Offset, c.Origin, &position), 0);
         EXPECT_EQ(position, c.Position);
         char byte = 0;
-        EXPECT_EQ(plat::DosReadFile(file.handle, &byte, 1, &count), 0);
+        EXPECT_EQ(plat::DosReadFile(file.Handle, &byte, 1, &count), 0);
         EXPECT_EQ(byte, c.Byte);
     }
-    EXPECT_EQ(plat::DosReadFile(file.handle, nullptr, 0, &count), 0);
-    EXPECT_EQ(plat::DosSeekFile(file.handle, 0, 3, nullptr), EINVAL);
-    EXPECT_EQ(plat::DosSeekFile(file.handle, -100, plat::DOS_SEEK_SET, nullptr), EINVAL);
+    EXPECT_EQ(plat::DosReadFile(file.Handle, nullptr, 0, &count), 0);
+    EXPECT_EQ(plat::DosSeekFile(file.Handle, 0, 3, nullptr), EINVAL);
+    EXPECT_EQ(plat::DosSeekFile(file.Handle, -100, plat::DOS_SEEK_SET, nullptr), EINVAL);
 }
 
 TEST(DosFiles, OnlyRegularFilesOpen) {
@@ -117,15 +117,15 @@ TEST(DosFiles, OnlyRegularFilesOpen) {
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     for (plat::WORD mode : {plat::WORD{0x3D00}, plat::WORD{0x3D02}}) {
         OpenFile file;
-        EXPECT_EQ(plat::DosOpenFile(folder.c_str(), mode, &file.handle), EISDIR) << "a folder is no file";
-        EXPECT_EQ(file.handle, plat::HFILE_ERROR);
+        EXPECT_EQ(plat::DosOpenFile(folder.c_str(), mode, &file.Handle), EISDIR) << "a folder is no file";
+        EXPECT_EQ(file.Handle, plat::HFILE_ERROR);
         // A FIFO without a writer would block a plain open for ever.
-        EXPECT_NE(plat::DosOpenFile(fifo.c_str(), mode, &file.handle), 0);
-        EXPECT_EQ(file.handle, plat::HFILE_ERROR);
+        EXPECT_NE(plat::DosOpenFile(fifo.c_str(), mode, &file.Handle), 0);
+        EXPECT_EQ(file.Handle, plat::HFILE_ERROR);
     }
     OpenFile file;
-    EXPECT_NE(plat::DosCreateFile(folder.c_str(), &file.handle), 0);
-    EXPECT_EQ(file.handle, plat::HFILE_ERROR);
+    EXPECT_NE(plat::DosCreateFile(folder.c_str(), &file.Handle), 0);
+    EXPECT_EQ(file.Handle, plat::HFILE_ERROR);
 }
 
 TEST(DosFiles, CloseOfAHandleThatIsNotOpenFails) {

@@ -41,11 +41,11 @@ TEST(Modules, FoundByModuleNameNeverByPath) {
         SCOPED_TRACE(c.Name != nullptr ? c.Name : "(null)");
         const plat::HINSTANCE module = plat::LoadLibrary(c.Name);
         if (c.Found) {
-            EXPECT_GE(module.value, 32);
+            EXPECT_GE(module.Value, 32);
             EXPECT_EQ(plat::GetProcAddress(module, "ExtDeviceMode"), &CountSetup);
             EXPECT_TRUE(plat::FreeLibrary(module));
         } else {
-            EXPECT_EQ(module.value, plat::ERROR_FILE_NOT_FOUND);
+            EXPECT_EQ(module.Value, plat::ERROR_FILE_NOT_FOUND);
             EXPECT_EQ(plat::GetProcAddress(module, "ExtDeviceMode"), nullptr);
         }
     }
@@ -83,7 +83,7 @@ TEST(Modules, LastFreeUnloadsAndTheHandleDies) {
     EXPECT_FALSE(plat::FreeLibrary(first)) << "one free too many";
 
     const plat::HINSTANCE again = plat::LoadLibrary("COUNTED");
-    EXPECT_GE(again.value, 32);
+    EXPECT_GE(again.Value, 32);
     EXPECT_NE(again, first) << "a stale handle does not come back to life";
     EXPECT_EQ(plat::GetProcAddress(first, "Other"), nullptr);
     plat::FreeLibrary(again);
@@ -96,7 +96,7 @@ TEST(Modules, RegistrationRefusesBadAndTakenNames) {
         EXPECT_FALSE(plat::RegisterModule(name, {{"Other", &OtherEntry}})) << (name != nullptr ? name : "(null)");
     }
     EXPECT_TRUE(plat::RegisterModule("Mixed", {}));
-    EXPECT_GE(plat::LoadLibrary("MIXED.DRV").value, 32);
+    EXPECT_GE(plat::LoadLibrary("MIXED.DRV").Value, 32);
 }
 
 TEST(Modules, ProcInstancesAreTheProceduresThemselves) {

@@ -430,9 +430,9 @@ TEST_F(RunProfileTest, RunEntriesComeBeforeTheFileAndAreNeverWritten) {
     plat::SetRunProfileEntry(FileName, "ORB", "TabSize", nullptr);
     plat::SetRunProfileEntry(FileName, "New", "Key", "1");
     struct Case {
-        const char* key;
-        const char* text;
-        int number;
+        const char* Key;
+        const char* Text;
+        int Number;
     };
     const Case cases[] = {
         {"FaceName", "DejaVu Sans Mono", 0},  // trimmed like a file's value, keys case-blind
@@ -440,9 +440,9 @@ TEST_F(RunProfileTest, RunEntriesComeBeforeTheFileAndAreNeverWritten) {
         {"TabSize", "fallback", 99},          // hidden: the default, not the file's 4
     };
     for (const Case& test : cases) {
-        SCOPED_TRACE(test.key);
-        EXPECT_EQ(ReadString("ORB", test.key, "fallback"), test.text);
-        EXPECT_EQ(plat::GetPrivateProfileInt("ORB", test.key, 99, FileName), test.number);
+        SCOPED_TRACE(test.Key);
+        EXPECT_EQ(ReadString("ORB", test.Key, "fallback"), test.Text);
+        EXPECT_EQ(plat::GetPrivateProfileInt("ORB", test.Key, 99, FileName), test.Number);
     }
     EXPECT_EQ(NameList("ORB"), (std::vector<std::string>{"FaceName", "FontSize"}));
     EXPECT_EQ(NameList(nullptr), (std::vector<std::string>{"ORB", "New"}));

@@ -41,10 +41,10 @@ TEST(JobLeftovers, SweepsWhatNoLiveJobHoldsAndKeepsTheRest) {
     using std::chrono::minutes;
     enum class Use { None, Open, Locked };
     struct Case {
-        std::string name;
-        minutes age;
-        Use use;
-        bool swept;
+        std::string Name;
+        minutes Age;
+        Use Usage;
+        bool Swept;
     };
     const Case cases[] = {
         // The lock scheme: only the lock counts, whatever the name's process id says.
@@ -64,17 +64,17 @@ TEST(JobLeftovers, SweepsWhatNoLiveJobHoldsAndKeepsTheRest) {
     };
     std::vector<int> held;
     for (const Case& test : cases) {
-        Touch(folder / test.name, test.age);
-        if (test.use == Use::None) {
+        Touch(folder / test.Name, test.Age);
+        if (test.Usage == Use::None) {
             continue;
         }
-        const int fd = open((folder / test.name).c_str(), O_RDWR | O_CLOEXEC);
-        ASSERT_GE(fd, 0) << test.name;
-        if (test.use == Use::Locked) {
+        const int fd = open((folder / test.Name).c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(fd, 0) << test.Name;
+        if (test.Usage == Use::Locked) {
             struct flock lock {};
             lock.l_type = F_WRLCK;
             lock.l_whence = SEEK_SET;
-            ASSERT_EQ(fcntl(fd, F_OFD_SETLK, &lock), 0) << test.name;
+            ASSERT_EQ(fcntl(fd, F_OFD_SETLK, &lock), 0) << test.Name;
         }
         held.push_back(fd);
     }
@@ -83,11 +83,11 @@ TEST(JobLeftovers, SweepsWhatNoLiveJobHoldsAndKeepsTheRest) {
 
     int expected = 0;
     for (const Case& test : cases) {
-        expected += test.swept ? 1 : 0;
+        expected += test.Swept ? 1 : 0;
     }
     EXPECT_EQ(plat::detail::SweepJobLeftovers(folder.string()), expected);
     for (const Case& test : cases) {
-        EXPECT_EQ(fs::exists(folder / test.name), !test.swept) << test.name;
+        EXPECT_EQ(fs::exists(folder / test.Name), !test.Swept) << test.Name;
     }
     EXPECT_TRUE(fs::is_directory(folder / (".orb-job-" + dead + "-dir.locked.part")));
     EXPECT_TRUE(fs::is_symlink(folder / (".orb-job-" + dead + "-link.locked.part")));

@@ -92,7 +92,7 @@ TEST_F(PdfDriverTest, JobBecomesAPdfWhoseTextIsWhatWasDrawn) {
     EXPECT_NE(info.find("(A4)"), std::string::npos) << info;
 
     // pdffonts: a header, a rule, then one line per font with "yes" or "no" under "emb".
-    const std::string fonts = printer_test::RunTool("pdffonts", {QString::fromStdString(pdf.string())}).output;
+    const std::string fonts = printer_test::RunTool("pdffonts", {QString::fromStdString(pdf.string())}).Output;
     EXPECT_NE(fonts.find("DejaVuSansMono"), std::string::npos) << fonts;
     const std::size_t embedded = fonts.find("emb");
     const std::vector<std::string> lines = printer_test::SplitLines(fonts);
@@ -198,9 +198,9 @@ TEST_F(PdfDriverTest, PortsThatAreNotPdfFilesAreRefused) {
 TEST_F(PdfDriverTest, StartDocFailsWhereNoFileCanBeMade) {
     { std::ofstream(folder_ / "plain-file") << "x"; }
     struct Case {
-        const char* name;
-        std::string port;
-        std::string outputFolder;
+        const char* Name;
+        std::string Port;
+        std::string OutputFolder;
     };
     const Case cases[] = {
         {"missing folder", "PDF:", (folder_ / "missing").string()},
@@ -208,9 +208,9 @@ TEST_F(PdfDriverTest, StartDocFailsWhereNoFileCanBeMade) {
         {"file in a missing folder", (folder_ / "missing" / "x.pdf").string(), folder_.string()},
     };
     for (const Case& test : cases) {
-        SCOPED_TRACE(test.name);
-        WriteSection(Section, {{"OutputFolder", test.outputFolder}});
-        const HDC dc = plat::CreateDC("PDF", Device, test.port.c_str(), nullptr);
+        SCOPED_TRACE(test.Name);
+        WriteSection(Section, {{"OutputFolder", test.OutputFolder}});
+        const HDC dc = plat::CreateDC("PDF", Device, test.Port.c_str(), nullptr);
         ASSERT_TRUE(dc);
         EXPECT_LE(plat::Escape(dc, plat::STARTDOC, 3, "ORB", nullptr), 0);
         plat::DeleteDC(dc);
@@ -220,10 +220,10 @@ TEST_F(PdfDriverTest, StartDocFailsWhereNoFileCanBeMade) {
 
 TEST_F(PdfDriverTest, DeviceUnitsAre600PerInchOfThePrintableAreaOfThePaperFromItsSection) {
     struct Case {
-        const char* paper;
-        const char* orientation;
-        int horzRes;  // the sheet less a quarter inch (150 units) on each side
-        int vertRes;
+        const char* Paper;
+        const char* Orientation;
+        int HorzRes;  // the sheet less a quarter inch (150 units) on each side
+        int VertRes;
     };
     const Case cases[] = {
         {"A4", "Portrait", 4961 - 300, 7016 - 300},  // 210 x 297 mm
@@ -234,14 +234,14 @@ TEST_F(PdfDriverTest, DeviceUnitsAre600PerInchOfThePrintableAreaOfThePaperFromIt
     // Qt keeps paper sizes in whole points, a few units off the exact millimetres.
     constexpr int PointRounding = 8;
     for (const Case& test : cases) {
-        SCOPED_TRACE(test.paper);
-        WriteSection(Section, {{"PaperSize", test.paper}, {"Orientation", test.orientation}});
+        SCOPED_TRACE(test.Paper);
+        WriteSection(Section, {{"PaperSize", test.Paper}, {"Orientation", test.Orientation}});
         const HDC ic = plat::CreateIC("PDF.DRV", Device, "PDF:", nullptr);
         ASSERT_TRUE(ic);
         EXPECT_EQ(plat::GetDeviceCaps(ic, plat::LOGPIXELSX), 600);
         EXPECT_EQ(plat::GetDeviceCaps(ic, plat::LOGPIXELSY), 600);
-        EXPECT_NEAR(plat::GetDeviceCaps(ic, plat::HORZRES), test.horzRes, PointRounding);
-        EXPECT_NEAR(plat::GetDeviceCaps(ic, plat::VERTRES), test.vertRes, PointRounding);
+        EXPECT_NEAR(plat::GetDeviceCaps(ic, plat::HORZRES), test.HorzRes, PointRounding);
+        EXPECT_NEAR(plat::GetDeviceCaps(ic, plat::VERTRES), test.VertRes, PointRounding);
         plat::DeleteDC(ic);
     }
 }
@@ -262,7 +262,7 @@ plat::EXTDEVICEMODEPROC PdfExtDeviceMode(HINSTANCE module) {
 TEST_F(PdfDriverTest, SetupDialogStoresWhatTheUserChose) {
     plat::RegisterPrinterDrivers();
     const HINSTANCE module = plat::LoadLibrary("PDF.DRV");
-    ASSERT_GE(module.value, 32);
+    ASSERT_GE(module.Value, 32);
     const plat::EXTDEVICEMODEPROC setup = PdfExtDeviceMode(module);
     ASSERT_NE(setup, nullptr);
     const fs::path chosen = printer_test::TestFolder("chosen");
@@ -387,7 +387,7 @@ TEST_F(PdfDriverTest, DrawingStartsAtThePrintableAreaAndThePageIsTheWholeSheet) 
         << printer_test::PdfInfo(pdf);
     // pdftotext -bbox: each word with its box in points from the page's top left corner.
     const std::string boxes =
-        printer_test::RunTool("pdftotext", {"-bbox", QString::fromStdString(pdf.string()), "-"}).output;
+        printer_test::RunTool("pdftotext", {"-bbox", QString::fromStdString(pdf.string()), "-"}).Output;
     auto box = [&boxes](const std::string& word) {
         const std::size_t at = boxes.find(">" + word + "<");
         EXPECT_NE(at, std::string::npos) << word << "\n" << boxes;
@@ -409,12 +409,12 @@ TEST_F(PdfDriverTest, PaperIsTheSystemsUntilTheSetupSetsOne) {
     const fs::path config = printer_test::TestFolder("paper") / "papersize";
     const fs::path missing = printer_test::TestFolder("paper") / "missing";
     struct Case {
-        const char* name;
-        const char* papersize;   // $PAPERSIZE, null: unset
-        const char* configFile;  // contents of the $PAPERCONF file, null: no such file
-        const char* locale;      // $LC_PAPER, with LC_ALL unset
-        const char* stored;      // PaperSize in the section, null: none
-        int horzRes;
+        const char* Name;
+        const char* Papersize;   // $PAPERSIZE, null: unset
+        const char* ConfigFile;  // contents of the $PAPERCONF file, null: no such file
+        const char* Locale;      // $LC_PAPER, with LC_ALL unset
+        const char* Stored;      // PaperSize in the section, null: none
+        int HorzRes;
     };
     const Case cases[] = {
         {"$PAPERSIZE", "letter", nullptr, "de_DE.UTF-8", nullptr, 5100 - 300},
@@ -427,18 +427,18 @@ TEST_F(PdfDriverTest, PaperIsTheSystemsUntilTheSetupSetsOne) {
     };
     const std::string savedLocale = std::getenv("LC_ALL") != nullptr ? std::getenv("LC_ALL") : "";
     for (const Case& test : cases) {
-        SCOPED_TRACE(test.name);
-        test.papersize != nullptr ? setenv("PAPERSIZE", test.papersize, 1) : unsetenv("PAPERSIZE");
-        if (test.configFile != nullptr) {
-            std::ofstream(config) << test.configFile;
+        SCOPED_TRACE(test.Name);
+        test.Papersize != nullptr ? setenv("PAPERSIZE", test.Papersize, 1) : unsetenv("PAPERSIZE");
+        if (test.ConfigFile != nullptr) {
+            std::ofstream(config) << test.ConfigFile;
         }
-        setenv("PAPERCONF", (test.configFile != nullptr ? config : missing).c_str(), 1);
+        setenv("PAPERCONF", (test.ConfigFile != nullptr ? config : missing).c_str(), 1);
         unsetenv("LC_ALL");
-        setenv("LC_PAPER", test.locale, 1);
-        plat::WriteProfileString(Section, "PaperSize", test.stored);
+        setenv("LC_PAPER", test.Locale, 1);
+        plat::WriteProfileString(Section, "PaperSize", test.Stored);
         const HDC ic = plat::CreateIC("PDF", Device, "PDF:", nullptr);
         ASSERT_TRUE(ic);
-        EXPECT_NEAR(plat::GetDeviceCaps(ic, plat::HORZRES), test.horzRes, 8);
+        EXPECT_NEAR(plat::GetDeviceCaps(ic, plat::HORZRES), test.HorzRes, 8);
         plat::DeleteDC(ic);
     }
     {
@@ -497,26 +497,26 @@ protected:
     }
 
     struct Seen {
-        int shown = 0;
-        std::string title;
-        std::string folder;
-        std::string proposed;
+        int Shown = 0;
+        std::string Title;
+        std::string Folder;
+        std::string Proposed;
     };
 
     /// Runs a two-page job on port "PDF:"; drive answers the save dialog. The escapes' results.
     std::vector<int> PrintAnswering(const std::function<void(QFileDialog&)>& drive) {
         plat::detail::ScopedSetupDialogObserver observer([&](QDialog& dialog) {
             auto* files = qobject_cast<QFileDialog*>(&dialog);
-            ++seen_.shown;
+            ++seen_.Shown;
             if (files == nullptr || dialog.objectName() != plat::detail::PdfSaveDialogName || !dialog.isVisible()) {
                 ADD_FAILURE() << "not the save dialog: " << dialog.objectName().toStdString();
                 dialog.reject();
                 return;
             }
-            seen_.title = dialog.windowTitle().toStdString();
-            seen_.folder = files->directory().absolutePath().toStdString();
+            seen_.Title = dialog.windowTitle().toStdString();
+            seen_.Folder = files->directory().absolutePath().toStdString();
             auto* edit = dialog.findChild<QLineEdit*>("fileNameEdit");
-            seen_.proposed = edit != nullptr ? edit->text().toStdString() : "<no name field>";
+            seen_.Proposed = edit != nullptr ? edit->text().toStdString() : "<no name field>";
             drive(*files);
             if (dialog.isVisible()) {
                 ADD_FAILURE() << "the test left the dialog open";
@@ -557,10 +557,10 @@ protected:
 TEST_F(PdfSaveDialogTest, ProposesAFreshNameInTheDocumentsFolderAndOkWritesThere) {
     const std::vector<int> results = PrintAnswering([](QFileDialog& dialog) { EnterName(dialog, {}); });
     EXPECT_EQ(results, (std::vector<int>{1, 1, 1, 1}));
-    EXPECT_EQ(seen_.shown, 1);
-    EXPECT_EQ(seen_.title, "Save PDF As");
-    EXPECT_EQ(seen_.folder, documents_.string());
-    EXPECT_EQ(seen_.proposed, "ORB-2.pdf") << "ORB.pdf is taken";
+    EXPECT_EQ(seen_.Shown, 1);
+    EXPECT_EQ(seen_.Title, "Save PDF As");
+    EXPECT_EQ(seen_.Folder, documents_.string());
+    EXPECT_EQ(seen_.Proposed, "ORB-2.pdf") << "ORB.pdf is taken";
     EXPECT_EQ(FilesIn(documents_), (std::vector<std::string>{"ORB-2.pdf", "ORB.pdf"}));
     EXPECT_EQ(printer_test::ReadAll(documents_ / "ORB.pdf"), "an earlier job");
     const std::string text = printer_test::PdfText(documents_ / "ORB-2.pdf");
@@ -582,7 +582,7 @@ TEST_F(PdfSaveDialogTest, ANameTypedElsewhereGetsTheSuffixAndTheFile) {
 TEST_F(PdfSaveDialogTest, CancelEndsTheJobAsACancelledOneAndLeavesNothing) {
     const std::vector<int> results = PrintAnswering(
         [](QFileDialog& dialog) { QTest::keyClick(dialog.findChild<QLineEdit*>("fileNameEdit"), Qt::Key_Escape); });
-    EXPECT_EQ(seen_.shown, 1);
+    EXPECT_EQ(seen_.Shown, 1);
     // STARTDOC does not fail (the program would report that); the job ends at the next escape.
     EXPECT_EQ(results, (std::vector<int>{1, plat::SP_USERABORT, plat::SP_USERABORT, plat::SP_USERABORT}));
     EXPECT_EQ(FilesIn(documents_), std::vector<std::string>{"ORB.pdf"});
@@ -605,15 +605,15 @@ TEST_F(PdfSaveDialogTest, AnInformationContextAsksNothing) {
 
 TEST(PdfFileStem, MakesASafeFileNameOfTheTitle) {
     struct Case {
-        const char* title;
-        const char* stem;
+        const char* Title;
+        const char* Stem;
     };
     const Case cases[] = {
         {"ORB", "ORB"},           {"a/b/../c", "a_b_.._c"}, {"..hidden", "hidden"},
         {"  spaced  ", "spaced"}, {"", "document"},         {"\x01tab\tend", "_tab_end"},
     };
     for (const Case& test : cases) {
-        EXPECT_EQ(plat::detail::PdfFileStem(QString::fromLatin1(test.title)).toStdString(), test.stem) << test.title;
+        EXPECT_EQ(plat::detail::PdfFileStem(QString::fromLatin1(test.Title)).toStdString(), test.Stem) << test.Title;
     }
 }
 

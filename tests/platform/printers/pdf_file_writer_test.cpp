@@ -98,10 +98,10 @@ TEST(PdfFileWriter, ObjectsXrefAndTrailerAreWrittenExactly) {
 
 TEST(PdfFileWriter, StreamsCarryTheirLengthAndInflateToTheirData) {
     struct Case {
-        const char* what;
-        std::string dictionary;
-        std::string data;
-        bool soon;  // handed to the worker thread
+        const char* What;
+        std::string Dictionary;
+        std::string Data;
+        bool Soon;  // handed to the worker thread
     };
     const Case cases[] = {
         {"an empty stream", "", "", false},
@@ -114,24 +114,24 @@ TEST(PdfFileWriter, StreamsCarryTheirLengthAndInflateToTheirData) {
         PdfFileWriter writer(file.Descriptor());
         const int stream = writer.Reserve();
         const int catalog = writer.Reserve();
-        if (c.soon) {
-            writer.WriteStreamSoon(stream, c.dictionary, c.data);
+        if (c.Soon) {
+            writer.WriteStreamSoon(stream, c.Dictionary, c.Data);
         } else {
-            writer.WriteStream(stream, c.dictionary, c.data);
+            writer.WriteStream(stream, c.Dictionary, c.Data);
         }
         writer.WriteObject(catalog, "<<>>");
-        ASSERT_TRUE(writer.Finish(catalog, catalog)) << c.what;
+        ASSERT_TRUE(writer.Finish(catalog, catalog)) << c.What;
         const std::string bytes = file.Bytes();
-        const std::string packed = Deflate(c.data);
-        const std::string object = "1 0 obj\n<<" + c.dictionary + " /Length " + std::to_string(packed.size()) +
+        const std::string packed = Deflate(c.Data);
+        const std::string object = "1 0 obj\n<<" + c.Dictionary + " /Length " + std::to_string(packed.size()) +
                                    " /Filter /FlateDecode>>\nstream\n" + packed + "\nendstream\nendobj\n";
         // A stream compressed on the worker lands after what was written meanwhile.
         const std::size_t at = bytes.find(object);
-        ASSERT_NE(at, std::string::npos) << c.what << "\n" << bytes;
-        EXPECT_EQ(at, c.soon ? std::string(Header).size() + std::string("2 0 obj\n<<>>\nendobj\n").size()
+        ASSERT_NE(at, std::string::npos) << c.What << "\n" << bytes;
+        EXPECT_EQ(at, c.Soon ? std::string(Header).size() + std::string("2 0 obj\n<<>>\nendobj\n").size()
                              : std::string(Header).size())
-            << c.what;
-        EXPECT_EQ(Inflated(packed, c.data.size()), c.data) << c.what;
+            << c.What;
+        EXPECT_EQ(Inflated(packed, c.Data.size()), c.Data) << c.What;
     }
 }
 
@@ -198,9 +198,9 @@ TEST(PdfFileWriter, TheIdentifierIsADigestOfTheFilesBytes) {
     };
     const std::string first = written([](PdfFileWriter& w) { w.WriteObject(1, "<</A 1>>"); });
     struct Case {
-        const char* what;
-        std::function<void(PdfFileWriter&)> write;
-        bool same;
+        const char* What;
+        std::function<void(PdfFileWriter&)> Write;
+        bool Same;
     };
     const Case cases[] = {
         {"the same bytes", [](PdfFileWriter& w) { w.WriteObject(1, "<</A 1>>"); }, true},
@@ -210,30 +210,30 @@ TEST(PdfFileWriter, TheIdentifierIsADigestOfTheFilesBytes) {
     };
     ASSERT_EQ(first.size(), 32U);
     for (const Case& c : cases) {
-        EXPECT_EQ(written(c.write) == first, c.same) << c.what;
+        EXPECT_EQ(written(c.Write) == first, c.Same) << c.What;
     }
 }
 
 TEST(PdfFileWriter, AFailedOrRefusedWriteFailsTheFile) {
     struct Case {
-        const char* path;  // null: a memory file, refused
-        int error;
+        const char* Path;  // null: a memory file, refused
+        int Error;
     };
     const Case cases[] = {{"/dev/full", ENOSPC}, {nullptr, 0}};
     for (const Case& c : cases) {
         MemoryFile memory;
-        const int descriptor = c.path != nullptr ? ::open(c.path, O_WRONLY | O_CLOEXEC) : memory.Descriptor();
+        const int descriptor = c.Path != nullptr ? ::open(c.Path, O_WRONLY | O_CLOEXEC) : memory.Descriptor();
         ASSERT_GE(descriptor, 0);
         {
             PdfFileWriter writer(descriptor);
             writer.WriteObject(writer.Reserve(), "<<>>");
-            if (c.path == nullptr) {
+            if (c.Path == nullptr) {
                 writer.Refuse();
             }
-            EXPECT_FALSE(writer.Finish(1, 1)) << (c.path != nullptr ? c.path : "refused");
-            EXPECT_EQ(writer.Error(), c.error);
+            EXPECT_FALSE(writer.Finish(1, 1)) << (c.Path != nullptr ? c.Path : "refused");
+            EXPECT_EQ(writer.Error(), c.Error);
         }
-        if (c.path != nullptr) {
+        if (c.Path != nullptr) {
             ::close(descriptor);
         } else {
             EXPECT_EQ(memory.Bytes(), "") << "a refused file receives nothing";

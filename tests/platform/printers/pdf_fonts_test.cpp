@@ -111,16 +111,16 @@ TEST(PdfFonts, ATrueTypeFaceIsOneCompositeFontOfItsUsedGlyphs) {
     ASSERT_NE(face->Draw(U'B'), nullptr);
     const plat::detail::PdfCharacter both = face->DrawGlyph(face->GlyphOf(U'C'), U"ff");
     const plat::detail::PdfCharacter far = face->DrawGlyph(face->GlyphOf(U'D'), U"\U0001F600");
-    EXPECT_TRUE(both.code.twoBytes);
-    EXPECT_EQ(both.code.code, face->GlyphOf(U'C')) << "a glyph's code is its number";
-    EXPECT_EQ(far.code.resource, both.code.resource) << "one font for the face";
+    EXPECT_TRUE(both.Code.TwoBytes);
+    EXPECT_EQ(both.Code.Code, face->GlyphOf(U'C')) << "a glyph's code is its number";
+    EXPECT_EQ(far.Code.Resource, both.Code.Resource) << "one font for the face";
     ASSERT_EQ(face->GlyphOf(U'A'), 36U) << "the face's glyph numbers these cases are written for";
 
     EXPECT_EQ(document.Finish(), "/F1 5 0 R ");
     ASSERT_EQ(document.Count(), 6U) << "program, descriptor, CIDFont, map, font, catalog";
     struct Case {
-        int object;
-        std::string text;
+        int Object;
+        std::string Text;
     };
     const Case cases[] = {
         {5,
@@ -138,7 +138,7 @@ TEST(PdfFonts, ATrueTypeFaceIsOneCompositeFontOfItsUsedGlyphs) {
         {1, "<< /Length # /Filter /FlateDecode>>"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(document.Object(c.object), c.text) << "object " << c.object;
+        EXPECT_EQ(document.Object(c.Object), c.Text) << "object " << c.Object;
     }
     EXPECT_EQ(document.Stream(4), CMap("<0000> <FFFF>",
                                        "4 beginbfchar\n<0024> <0041>\n<0025> <0042>\n"
@@ -156,18 +156,18 @@ TEST(PdfFonts, CharactersAFaceLacksAreBoxesOfAnOutlineFontEachReadBackAsItself) 
     PdfFace* face = document.Fonts().Open(Face, 0);
     ASSERT_NE(face, nullptr) << Face;
     struct Case {
-        char32_t character;
-        std::uint16_t code;
+        char32_t Character;
+        std::uint16_t Code;
     };
     const Case cases[] = {{U'\u0378', 0}, {U'\u0379', 1}, {U'\u0378', 0}};
     int resource = 0;
     for (const Case& c : cases) {
-        const plat::detail::PdfCharacter* box = face->Draw(c.character, PdfFace::Missing::DrawBox);
+        const plat::detail::PdfCharacter* box = face->Draw(c.Character, PdfFace::Missing::DrawBox);
         ASSERT_NE(box, nullptr);
-        EXPECT_FALSE(box->code.twoBytes);
-        EXPECT_EQ(box->code.code, c.code) << static_cast<unsigned>(c.character);
-        resource = box->code.resource;
-        EXPECT_EQ(face->Draw(c.character), nullptr) << "without a box the character is left out";
+        EXPECT_FALSE(box->Code.TwoBytes);
+        EXPECT_EQ(box->Code.Code, c.Code) << static_cast<unsigned>(c.Character);
+        resource = box->Code.Resource;
+        EXPECT_EQ(face->Draw(c.Character), nullptr) << "without a box the character is left out";
     }
     EXPECT_EQ(face->ResourceFor(plat::detail::PdfGlyphCode{resource, 0, false}, false), resource);
     const std::string entries = document.Finish();

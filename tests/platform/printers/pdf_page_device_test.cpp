@@ -85,9 +85,9 @@ std::vector<int> DarkPixelsPerPage(const fs::path& pdf, const fs::path& folder) 
 
 TEST_F(PdfPageDeviceTest, EveryLineReadsBackAsItsCharacters) {
     struct Case {
-        const char* what;
-        std::string bytes;
-        std::string readBack;  // UTF-8
+        const char* What;
+        std::string Bytes;
+        std::string ReadBack;  // UTF-8
     };
     const Case cases[] = {
         {"ASCII", "int main(void) { return 0; }", "int main(void) { return 0; }"},
@@ -105,20 +105,20 @@ TEST_F(PdfPageDeviceTest, EveryLineReadsBackAsItsCharacters) {
     };
     std::vector<std::string> page;
     for (const Case& c : cases) {
-        page.push_back(c.bytes);
+        page.push_back(c.Bytes);
     }
     const fs::path pdf = Print({page});
     const std::string text = printer_test::PdfText(pdf);
     for (const Case& c : cases) {
-        EXPECT_NE(text.find(c.readBack), std::string::npos) << c.what << "\n" << text;
+        EXPECT_NE(text.find(c.ReadBack), std::string::npos) << c.What << "\n" << text;
     }
-    const std::string fonts = printer_test::RunTool("pdffonts", {QString::fromStdString(pdf.string())}).output;
+    const std::string fonts = printer_test::RunTool("pdffonts", {QString::fromStdString(pdf.string())}).Output;
     EXPECT_NE(fonts.find("+DejaVuSans "), std::string::npos) << "the face the smile comes from\n" << fonts;
 }
 
 TEST_F(PdfPageDeviceTest, EmbeddedFontsAreSubsets) {
     const fs::path pdf = Print({{"plain ASCII", "\xcf\x80 \xe2\x89\x88 shaped"}});
-    const std::string fonts = printer_test::RunTool("pdffonts", {QString::fromStdString(pdf.string())}).output;
+    const std::string fonts = printer_test::RunTool("pdffonts", {QString::fromStdString(pdf.string())}).Output;
     const std::vector<std::string> lines = printer_test::SplitLines(fonts);
     ASSERT_GE(lines.size(), 3u) << fonts;
     const std::size_t embedded = lines[0].find("emb");
@@ -234,10 +234,10 @@ private:
 
 TEST_F(PdfPageDeviceTest, ImagesPatternsStrokesAndClipsReachThePage) {
     struct Case {
-        const char* what;
-        std::function<void(QPainter&)> draw;  // within the box (1000,1000)-(3000,3000)
-        QPointF probe;
-        QColor expected;  // each component within 40
+        const char* What;
+        std::function<void(QPainter&)> Draw;  // within the box (1000,1000)-(3000,3000)
+        QPointF Probe;
+        QColor Expected;  // each component within 40
     };
     QImage red(20, 20, QImage::Format_RGB32);
     red.fill(Qt::red);
@@ -314,7 +314,7 @@ TEST_F(PdfPageDeviceTest, ImagesPatternsStrokesAndClipsReachThePage) {
         ASSERT_TRUE(painter.begin(&pages));
         for (std::size_t i = 0; i < std::size(cases); ++i) {
             painter.save();
-            cases[i].draw(painter);
+            cases[i].Draw(painter);
             painter.restore();
             pages.NewPage();
         }
@@ -322,15 +322,15 @@ TEST_F(PdfPageDeviceTest, ImagesPatternsStrokesAndClipsReachThePage) {
         ASSERT_TRUE(pages.Finish());
     }
     ::close(file);
-    const std::string reader = printer_test::RunTool("pdfinfo", {QString::fromStdString(pdf.string())}).error;
+    const std::string reader = printer_test::RunTool("pdfinfo", {QString::fromStdString(pdf.string())}).Error;
     EXPECT_EQ(reader, "") << "the reader complained";
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
-        const QColor seen = RenderedPage(pdf, static_cast<int>(i) + 1, folder_).At(c.probe.x(), c.probe.y());
-        EXPECT_TRUE(std::abs(seen.red() - c.expected.red()) <= 40 &&
-                    std::abs(seen.green() - c.expected.green()) <= 40 &&
-                    std::abs(seen.blue() - c.expected.blue()) <= 40)
-            << c.what << ": " << seen.name().toStdString() << ", expected " << c.expected.name().toStdString();
+        const QColor seen = RenderedPage(pdf, static_cast<int>(i) + 1, folder_).At(c.Probe.x(), c.Probe.y());
+        EXPECT_TRUE(std::abs(seen.red() - c.Expected.red()) <= 40 &&
+                    std::abs(seen.green() - c.Expected.green()) <= 40 &&
+                    std::abs(seen.blue() - c.Expected.blue()) <= 40)
+            << c.What << ": " << seen.name().toStdString() << ", expected " << c.Expected.name().toStdString();
     }
 }
 
@@ -405,9 +405,9 @@ TEST_F(PdfPageDeviceTest, AFaceIsOneFontOfTwoByteGlyphCodesEachMappedToItsCharac
     char unicode[32];
     std::snprintf(unicode, sizeof unicode, "<%04X> <0041>", glyphs[0]);
     struct Case {
-        const char* what;
-        std::string part;
-        std::size_t count;  // 0: at least once
+        const char* What;
+        std::string Part;
+        std::size_t Count;  // 0: at least once
     };
     const Case cases[] = {
         {"one composite font for the face, whatever the number of its glyphs", "/Encoding /Identity-H", 1},
@@ -416,10 +416,10 @@ TEST_F(PdfPageDeviceTest, AFaceIsOneFontOfTwoByteGlyphCodesEachMappedToItsCharac
         {"each code reads back as its character", unicode, 1},
     };
     for (const Case& c : cases) {
-        if (c.count == 0) {
-            EXPECT_GE(Occurrences(bytes, c.part), 1U) << c.what;
+        if (c.Count == 0) {
+            EXPECT_GE(Occurrences(bytes, c.Part), 1U) << c.What;
         } else {
-            EXPECT_EQ(Occurrences(bytes, c.part), c.count) << c.what;
+            EXPECT_EQ(Occurrences(bytes, c.Part), c.Count) << c.What;
         }
     }
     EXPECT_EQ(Occurrences(bytes, "/Type /CMap"), 0U) << "no code maps of one-byte fonts are left";
@@ -459,8 +459,8 @@ TEST_F(PdfPageDeviceTest, BoldMadeByStrokingReachesOutlineFontsThroughTheirOwnGl
 
 TEST_F(PdfPageDeviceTest, TheDocumentCarriesItsTitleAndAnIdentifier) {
     struct Case {
-        const char* documentTitle;  // null: none set
-        const char* expected;
+        const char* DocumentTitle;  // null: none set
+        const char* Expected;
     };
     const Case cases[] = {
         {"listing.c", "listing.c"},
@@ -468,11 +468,11 @@ TEST_F(PdfPageDeviceTest, TheDocumentCarriesItsTitleAndAnIdentifier) {
         {nullptr, "ORB"},
     };
     for (const Case& c : cases) {
-        const fs::path pdf = PrintLines(folder_, "DejaVu Sans Mono", 400, {"text"}, c.documentTitle);
+        const fs::path pdf = PrintLines(folder_, "DejaVu Sans Mono", 400, {"text"}, c.DocumentTitle);
         std::smatch title;
         const std::string info = printer_test::PdfInfo(pdf);
         ASSERT_TRUE(std::regex_search(info, title, std::regex("Title: +([^\n]*)"))) << info;
-        EXPECT_EQ(title[1], c.expected);
+        EXPECT_EQ(title[1], c.Expected);
         const std::string bytes = printer_test::ReadAll(pdf);
         EXPECT_TRUE(std::regex_search(bytes, std::regex("trailer\n<<[^>]*/ID \\[<([0-9A-F]{32})> <\\1>\\]>>")))
             << "a trailer with the file's identifier";
@@ -484,7 +484,7 @@ TEST_F(PdfPageDeviceTest, ARightToLeftWordTurnsWithinALineThatKeepsItsOrder) {
     // A line number, a Hebrew word, a Latin one: the word reads right to left in its place.
     const fs::path pdf = PrintLines(folder_, "DejaVu Sans Mono", 400, {"1 \xd7\xa9\xd7\x9c ab"}, nullptr);
     const std::string boxes =
-        printer_test::RunTool("pdftotext", {"-bbox", QString::fromStdString(pdf.string()), "-"}).output;
+        printer_test::RunTool("pdftotext", {"-bbox", QString::fromStdString(pdf.string()), "-"}).Output;
     auto left = [&](const std::string& word) {
         std::smatch m;
         EXPECT_TRUE(std::regex_search(boxes, m, std::regex("xMin=\"([0-9.]+)\"[^>]*>" + word + "<"))) << word;
@@ -502,22 +502,22 @@ TEST_F(PdfPageDeviceTest, ARightToLeftWordTurnsWithinALineThatKeepsItsOrder) {
 
 TEST(PdfPageDevice, AWriteThatFailsFailsTheDocument) {
     struct Case {
-        const char* path;
-        bool written;
-        int error;
+        const char* Path;
+        bool Written;
+        int Error;
     };
     const Case cases[] = {
         {"/dev/full", false, ENOSPC},
         {"/dev/null", true, 0},
     };
     for (const Case& c : cases) {
-        const int file = ::open(c.path, O_WRONLY);
-        ASSERT_GE(file, 0) << c.path;
+        const int file = ::open(c.Path, O_WRONLY);
+        ASSERT_GE(file, 0) << c.Path;
         {
             const QPageLayout layout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF());
             plat::detail::PdfPageDevice pages(file, layout, 600, QStringLiteral("full"));
             QPainter painter;
-            ASSERT_TRUE(painter.begin(&pages)) << c.path;
+            ASSERT_TRUE(painter.begin(&pages)) << c.Path;
             QFont font(QStringLiteral("DejaVu Sans Mono"));
             font.setPixelSize(80);
             painter.setFont(font);
@@ -530,8 +530,8 @@ TEST(PdfPageDevice, AWriteThatFailsFailsTheDocument) {
                 pages.NewPage();
             }
             painter.end();
-            EXPECT_EQ(pages.Finish(), c.written) << c.path;
-            EXPECT_EQ(pages.WriteError(), c.error) << c.path;
+            EXPECT_EQ(pages.Finish(), c.Written) << c.Path;
+            EXPECT_EQ(pages.WriteError(), c.Error) << c.Path;
         }
         ::close(file);
     }

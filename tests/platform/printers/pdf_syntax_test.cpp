@@ -19,9 +19,9 @@ using plat::detail::LargestNumber;
 
 TEST(PdfSyntax, NumbersAreWrittenAsShortAsTheirPrecisionAllows) {
     struct Case {
-        double value;
-        int decimals;
-        const char* written;
+        double Value;
+        int Decimals;
+        const char* Written;
     };
     const Case cases[] = {
         {0, 2, "0"},          {1.5, 2, "1.5"},         {-0.004, 2, "0"},       {-2.25, 2, "-2.25"},
@@ -29,16 +29,16 @@ TEST(PdfSyntax, NumbersAreWrittenAsShortAsTheirPrecisionAllows) {
     };
     for (const Case& c : cases) {
         std::string out;
-        AppendNumber(out, c.value, c.decimals);
-        EXPECT_EQ(out, c.written) << c.value;
+        AppendNumber(out, c.Value, c.Decimals);
+        EXPECT_EQ(out, c.Written) << c.Value;
     }
 }
 
 TEST(PdfSyntax, ANumberNoReaderTakesIsRefused) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     struct Case {
-        double value;
-        const char* written;  // without asserts: the nearest number allowed
+        double Value;
+        const char* Written;  // without asserts: the nearest number allowed
     };
     const Case cases[] = {
         {std::numeric_limits<double>::quiet_NaN(), "0"},
@@ -51,7 +51,7 @@ TEST(PdfSyntax, ANumberNoReaderTakesIsRefused) {
     };
     for (const Case& c : cases) {
         std::string out;
-        EXPECT_DEBUG_DEATH(AppendNumber(out, c.value, 6), "no PDF reader takes") << c.value;
+        EXPECT_DEBUG_DEATH(AppendNumber(out, c.Value, 6), "no PDF reader takes") << c.Value;
 #ifdef NDEBUG
         EXPECT_EQ(out, c.written) << c.value;
 #endif
@@ -60,9 +60,9 @@ TEST(PdfSyntax, ANumberNoReaderTakesIsRefused) {
 
 TEST(PdfSyntax, NumbersKeepTheirPlacesAtEveryPrecision) {
     struct Case {
-        double value;
-        int decimals;
-        const char* written;
+        double Value;
+        int Decimals;
+        const char* Written;
     };
     const Case cases[] = {
         {1.05, 2, "1.05"},  // zeros that lead the fraction stay
@@ -84,8 +84,8 @@ TEST(PdfSyntax, NumbersKeepTheirPlacesAtEveryPrecision) {
     };
     for (const Case& c : cases) {
         std::string out = "x";
-        AppendNumber(out, c.value, c.decimals);
-        EXPECT_EQ(out, std::string("x") + c.written) << c.value << " to " << c.decimals;
+        AppendNumber(out, c.Value, c.Decimals);
+        EXPECT_EQ(out, std::string("x") + c.Written) << c.Value << " to " << c.Decimals;
     }
 }
 
@@ -97,9 +97,9 @@ TEST(PdfSyntax, NumberListsColoursAndPathsAreSpelledAsOperands) {
     path.closeSubpath();
     path.moveTo(-1.234, 7.891);
     struct Case {
-        const char* what;
-        std::string written;
-        const char* expected;
+        const char* What;
+        std::string Written;
+        const char* Expected;
     };
     const auto spelled = [](auto append) {
         std::string out;
@@ -125,14 +125,14 @@ TEST(PdfSyntax, NumberListsColoursAndPathsAreSpelledAsOperands) {
         {"an empty path", spelled([](std::string& out) { plat::detail::AppendPath(out, QPainterPath()); }), ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(c.written, c.expected) << c.what;
+        EXPECT_EQ(c.Written, c.Expected) << c.What;
     }
 }
 
 TEST(PdfSyntax, StringBytesAreEscapedOnlyWhereReadingWouldChangeThem) {
     struct Case {
-        unsigned char byte;
-        std::string written;
+        unsigned char Byte;
+        std::string Written;
     };
     const Case cases[] = {
         {'(', "\\("},
@@ -146,15 +146,15 @@ TEST(PdfSyntax, StringBytesAreEscapedOnlyWhereReadingWouldChangeThem) {
     };
     for (const Case& c : cases) {
         std::string out;
-        plat::detail::AppendStringByte(out, c.byte);
-        EXPECT_EQ(out, c.written) << static_cast<int>(c.byte);
+        plat::detail::AppendStringByte(out, c.Byte);
+        EXPECT_EQ(out, c.Written) << static_cast<int>(c.Byte);
     }
 }
 
 TEST(PdfSyntax, TextStringsAreUtf16WithTheirByteOrderMark) {
     struct Case {
-        const char* utf8;
-        const char* written;
+        const char* Utf8;
+        const char* Written;
     };
     const Case cases[] = {
         {"", "<FEFF>"},
@@ -163,7 +163,7 @@ TEST(PdfSyntax, TextStringsAreUtf16WithTheirByteOrderMark) {
         {"\xf0\x9f\x98\x80", "<FEFFD83DDE00>"},      // outside the first plane: a surrogate pair
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(plat::detail::TextString(QString::fromUtf8(c.utf8)), c.written) << c.utf8;
+        EXPECT_EQ(plat::detail::TextString(QString::fromUtf8(c.Utf8)), c.Written) << c.Utf8;
     }
 }
 

@@ -70,13 +70,13 @@ TEST_F(PreviewContextsTest, TheJobBecomesPagesInMemoryWithoutAQuestionOrAFile) {
 
 TEST_F(PreviewContextsTest, APreviewContextAnswersAsThePrintersOwn) {
     struct Case {
-        const char* paper;
-        const char* orientation;
+        const char* Paper;
+        const char* Orientation;
     };
     const Case cases[] = {{"A4", "Portrait"}, {"Letter", "Landscape"}, {"A5", "Portrait"}};
     for (const Case& test : cases) {
-        SCOPED_TRACE(std::string(test.paper) + " " + test.orientation);
-        printer_test::WriteSection(Section, {{"PaperSize", test.paper}, {"Orientation", test.orientation}});
+        SCOPED_TRACE(std::string(test.Paper) + " " + test.Orientation);
+        printer_test::WriteSection(Section, {{"PaperSize", test.Paper}, {"Orientation", test.Orientation}});
         plat::PreviewPages pages;
         const HDC printer = plat::CreateDC("PDF", Device, "PDF:", nullptr);
         const HDC preview = plat::CreatePreviewDC("PDF", Device, "PDF:", pages);
@@ -88,7 +88,7 @@ TEST_F(PreviewContextsTest, APreviewContextAnswersAsThePrintersOwn) {
         plat::DeleteDC(printer);
         ASSERT_EQ(PrintPages(preview, {{"a line"}}), 1);
         const plat::SIZE sheet = pages.SheetPoints(0);
-        EXPECT_EQ(sheet.cx > sheet.cy, std::string(test.orientation) == "Landscape");
+        EXPECT_EQ(sheet.cx > sheet.cy, std::string(test.Orientation) == "Landscape");
     }
 }
 
@@ -126,9 +126,9 @@ TEST_F(PreviewContextsTest, APageIsDrawnScaledIntoItsRectangleAndOnlyWhereItIsVi
     EXPECT_FALSE(plat::DrawPreviewPage(memory, pages, 1, page, all)) << "there is no second page";
 
     struct Probe {
-        const char* where;
-        int x, y;
-        plat::COLORREF colour;
+        const char* Where;
+        int X, Y;
+        plat::COLORREF Colour;
     };
     const Probe probes[] = {
         {"outside the page", 5, 5, plat::RGB(255, 0, 0)},
@@ -138,7 +138,7 @@ TEST_F(PreviewContextsTest, APageIsDrawnScaledIntoItsRectangleAndOnlyWhereItIsVi
         {"the page right of what is visible", 150, 30, plat::RGB(255, 0, 0)},
     };
     for (const Probe& probe : probes) {
-        EXPECT_EQ(plat::GetPixel(memory, probe.x, probe.y), probe.colour) << probe.where;
+        EXPECT_EQ(plat::GetPixel(memory, probe.X, probe.Y), probe.Colour) << probe.Where;
     }
     // The line's ink: the first text line stands an inch below the printable area's top.
     int darkest = 255;

@@ -18,7 +18,7 @@ TEST(PrinterContexts, DriverNamesThatAreNotBuiltInModulesAreRefused) {
                                "NOSUCH", "NOSUCH.DRV", ""}) {
         SCOPED_TRACE(driver);
         const HINSTANCE module = plat::LoadLibrary(driver);
-        EXPECT_LT(module.value, 32);
+        EXPECT_LT(module.Value, 32);
         EXPECT_FALSE(plat::CreateDC(driver, "Printer", "PDF:", nullptr));
         EXPECT_FALSE(plat::CreateIC(driver, "Printer", "PDF:", nullptr));
     }
@@ -30,7 +30,7 @@ TEST(PrinterContexts, BuiltInDriversLoadByModuleName) {
     for (const char* driver : {"PDF", "pdf.drv", "CUPS.DRV", "Test", "TEST.DRV"}) {
         SCOPED_TRACE(driver);
         const HINSTANCE module = plat::LoadLibrary(driver);
-        EXPECT_GE(module.value, 32);
+        EXPECT_GE(module.Value, 32);
         EXPECT_NE(plat::GetProcAddress(module, "ExtDeviceMode"), nullptr);
         EXPECT_TRUE(plat::FreeLibrary(module));
     }

@@ -122,9 +122,9 @@ using tools::TestFolder;
 using tools::UseNoCupsServer;
 
 struct ToolResult {
-    int exitCode = -1;
-    std::string output;
-    std::string error;  // what it wrote on standard error
+    int ExitCode = -1;
+    std::string Output;
+    std::string Error;  // what it wrote on standard error
 };
 
 /// Runs a program with arguments (never through a shell) and collects its standard output.
@@ -141,11 +141,11 @@ inline ToolResult RunTool(const QString& program, const QStringList& arguments,
 }
 
 inline std::string PdfText(const fs::path& pdf) {
-    return RunTool("pdftotext", {"-layout", QString::fromStdString(pdf.string()), "-"}).output;
+    return RunTool("pdftotext", {"-layout", QString::fromStdString(pdf.string()), "-"}).Output;
 }
 
 inline std::string PdfInfo(const fs::path& pdf) {
-    return RunTool("pdfinfo", {QString::fromStdString(pdf.string())}).output;
+    return RunTool("pdfinfo", {QString::fromStdString(pdf.string())}).Output;
 }
 
 inline fs::path SourceRoot() { return fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path(); }
@@ -189,14 +189,14 @@ public:
     }
     /// `lpstat -W <which> -o <queue>`: one line per job.
     std::string Jobs(const std::string& queue, const char* which) const {
-        return RunTool("lpstat", {"-W", which, "-o", QString::fromStdString(queue)}, Environment()).output;
+        return RunTool("lpstat", {"-W", which, "-o", QString::fromStdString(queue)}, Environment()).Output;
     }
 
 private:
     bool Script(const QStringList& arguments) {
         return RunTool("bash",
                        QStringList{QString::fromStdString((SourceRoot() / "scripts/cups-server").string())} + arguments)
-                   .exitCode == 0;
+                   .ExitCode == 0;
     }
 
     fs::path dir_;

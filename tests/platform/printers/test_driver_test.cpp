@@ -110,9 +110,9 @@ TEST_F(TestDriverTest, LogsEveryCallOfAJobInOrder) {
 }
 
 struct FailCase {
-    const char* fail;
-    std::vector<int> results;  // SETABORTPROC, STARTDOC, NEWFRAME, ENDDOC
-    bool discarded;
+    const char* Fail;
+    std::vector<int> Results;  // SETABORTPROC, STARTDOC, NEWFRAME, ENDDOC
+    bool Discarded;
 };
 
 TEST_F(TestDriverTest, FailedEscapeReturnsMinusOneAndDoesNothing) {
@@ -123,9 +123,9 @@ TEST_F(TestDriverTest, FailedEscapeReturnsMinusOneAndDoesNothing) {
         {"ENDDOC", {1, 1, 1, -1}, true},
     };
     for (const FailCase& test : cases) {
-        SCOPED_TRACE(test.fail);
+        SCOPED_TRACE(test.Fail);
         std::filesystem::remove(log_);
-        WriteSection(Section, {{"Fail", test.fail}});
+        WriteSection(Section, {{"Fail", test.Fail}});
         const HDC dc = plat::CreateDC("TEST", Device, TestPort, nullptr);
         ASSERT_TRUE(dc);
         std::vector<int> results;
@@ -134,9 +134,9 @@ TEST_F(TestDriverTest, FailedEscapeReturnsMinusOneAndDoesNothing) {
         results.push_back(plat::Escape(dc, plat::NEWFRAME, 0, nullptr, nullptr));
         results.push_back(plat::Escape(dc, plat::ENDDOC, 0, nullptr, nullptr));
         plat::DeleteDC(dc);
-        EXPECT_EQ(results, test.results);
+        EXPECT_EQ(results, test.Results);
         const std::vector<std::string> lines = JobLines();
-        EXPECT_EQ(std::count(lines.begin(), lines.end(), "DISCARD"), test.discarded ? 1 : 0);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "DISCARD"), test.Discarded ? 1 : 0);
         EXPECT_EQ(lines.back(), "DELETEDC");
     }
 }
@@ -165,10 +165,10 @@ TEST_F(TestDriverTest, AbortProcedureReturningZeroCancelsTheJob) {
 
 TEST_F(TestDriverTest, ContextDeletedWithoutEndDocDiscardsItsJob) {
     struct Case {
-        const char* name;
-        bool startDoc;
-        bool endDoc;
-        bool discarded;
+        const char* Name;
+        bool StartDoc;
+        bool EndDoc;
+        bool Discarded;
     };
     const Case cases[] = {
         {"deleted mid-job", true, false, true},
@@ -176,20 +176,20 @@ TEST_F(TestDriverTest, ContextDeletedWithoutEndDocDiscardsItsJob) {
         {"no job at all", false, false, false},
     };
     for (const Case& test : cases) {
-        SCOPED_TRACE(test.name);
+        SCOPED_TRACE(test.Name);
         std::filesystem::remove(log_);
         const HDC dc = plat::CreateDC("TEST", Device, TestPort, nullptr);
         ASSERT_TRUE(dc);
-        if (test.startDoc) {
+        if (test.StartDoc) {
             ASSERT_EQ(StartDoc(dc, "ORB"), 1);
             plat::TextOut(dc, 1, 2, "page", 4);
         }
-        if (test.endDoc) {
+        if (test.EndDoc) {
             ASSERT_EQ(plat::Escape(dc, plat::ENDDOC, 0, nullptr, nullptr), 1);
         }
         plat::DeleteDC(dc);
         const std::vector<std::string> lines = JobLines();
-        EXPECT_EQ(std::count(lines.begin(), lines.end(), "DISCARD"), test.discarded ? 1 : 0);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "DISCARD"), test.Discarded ? 1 : 0);
         EXPECT_EQ(lines.back(), "DELETEDC");
     }
 }
@@ -213,11 +213,11 @@ TEST_F(TestDriverTest, InformationContextAnswersFromTheSection) {
 }
 
 struct Report {
-    std::string face;
-    int height;
-    int tmHeight;
-    int tmExternalLeading;
-    int type;
+    std::string Face;
+    int Height;
+    int TmHeight;
+    int TmExternalLeading;
+    int Type;
     bool operator==(const Report&) const = default;
 };
 
@@ -279,9 +279,9 @@ TEST_F(TestDriverTest, TextMetricsHeightIsTheRequestedHeightPlusExternalLeading)
 
 TEST(TestFontsParse, KeepsWellFormedEntriesOnly) {
     struct Case {
-        const char* text;
-        std::vector<std::string> faces;
-        std::vector<std::vector<int>> heights;
+        const char* Text;
+        std::vector<std::string> Faces;
+        std::vector<std::vector<int>> Heights;
     };
     const Case cases[] = {
         {"A:2:10,20;B:1:5", {"A", "B"}, {{10, 20}, {5}}},
@@ -293,12 +293,12 @@ TEST(TestFontsParse, KeepsWellFormedEntriesOnly) {
         {"ThisFaceNameIsLongerThanThirtyOneChars:2:9", {"ThisFaceNameIsLongerThanThirtyO"}, {{9}}},
     };
     for (const Case& test : cases) {
-        SCOPED_TRACE(test.text);
-        const std::vector<plat::detail::TestFont> fonts = plat::detail::ParseTestFonts(test.text);
-        ASSERT_EQ(fonts.size(), test.faces.size());
+        SCOPED_TRACE(test.Text);
+        const std::vector<plat::detail::TestFont> fonts = plat::detail::ParseTestFonts(test.Text);
+        ASSERT_EQ(fonts.size(), test.Faces.size());
         for (std::size_t i = 0; i < fonts.size(); ++i) {
-            EXPECT_EQ(fonts[i].Face, test.faces[i]);
-            EXPECT_EQ(fonts[i].Heights, test.heights[i]);
+            EXPECT_EQ(fonts[i].Face, test.Faces[i]);
+            EXPECT_EQ(fonts[i].Heights, test.Heights[i]);
         }
     }
     EXPECT_EQ(plat::detail::ParseTestFonts("Odd:z:30").front().Type, 0);
@@ -307,11 +307,11 @@ TEST(TestFontsParse, KeepsWellFormedEntriesOnly) {
 
 // Exports is read when the driver is registered, once per process, so each case runs alone.
 struct ExportsCase {
-    const char* name;
-    const char* exports;  // null: the key is missing
-    bool extDeviceMode;
-    bool deviceMode;
-    friend void PrintTo(const ExportsCase& test, std::ostream* out) { *out << test.name; }
+    const char* Name;
+    const char* Exports;  // null: the key is missing
+    bool ExtDeviceMode;
+    bool DeviceMode;
+    friend void PrintTo(const ExportsCase& test, std::ostream* out) { *out << test.Name; }
 };
 
 class TestDriverExportsTest : public TestDriverTest, public ::testing::WithParamInterface<ExportsCase> {};
@@ -319,16 +319,16 @@ class TestDriverExportsTest : public TestDriverTest, public ::testing::WithParam
 TEST_P(TestDriverExportsTest, OffersTheExportsItsSectionNames) {
     const ExportsCase& test = GetParam();
     WriteSection("windows", {{"device", std::string(Device) + ",TEST," + TestPort}});
-    if (test.exports != nullptr) {
-        WriteSection(Section, {{"Exports", test.exports}});
+    if (test.Exports != nullptr) {
+        WriteSection(Section, {{"Exports", test.Exports}});
     }
     plat::RegisterPrinterDrivers();
     const HINSTANCE module = plat::LoadLibrary("TEST.DRV");
-    ASSERT_GE(module.value, 32);
+    ASSERT_GE(module.Value, 32);
     const plat::FARPROC ext = plat::GetProcAddress(module, "ExtDeviceMode");
     const plat::FARPROC old = plat::GetProcAddress(module, "DeviceMode");
-    EXPECT_EQ(ext != nullptr, test.extDeviceMode);
-    EXPECT_EQ(old != nullptr, test.deviceMode);
+    EXPECT_EQ(ext != nullptr, test.ExtDeviceMode);
+    EXPECT_EQ(old != nullptr, test.DeviceMode);
     std::vector<std::string> expected;
     if (ext != nullptr) {
         plat::DEVMODE scratch;
@@ -351,6 +351,6 @@ INSTANTIATE_TEST_SUITE_P(Exports, TestDriverExportsTest,
                                            ExportsCase{"None", "", false, false},
                                            ExportsCase{"DeviceModeOnly", "DeviceMode", false, true},
                                            ExportsCase{"Both", "extdevicemode, DeviceMode", true, true}),
-                         [](const ::testing::TestParamInfo<ExportsCase>& test) { return test.param.name; });
+                         [](const ::testing::TestParamInfo<ExportsCase>& test) { return test.param.Name; });
 
 }  // namespace

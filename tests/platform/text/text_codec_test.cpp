@@ -6,9 +6,9 @@ namespace plat::detail {
 namespace {
 
 struct CodecCase {
-    const char* bytes;
-    BYTE charSet;
-    const char16_t* expected;
+    const char* Bytes;
+    BYTE CharSet;
+    const char16_t* Expected;
 };
 
 TEST(TextCodec, ValidUtf8IsUtf8AndOtherBytesFollowTheFontsCodePage) {
@@ -22,7 +22,7 @@ TEST(TextCodec, ValidUtf8IsUtf8AndOtherBytesFollowTheFontsCodePage) {
         {"\xED\xA0\x80", OEM_CHARSET, u"\u03C6\u00E1\u00C7"},    // encoded surrogate
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(DecodeText(c.bytes, c.charSet), QString::fromUtf16(c.expected)) << c.bytes;
+        EXPECT_EQ(DecodeText(c.Bytes, c.CharSet), QString::fromUtf16(c.Expected)) << c.Bytes;
     }
 }
 

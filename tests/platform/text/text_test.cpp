@@ -10,8 +10,8 @@ namespace {
 
 TEST(Text, Utf8ValidityRefusesBrokenOverlongSurrogateAndTooLargeForms) {
     const struct {
-        const char* bytes;
-        bool valid;
+        const char* Bytes;
+        bool Valid;
     } cases[] = {
         {"", true},
         {"plain ASCII", true},
@@ -31,15 +31,15 @@ TEST(Text, Utf8ValidityRefusesBrokenOverlongSurrogateAndTooLargeForms) {
         {"caf\xE9", false},               // code page 1252
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(IsValidUtf8(c.bytes), c.valid) << c.bytes;
+        EXPECT_EQ(IsValidUtf8(c.Bytes), c.Valid) << c.Bytes;
     }
 }
 
 TEST(Text, CutFallsBeforeTheCharacterItWouldSplit) {
     const struct {
-        const char* text;
-        std::size_t limit;
-        std::size_t cut;
+        const char* Text;
+        std::size_t Limit;
+        std::size_t Cut;
     } cases[] = {
         {"abc", 5, 3},                   // fits: the whole text
         {"abc", 2, 2},                   // ASCII: at the limit
@@ -53,15 +53,15 @@ TEST(Text, CutFallsBeforeTheCharacterItWouldSplit) {
         {"abc", 0, 0},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(CutBeforeCharacter(c.text, c.limit), c.cut) << c.text << " at " << c.limit;
+        EXPECT_EQ(CutBeforeCharacter(c.Text, c.Limit), c.Cut) << c.Text << " at " << c.Limit;
     }
 }
 
 TEST(Text, CaseIsFoldedForAsciiLettersOnly) {
     const struct {
-        const char* a;
-        const char* b;
-        int order;
+        const char* A;
+        const char* B;
+        int Order;
     } cases[] = {
         {"Courier", "COURIER", 0},
         {"courier new", "Courier New", 0},
@@ -72,18 +72,18 @@ TEST(Text, CaseIsFoldedForAsciiLettersOnly) {
         {"", "", 0},
     };
     for (const auto& c : cases) {
-        const int order = CompareIgnoringAsciiCase(c.a, c.b);
-        EXPECT_EQ((order > 0) - (order < 0), c.order) << c.a << " / " << c.b;
-        EXPECT_EQ(EqualsIgnoringAsciiCase(c.a, c.b), c.order == 0) << c.a << " / " << c.b;
+        const int order = CompareIgnoringAsciiCase(c.A, c.B);
+        EXPECT_EQ((order > 0) - (order < 0), c.Order) << c.A << " / " << c.B;
+        EXPECT_EQ(EqualsIgnoringAsciiCase(c.A, c.B), c.Order == 0) << c.A << " / " << c.B;
     }
 }
 
 TEST(Text, BoundedCopiesCutTerminateAndNeverWritePastTheBuffer) {
     const struct {
-        const char* text;
-        std::size_t size;
-        bool atCharacter;
-        const char* expected;
+        const char* Text;
+        std::size_t Size;
+        bool AtCharacter;
+        const char* Expected;
     } cases[] = {
         {"hello", 10, false, "hello"},        {"hello", 6, false, "hello"},
         {"hello", 5, false, "hell"},          {"hello", 1, false, ""},
@@ -95,11 +95,11 @@ TEST(Text, BoundedCopiesCutTerminateAndNeverWritePastTheBuffer) {
         char buffer[12];
         std::memset(buffer, '#', sizeof buffer);
         const std::size_t copied =
-            c.atCharacter ? CopyBoundedAtCharacter(buffer, c.size, c.text) : CopyBounded(buffer, c.size, c.text);
-        EXPECT_STREQ(buffer, c.expected) << c.text << " into " << c.size;
-        EXPECT_EQ(copied, std::strlen(c.expected));
-        for (std::size_t i = c.size; i < sizeof buffer; ++i) {
-            EXPECT_EQ(buffer[i], '#') << "written past " << c.size;
+            c.AtCharacter ? CopyBoundedAtCharacter(buffer, c.Size, c.Text) : CopyBounded(buffer, c.Size, c.Text);
+        EXPECT_STREQ(buffer, c.Expected) << c.Text << " into " << c.Size;
+        EXPECT_EQ(copied, std::strlen(c.Expected));
+        for (std::size_t i = c.Size; i < sizeof buffer; ++i) {
+            EXPECT_EQ(buffer[i], '#') << "written past " << c.Size;
         }
     }
     char untouched = '#';

@@ -37,9 +37,9 @@ TEST_F(UserButtons, APushButtonClickReportsBnClickedWithTheButtonInLParam) {
     Click(button);
     const auto commands = Messages(WM_COMMAND, parent_);
     ASSERT_EQ(commands.size(), 1U);
-    EXPECT_EQ(commands[0].wParam, 201U);
-    EXPECT_EQ(LOWORD(commands[0].lParam), button.value);
-    EXPECT_EQ(HIWORD(commands[0].lParam), BN_CLICKED);
+    EXPECT_EQ(commands[0].WParam, 201U);
+    EXPECT_EQ(LOWORD(commands[0].LParam), button.Value);
+    EXPECT_EQ(HIWORD(commands[0].LParam), BN_CLICKED);
 }
 
 /// The button's pixels on the screen.
@@ -69,10 +69,10 @@ TEST_F(UserButtons, AFocusedPushButtonShowsAFocusMarkHoweverItGotTheFocus) {
     const QColor ink = Widget(first)->palette().color(QPalette::ButtonText);
     const int markWidth = detail::FocusMarkRect(Widget(first)->size()).width();
     const struct {
-        const char* name;
-        std::function<void()> focus;
-        HWND marked;
-        HWND unmarked;
+        const char* Name;
+        std::function<void()> Focus;
+        HWND Marked;
+        HWND Unmarked;
     } cases[] = {
         {"SetFocus", [&] { SetFocus(first); }, first, second},
         {"a click", [&] { QTest::mouseClick(Widget(second), Qt::LeftButton); }, second, first},
@@ -84,12 +84,12 @@ TEST_F(UserButtons, AFocusedPushButtonShowsAFocusMarkHoweverItGotTheFocus) {
          second, first},
     };
     for (const auto& test : cases) {
-        SCOPED_TRACE(test.name);
-        test.focus();
+        SCOPED_TRACE(test.Name);
+        test.Focus();
         QApplication::processEvents();
-        ASSERT_EQ(GetFocus(), test.marked);
-        EXPECT_GE(MarkAlternations(OnScreen(test.marked), ink), markWidth - 1) << "a dotted line";
-        EXPECT_EQ(MarkAlternations(OnScreen(test.unmarked), ink), 0);
+        ASSERT_EQ(GetFocus(), test.Marked);
+        EXPECT_GE(MarkAlternations(OnScreen(test.Marked), ink), markWidth - 1) << "a dotted line";
+        EXPECT_EQ(MarkAlternations(OnScreen(test.Unmarked), ink), 0);
     }
 }
 
@@ -137,12 +137,12 @@ TEST_F(UserButtons, AGroupBoxDoesNotTakeTheClicksOfTheControlsItSurrounds) {
 }
 
 struct Drawn {
-    UINT action;
-    UINT state;
-    UINT type;
-    UINT id;
-    RECT rect;
-    bool hasContext;
+    UINT Action;
+    UINT State;
+    UINT Type;
+    UINT Id;
+    RECT Rect;
+    bool HasContext;
 };
 
 TEST_F(UserButtons, AnOwnerDrawnButtonAsksItsParentToDrawEachStateAndThenReportsTheClick) {
@@ -165,12 +165,12 @@ TEST_F(UserButtons, AnOwnerDrawnButtonAsksItsParentToDrawEachStateAndThenReports
     UpdateWindow(parent_);
     Widget(button)->repaint();
     ASSERT_FALSE(drawn.empty());
-    EXPECT_EQ(drawn.back().action, ODA_DRAWENTIRE);
-    EXPECT_EQ(drawn.back().type, ODT_BUTTON);
-    EXPECT_EQ(drawn.back().id, 202U);
-    EXPECT_EQ(drawn.back().rect.right, 50);
-    EXPECT_EQ(drawn.back().rect.bottom, 50);
-    EXPECT_TRUE(drawn.back().hasContext);
+    EXPECT_EQ(drawn.back().Action, ODA_DRAWENTIRE);
+    EXPECT_EQ(drawn.back().Type, ODT_BUTTON);
+    EXPECT_EQ(drawn.back().Id, 202U);
+    EXPECT_EQ(drawn.back().Rect.right, 50);
+    EXPECT_EQ(drawn.back().Rect.bottom, 50);
+    EXPECT_TRUE(drawn.back().HasContext);
 
     drawn.clear();
     order.clear();
@@ -181,7 +181,7 @@ TEST_F(UserButtons, AnOwnerDrawnButtonAsksItsParentToDrawEachStateAndThenReports
     auto selects = [](const std::vector<Drawn>& all) {
         std::vector<Drawn> found;
         for (const Drawn& d : all) {
-            if (d.action == ODA_SELECT) {
+            if (d.Action == ODA_SELECT) {
                 found.push_back(d);
             }
         }
@@ -189,10 +189,10 @@ TEST_F(UserButtons, AnOwnerDrawnButtonAsksItsParentToDrawEachStateAndThenReports
     };
     const auto onPress = selects(pressed);
     ASSERT_EQ(onPress.size(), 1U);
-    EXPECT_NE(onPress[0].state & ODS_SELECTED, 0U);
+    EXPECT_NE(onPress[0].State & ODS_SELECTED, 0U);
     const auto all = selects(drawn);
     ASSERT_EQ(all.size(), 2U);
-    EXPECT_EQ(all[1].state & ODS_SELECTED, 0U) << "release draws the button up again";
+    EXPECT_EQ(all[1].State & ODS_SELECTED, 0U) << "release draws the button up again";
     ASSERT_FALSE(order.empty());
     EXPECT_EQ(order.back(), "clicked") << "the click comes after the release is drawn";
 }
@@ -212,8 +212,8 @@ TEST_F(UserButtons, AnOwnerDrawnButtonReportsFocusChangesAsTheirOwnAction) {
     SetFocus(other);
     std::vector<UINT> focusStates;
     for (const Drawn& d : drawn) {
-        if (d.action == ODA_FOCUS) {
-            focusStates.push_back(d.state & ODS_FOCUS);
+        if (d.Action == ODA_FOCUS) {
+            focusStates.push_back(d.State & ODS_FOCUS);
         }
     }
     EXPECT_EQ(focusStates, (std::vector<UINT>{ODS_FOCUS, 0}));

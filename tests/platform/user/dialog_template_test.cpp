@@ -18,28 +18,28 @@ TEST(UserDialogTemplate, ATemplateGivesItsDialogAndControlsInOrder) {
         "\n"
         "control -1 Static 8 132 21 8 \"Footer\" SS_LEFT WS_GROUP\r\n"
         "control 601 Button 53 148 36 14 \"\" BS_DEFPUSHBUTTON WS_TABSTOP\n");
-    ASSERT_TRUE(parse.dialog) << parse.error;
-    const DialogTemplate& dialog = *parse.dialog;
-    EXPECT_EQ(dialog.x, 13);
-    EXPECT_EQ(dialog.height, 166);
-    EXPECT_EQ(dialog.style, WS_POPUP | WS_CAPTION | WS_SYSMENU);
-    EXPECT_EQ(dialog.caption, "Page \"Layout\"");
-    ASSERT_TRUE(dialog.font);
-    EXPECT_EQ(dialog.font->points, 10);
-    EXPECT_EQ(dialog.font->face, "System");
-    ASSERT_EQ(dialog.controls.size(), 2U);
-    EXPECT_EQ(dialog.controls[0].id, -1);
-    EXPECT_EQ(dialog.controls[0].className, "Static");
-    EXPECT_EQ(dialog.controls[0].style, SS_LEFT | WS_GROUP | WS_CHILD | WS_VISIBLE);
-    EXPECT_EQ(dialog.controls[0].text, "Footer");
-    EXPECT_EQ(dialog.controls[1].text, "") << "an empty text is a text";
-    EXPECT_EQ(dialog.controls[1].width, 36);
+    ASSERT_TRUE(parse.Dialog) << parse.Error;
+    const DialogTemplate& dialog = *parse.Dialog;
+    EXPECT_EQ(dialog.X, 13);
+    EXPECT_EQ(dialog.Height, 166);
+    EXPECT_EQ(dialog.Style, WS_POPUP | WS_CAPTION | WS_SYSMENU);
+    EXPECT_EQ(dialog.Caption, "Page \"Layout\"");
+    ASSERT_TRUE(dialog.Font);
+    EXPECT_EQ(dialog.Font->Points, 10);
+    EXPECT_EQ(dialog.Font->Face, "System");
+    ASSERT_EQ(dialog.Controls.size(), 2U);
+    EXPECT_EQ(dialog.Controls[0].Id, -1);
+    EXPECT_EQ(dialog.Controls[0].ClassName, "Static");
+    EXPECT_EQ(dialog.Controls[0].Style, SS_LEFT | WS_GROUP | WS_CHILD | WS_VISIBLE);
+    EXPECT_EQ(dialog.Controls[0].Text, "Footer");
+    EXPECT_EQ(dialog.Controls[1].Text, "") << "an empty text is a text";
+    EXPECT_EQ(dialog.Controls[1].Width, 36);
 }
 
 struct BadCase {
-    const char* name;
-    const char* text;
-    const char* error;
+    const char* Name;
+    const char* Text;
+    const char* Error;
 };
 
 TEST(UserDialogTemplate, ABadTemplateIsRefusedWithItsLineAndReason) {
@@ -60,10 +60,10 @@ TEST(UserDialogTemplate, ABadTemplateIsRefusedWithItsLineAndReason) {
          "line 2: 'font' takes a size in points and a quoted face name"},
     };
     for (const BadCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const DialogParse parse = ParseDialogTemplate(c.text);
-        EXPECT_FALSE(parse.dialog);
-        EXPECT_EQ(parse.error, c.error);
+        SCOPED_TRACE(c.Name);
+        const DialogParse parse = ParseDialogTemplate(c.Text);
+        EXPECT_FALSE(parse.Dialog);
+        EXPECT_EQ(parse.Error, c.Error);
     }
 }
 
@@ -72,9 +72,9 @@ TEST(UserDialogTemplate, ALineOfSeparatorsAloneIsBlank) {
         SCOPED_TRACE(text);
         const DialogParse parse = ParseDialogTemplate(text);
         if (std::string(text).rfind("dialog", 0) == 0) {
-            EXPECT_TRUE(parse.dialog) << parse.error;
+            EXPECT_TRUE(parse.Dialog) << parse.Error;
         } else {
-            EXPECT_EQ(parse.error, "no dialog line");
+            EXPECT_EQ(parse.Error, "no dialog line");
         }
     }
 }

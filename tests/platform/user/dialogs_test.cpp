@@ -24,19 +24,19 @@ using testing_support::RecordingDialogProc;
 using testing_support::WindowTest;
 
 struct ExpectedControl {
-    int id;
-    const char* className;
-    DWORD style;  // beyond WS_CHILD | WS_VISIBLE
-    int x, y, width, height;
-    const char* text;
+    int Id;
+    const char* ClassName;
+    DWORD Style;  // beyond WS_CHILD | WS_VISIBLE
+    int X, Y, Width, Height;
+    const char* Text;
 };
 
 struct ExpectedDialog {
-    const char* name;
-    const char* caption;
-    DWORD style;
-    int x, y, width, height;
-    std::vector<ExpectedControl> controls;
+    const char* Name;
+    const char* Caption;
+    DWORD Style;
+    int X, Y, Width, Height;
+    std::vector<ExpectedControl> Controls;
 };
 
 // The six dialogs as the program lays them out, written down here independently of their templates.
@@ -205,35 +205,35 @@ protected:
 
 TEST_F(UserDialogs, EachProgramTemplateMakesItsControlsWithTheirIdsTextsStylesAndPlaces) {
     for (const ExpectedDialog& expected : ProgramDialogs()) {
-        SCOPED_TRACE(expected.name);
-        const HWND dialog = Open(expected.name);
+        SCOPED_TRACE(expected.Name);
+        const HWND dialog = Open(expected.Name);
         ASSERT_TRUE(dialog);
-        EXPECT_EQ(TextOf(dialog), expected.caption);
+        EXPECT_EQ(TextOf(dialog), expected.Caption);
         RECT client;
         GetClientRect(dialog, &client);
-        EXPECT_EQ(client.right, UnitsX(expected.width));
-        EXPECT_EQ(client.bottom, UnitsY(expected.height));
+        EXPECT_EQ(client.right, UnitsX(expected.Width));
+        EXPECT_EQ(client.bottom, UnitsY(expected.Height));
 
         HWND child = GetWindow(dialog, GW_CHILD);
-        for (const ExpectedControl& control : expected.controls) {
-            SCOPED_TRACE(control.id);
+        for (const ExpectedControl& control : expected.Controls) {
+            SCOPED_TRACE(control.Id);
             ASSERT_TRUE(child);
-            EXPECT_EQ(static_cast<std::int16_t>(GetDlgCtrlID(child)), control.id);
-            EXPECT_EQ(ClassOf(child), control.className);
-            EXPECT_EQ(static_cast<DWORD>(GetWindowLong(child, GWL_STYLE)), control.style | WS_CHILD | WS_VISIBLE);
-            if (control.text != nullptr) {
-                EXPECT_EQ(TextOf(child), control.text);
+            EXPECT_EQ(static_cast<std::int16_t>(GetDlgCtrlID(child)), control.Id);
+            EXPECT_EQ(ClassOf(child), control.ClassName);
+            EXPECT_EQ(static_cast<DWORD>(GetWindowLong(child, GWL_STYLE)), control.Style | WS_CHILD | WS_VISIBLE);
+            if (control.Text != nullptr) {
+                EXPECT_EQ(TextOf(child), control.Text);
             }
             const RECT place = PlaceOf(child);
-            EXPECT_EQ(place.left, UnitsX(control.x));
-            EXPECT_EQ(place.top, UnitsY(control.y));
-            EXPECT_EQ(place.right - place.left, UnitsX(control.width));
-            EXPECT_EQ(place.bottom - place.top, UnitsY(control.height));
+            EXPECT_EQ(place.left, UnitsX(control.X));
+            EXPECT_EQ(place.top, UnitsY(control.Y));
+            EXPECT_EQ(place.right - place.left, UnitsX(control.Width));
+            EXPECT_EQ(place.bottom - place.top, UnitsY(control.Height));
             child = GetWindow(child, GW_HWNDNEXT);
         }
         EXPECT_FALSE(child) << "no control beyond the template's";
 
-        const std::filesystem::path file = ScreenshotFolder() / (std::string(expected.name) + ".png");
+        const std::filesystem::path file = ScreenshotFolder() / (std::string(expected.Name) + ".png");
         UpdateWindow(dialog);
         EXPECT_TRUE(Widget(dialog)->grab().save(QString::fromStdString(file.string())));
         DestroyWindow(dialog);
@@ -288,11 +288,11 @@ TEST_F(UserDialogs, TheDefaultLookFollowsTheFocusedPushButtonAndReturnsToTheDefa
         return button != nullptr && button->isDefault();
     };
     const struct {
-        const char* name;
-        std::function<void()> move;
-        int focused;
-        bool okLooksDefault;
-        bool cancelLooksDefault;
+        const char* Name;
+        std::function<void()> Move;
+        int Focused;
+        bool OkLooksDefault;
+        bool CancelLooksDefault;
     } steps[] = {
         {"opened: the edit", [] {}, 10, true, false},
         {"Tab to OK", [&] { Press(dialog, Qt::Key_Tab); }, 1, true, false},
@@ -302,12 +302,12 @@ TEST_F(UserDialogs, TheDefaultLookFollowsTheFocusedPushButtonAndReturnsToTheDefa
         {"SetFocus on Cancel", [&] { SetFocus(GetDlgItem(dialog, 2)); }, 2, false, true},
     };
     for (const auto& step : steps) {
-        SCOPED_TRACE(step.name);
-        step.move();
+        SCOPED_TRACE(step.Name);
+        step.Move();
         QApplication::processEvents();
-        EXPECT_EQ(GetDlgCtrlID(GetFocus()), step.focused);
-        EXPECT_EQ(looksDefault(1), step.okLooksDefault);
-        EXPECT_EQ(looksDefault(2), step.cancelLooksDefault);
+        EXPECT_EQ(GetDlgCtrlID(GetFocus()), step.Focused);
+        EXPECT_EQ(looksDefault(1), step.OkLooksDefault);
+        EXPECT_EQ(looksDefault(2), step.CancelLooksDefault);
     }
     Log().clear();
     Press(dialog, Qt::Key_Return);
@@ -347,8 +347,8 @@ TEST_F(UserDialogs, EscapeAndTheCloseBoxSendCancelWithTheCancelButton) {
     const auto commands = Messages(WM_COMMAND, dialog);
     ASSERT_EQ(commands.size(), 2U);
     for (const auto& command : commands) {
-        EXPECT_EQ(command.wParam, static_cast<WPARAM>(IDCANCEL));
-        EXPECT_EQ(LOWORD(command.lParam), GetDlgItem(dialog, IDCANCEL).value);
+        EXPECT_EQ(command.WParam, static_cast<WPARAM>(IDCANCEL));
+        EXPECT_EQ(LOWORD(command.LParam), GetDlgItem(dialog, IDCANCEL).Value);
     }
     EXPECT_TRUE(IsWindow(dialog)) << "Cancel is the procedure's to act on";
 }
@@ -391,7 +391,7 @@ TEST_F(UserDialogs, InitDialogAnsweringFalseLeavesTheFocusToTheProcedure) {
     const HWND dialog = Open("ORB_Dlg2");
     const auto inits = Messages(WM_INITDIALOG, dialog);
     ASSERT_EQ(inits.size(), 1U);
-    EXPECT_EQ(HWND(static_cast<std::uint16_t>(inits[0].wParam)), GetDlgItem(dialog, 601))
+    EXPECT_EQ(HWND(static_cast<std::uint16_t>(inits[0].WParam)), GetDlgItem(dialog, 601))
         << "wParam offers the first tab stop";
     EXPECT_EQ(GetDlgCtrlID(GetFocus()), 617);
 }
@@ -418,14 +418,14 @@ TEST_F(UserDialogs, DialogBoxRunsModallyWithTheOwnerDisabledAndReturnsEndDialogs
     EXPECT_TRUE(Widget(owner_)->isEnabled());
     const auto inits = Messages(WM_INITDIALOG);
     ASSERT_EQ(inits.size(), 1U);
-    EXPECT_FALSE(IsWindow(inits[0].hwnd)) << "the dialog is gone when DialogBox returns";
+    EXPECT_FALSE(IsWindow(inits[0].Hwnd)) << "the dialog is gone when DialogBox returns";
 }
 
 TEST_F(UserDialogs, TheOwnerLooksTheSameWhileAModalDialogRuns) {
     const HMENU menu = CreateMenu();
     const HMENU file = CreatePopupMenu();
     AppendMenu(file, MF_STRING, 100, "&Open");
-    AppendMenu(menu, MF_POPUP, static_cast<std::uintptr_t>(file.value), "&File");
+    AppendMenu(menu, MF_POPUP, static_cast<std::uintptr_t>(file.Value), "&File");
     const HWND owner = MakeWindow(WS_OVERLAPPEDWINDOW, 320, 240, menu);
     ShowWindow(owner, SW_SHOW);
     const HWND button = MakeChild("Button", WS_TABSTOP, 10, 10, 80, 24, owner, 5, "Push");
@@ -536,7 +536,7 @@ TEST_F(UserDialogs, TheDialogBackgroundIsTheBrushItsProcedureAnswers) {
     const HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
     testing_support::Answering() = [red](HWND, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
         if (message == WM_CTLCOLOR && HIWORD(lParam) == CTLCOLOR_DLG) {
-            return red.value;
+            return red.Value;
         }
         return std::nullopt;
     };
@@ -546,7 +546,7 @@ TEST_F(UserDialogs, TheDialogBackgroundIsTheBrushItsProcedureAnswers) {
     EXPECT_EQ(image.pixelColor(2, 2), QColor(255, 0, 0)) << "the client's corner, clear of every control";
     const auto colours = Messages(WM_CTLCOLOR, dialog);
     ASSERT_FALSE(colours.empty());
-    EXPECT_EQ(LOWORD(colours.front().lParam), dialog.value);
+    EXPECT_EQ(LOWORD(colours.front().LParam), dialog.Value);
     DestroyWindow(dialog);
     DeleteObject(red);
 }

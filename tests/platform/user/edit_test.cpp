@@ -77,29 +77,29 @@ TEST_F(UserEdit, ARefusedKeystrokeLeavesTheCaretWhereItWas) {
     // Characters of different widths: a narrow one may still fit after a wide one was
     // refused, and it must land where the caret stood, not one place earlier.
     const struct {
-        const char* name;
-        const char* typed;
-        int caretFirst;  // -1: type at the end; else Home and this many Rights first
+        const char* Name;
+        const char* Typed;
+        int CaretFirst;  // -1: type at the end; else Home and this many Rights first
     } cases[] = {
         {"digits, then narrower marks", "99999999-1.", -1},
         {"wide letters, then narrow ones", "WWWWWWWWiii.,", -1},
         {"typing in the middle", "MMMMMMMMM.i", 2},
     };
     for (const auto& test : cases) {
-        SCOPED_TRACE(test.name);
+        SCOPED_TRACE(test.Name);
         const HWND edit = Make(ES_LEFT, 60);
         auto* line = qobject_cast<QLineEdit*>(Widget(edit));
         ASSERT_NE(line, nullptr);
         SetFocus(edit);
-        if (test.caretFirst >= 0) {
+        if (test.CaretFirst >= 0) {
             QTest::keyClicks(line, "abcd");
             QTest::keyClick(line, Qt::Key_Home);
-            for (int i = 0; i < test.caretFirst; ++i) {
+            for (int i = 0; i < test.CaretFirst; ++i) {
                 QTest::keyClick(line, Qt::Key_Right);
             }
         }
         int refused = 0;
-        for (const char* c = test.typed; *c != '\0'; ++c) {
+        for (const char* c = test.Typed; *c != '\0'; ++c) {
             const QString before = line->text();
             const int caret = line->cursorPosition();
             QTest::keyClick(line, *c);
@@ -125,9 +125,9 @@ TEST_F(UserEdit, LimitTextStopsTyping) {
 }
 
 struct LimitCase {
-    int limit;
-    int copied;
-    const char* text;
+    int Limit;
+    int Copied;
+    const char* Text;
 };
 
 TEST_F(UserEdit, GetTextGivesAtMostLimitMinusOneCharacters) {
@@ -135,13 +135,13 @@ TEST_F(UserEdit, GetTextGivesAtMostLimitMinusOneCharacters) {
     SetWindowText(edit, "0.125");
     const LimitCase cases[] = {{5, 4, "0.12"}, {6, 5, "0.125"}, {1, 0, ""}, {132, 5, "0.125"}};
     for (const LimitCase& c : cases) {
-        SCOPED_TRACE(c.limit);
+        SCOPED_TRACE(c.Limit);
         char buffer[200];
         std::memset(buffer, '#', sizeof buffer);
-        EXPECT_EQ(SendMessage(edit, WM_GETTEXT, static_cast<WPARAM>(c.limit), reinterpret_cast<LPARAM>(buffer)),
-                  c.copied);
-        EXPECT_STREQ(buffer, c.text);
-        EXPECT_EQ(buffer[c.limit], '#');
+        EXPECT_EQ(SendMessage(edit, WM_GETTEXT, static_cast<WPARAM>(c.Limit), reinterpret_cast<LPARAM>(buffer)),
+                  c.Copied);
+        EXPECT_STREQ(buffer, c.Text);
+        EXPECT_EQ(buffer[c.Limit], '#');
     }
 }
 
@@ -156,7 +156,7 @@ TEST_F(UserEdit, AMultiLineEditTakesAndGivesLinesEndingInCrLf) {
 
 TEST_F(UserEdit, TheFontsCharacterSetDecodesTheText) {
     const HWND edit = Make(ES_MULTILINE, 300, 120);
-    SendMessage(edit, WM_SETFONT, GetStockFont(OEM_FIXED_FONT).value, TRUE);
+    SendMessage(edit, WM_SETFONT, GetStockFont(OEM_FIXED_FONT).Value, TRUE);
     SetWindowText(edit, "\xB3\xC4");  // box drawing in the OEM set
     EXPECT_EQ(static_cast<QPlainTextEdit*>(Widget(edit))->toPlainText(), QString::fromUtf8("\u2502\u2500"));
     SetWindowText(edit, "caf\xC3\xA9");  // valid UTF-8 stays UTF-8
@@ -165,7 +165,7 @@ TEST_F(UserEdit, TheFontsCharacterSetDecodesTheText) {
 
 TEST_F(UserEdit, TabStopsInDialogUnitsBecomeQuartersOfTheAverageCharacter) {
     const HWND edit = Make(ES_MULTILINE | ES_AUTOHSCROLL, 300, 120);
-    SendMessage(edit, WM_SETFONT, GetStockFont(OEM_FIXED_FONT).value, TRUE);
+    SendMessage(edit, WM_SETFONT, GetStockFont(OEM_FIXED_FONT).Value, TRUE);
     int stops[12];
     for (int i = 0; i < 12; ++i) {
         stops[i] = 4 * i * 2;  // every 2 characters

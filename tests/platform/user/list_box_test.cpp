@@ -65,10 +65,10 @@ TEST_F(UserListBox, AnUnsortedListKeepsInsertionOrderAndInsertsWhereAsked) {
 }
 
 struct SearchCase {
-    const char* name;
-    int start;
-    const char* prefix;
-    LRESULT found;
+    const char* Name;
+    int Start;
+    const char* Prefix;
+    LRESULT Found;
 };
 
 TEST_F(UserListBox, SelectStringFindsTheFirstPrefixAfterTheStartWrappingRound) {
@@ -86,13 +86,13 @@ TEST_F(UserListBox, SelectStringFindsTheFirstPrefixAfterTheStartWrappingRound) {
         {"longer than every text", -1, "Arial Black", LB_ERR},
     };
     for (const SearchCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(SendMessage(list, LB_FINDSTRING, static_cast<WPARAM>(c.start), reinterpret_cast<LPARAM>(c.prefix)),
-                  c.found);
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(SendMessage(list, LB_FINDSTRING, static_cast<WPARAM>(c.Start), reinterpret_cast<LPARAM>(c.Prefix)),
+                  c.Found);
         SendMessage(list, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
-        EXPECT_EQ(SendMessage(list, LB_SELECTSTRING, static_cast<WPARAM>(c.start), reinterpret_cast<LPARAM>(c.prefix)),
-                  c.found);
-        EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), c.found) << "the match is selected, a miss selects nothing";
+        EXPECT_EQ(SendMessage(list, LB_SELECTSTRING, static_cast<WPARAM>(c.Start), reinterpret_cast<LPARAM>(c.Prefix)),
+                  c.Found);
+        EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), c.Found) << "the match is selected, a miss selects nothing";
     }
 }
 
@@ -118,7 +118,7 @@ TEST_F(UserListBox, ClicksNotifySelectionAndDoubleClicksOnlyWithLbsNotify) {
     EXPECT_EQ(commands.front(), std::make_pair(701, static_cast<int>(LBN_SELCHANGE)));
     EXPECT_EQ(commands.back(), std::make_pair(701, static_cast<int>(LBN_DBLCLK)));
     const auto commandMessage = Messages(WM_COMMAND, parent_).front();
-    EXPECT_EQ(LOWORD(commandMessage.lParam), notifying.value) << "lParam's low word carries the list";
+    EXPECT_EQ(LOWORD(commandMessage.LParam), notifying.Value) << "lParam's low word carries the list";
 
     testing_support::Log().clear();
     const HWND quiet = MakeList(0, {"one", "two"});
@@ -131,9 +131,9 @@ TEST_F(UserListBox, ClicksNotifySelectionAndDoubleClicksOnlyWithLbsNotify) {
 
 TEST_F(UserListBox, KeysInAListWithNothingSelectedStartAtTheFirstItem) {
     struct Case {
-        const char* name;
-        std::vector<Qt::Key> keys;
-        LRESULT selected;
+        const char* Name;
+        std::vector<Qt::Key> Keys;
+        LRESULT Selected;
     };
     const Case cases[] = {
         {"Down selects the first item", {Qt::Key_Down}, 0},
@@ -142,17 +142,17 @@ TEST_F(UserListBox, KeysInAListWithNothingSelectedStartAtTheFirstItem) {
         {"End the last", {Qt::Key_End}, 2},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         const HWND list = MakeList(LBS_NOTIFY | WS_TABSTOP, {"one", "two", "three"});
         SetFocus(list);
         QApplication::processEvents();
         testing_support::Log().clear();
-        for (const Qt::Key key : c.keys) {
+        for (const Qt::Key key : c.Keys) {
             QTest::keyClick(View(list), key);
         }
-        EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), c.selected);
+        EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), c.Selected);
         const auto commands = Commands(parent_);
-        ASSERT_EQ(commands.size(), c.keys.size());
+        ASSERT_EQ(commands.size(), c.Keys.size());
         EXPECT_EQ(commands.back(), std::make_pair(701, static_cast<int>(LBN_SELCHANGE)));
         DestroyWindow(parent_);
     }

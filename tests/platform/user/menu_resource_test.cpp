@@ -16,22 +16,22 @@ TEST(UserMenuResource, PopupsHoldTheirItemsSeparatorsAndNestedPopups) {
         "  end\n"
         "end\n"
         "item \"&Help\" 9\n");
-    ASSERT_TRUE(parse.menu) << parse.error;
-    const auto& top = *parse.menu;
+    ASSERT_TRUE(parse.Menu) << parse.Error;
+    const auto& top = *parse.Menu;
     ASSERT_EQ(top.size(), 2U);
-    EXPECT_EQ(top[0].kind, MenuEntry::Kind::Popup);
-    ASSERT_EQ(top[0].entries.size(), 3U);
-    EXPECT_EQ(top[0].entries[0].id, 101U);
-    EXPECT_EQ(top[0].entries[1].kind, MenuEntry::Kind::Separator);
-    const MenuEntry& nested = top[0].entries[2].entries.at(0);
-    EXPECT_EQ(nested.text, "&Close\tAlt+F4");
-    EXPECT_EQ(nested.flags, MF_GRAYED | MF_CHECKED);
-    EXPECT_EQ(top[1].text, "&Help");
+    EXPECT_EQ(top[0].Kind, MenuEntry::Kind::Popup);
+    ASSERT_EQ(top[0].Entries.size(), 3U);
+    EXPECT_EQ(top[0].Entries[0].Id, 101U);
+    EXPECT_EQ(top[0].Entries[1].Kind, MenuEntry::Kind::Separator);
+    const MenuEntry& nested = top[0].Entries[2].Entries.at(0);
+    EXPECT_EQ(nested.Text, "&Close\tAlt+F4");
+    EXPECT_EQ(nested.Flags, MF_GRAYED | MF_CHECKED);
+    EXPECT_EQ(top[1].Text, "&Help");
 }
 
 struct BadCase {
-    const char* text;
-    const char* error;
+    const char* Text;
+    const char* Error;
 };
 
 TEST(UserMenuResource, ABadMenuIsRefusedWithItsLineAndReason) {
@@ -45,10 +45,10 @@ TEST(UserMenuResource, ABadMenuIsRefusedWithItsLineAndReason) {
         {"item \"Open 1\n", "line 1: text without its closing quote"},
     };
     for (const BadCase& c : cases) {
-        SCOPED_TRACE(c.text);
-        const MenuParse parse = ParseMenuResource(c.text);
-        EXPECT_FALSE(parse.menu);
-        EXPECT_EQ(parse.error, c.error);
+        SCOPED_TRACE(c.Text);
+        const MenuParse parse = ParseMenuResource(c.Text);
+        EXPECT_FALSE(parse.Menu);
+        EXPECT_EQ(parse.Error, c.Error);
     }
 }
 

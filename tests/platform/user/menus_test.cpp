@@ -51,19 +51,19 @@ TEST_F(UserMenus, TheProgramMenuHasItsPopupsEntriesAndCommandIds) {
     const HMENU file = GetSubMenu(menu, 0);
     const HMENU text = GetSubMenu(menu, 1);
     struct Entry {
-        HMENU popup;
-        int position;
-        const char* text;
-        UINT id;
+        HMENU Popup;
+        int Position;
+        const char* Text;
+        UINT Id;
     };
     const Entry entries[] = {
         {file, 0, "&Open...", 101},       {file, 1, "&Print...", 102}, {file, 2, "Print Pre&view...", 106},
         {file, 3, "Page &Setup...", 103}, {file, 5, "&Exit", 104},     {text, 0, "&Font...", 111}};
     for (const Entry& entry : entries) {
-        SCOPED_TRACE(entry.text);
-        EXPECT_EQ(MenuText(entry.popup, entry.position), entry.text);
-        EXPECT_EQ(GetMenuItemID(entry.popup, entry.position), entry.id);
-        EXPECT_EQ(GetMenuState(entry.popup, entry.id, MF_BYCOMMAND), 0U) << "neither checked nor greyed";
+        SCOPED_TRACE(entry.Text);
+        EXPECT_EQ(MenuText(entry.Popup, entry.Position), entry.Text);
+        EXPECT_EQ(GetMenuItemID(entry.Popup, entry.Position), entry.Id);
+        EXPECT_EQ(GetMenuState(entry.Popup, entry.Id, MF_BYCOMMAND), 0U) << "neither checked nor greyed";
     }
     EXPECT_EQ(GetMenuItemCount(file), 6);
     EXPECT_EQ(GetMenuState(file, 4, MF_BYPOSITION) & MF_SEPARATOR, MF_SEPARATOR);
@@ -85,8 +85,8 @@ TEST_F(UserMenus, AChoiceFromTheMenuBarSendsItsCommand) {
     Settle();
     const auto commands = Messages(WM_COMMAND, hwnd);
     ASSERT_EQ(commands.size(), 1U);
-    EXPECT_EQ(commands[0].wParam, 101U);
-    EXPECT_EQ(commands[0].lParam, 0);
+    EXPECT_EQ(commands[0].WParam, 101U);
+    EXPECT_EQ(commands[0].LParam, 0);
 }
 
 TEST_F(UserMenus, ItemsAppendedToTheBarsMenusShowThereAndSystemMenuItemsLeaveTheBarAlone) {
@@ -112,7 +112,7 @@ TEST_F(UserMenus, ItemsAppendedToTheBarsMenusShowThereAndSystemMenuItemsLeaveThe
     Settle();
     const auto commands = Messages(WM_COMMAND, hwnd);
     ASSERT_EQ(commands.size(), 1U);
-    EXPECT_EQ(commands[0].wParam, 112U);
+    EXPECT_EQ(commands[0].WParam, 112U);
 }
 
 TEST_F(UserMenus, TheSystemMenuHoldsTheWindowCommandsAndWhatTheProgramAppends) {
@@ -146,7 +146,7 @@ TEST_F(UserMenus, TheSystemMenuHoldsTheWindowCommandsAndWhatTheProgramAppends) {
     Settle();
     const auto commands = Messages(WM_SYSCOMMAND, hwnd);
     ASSERT_EQ(commands.size(), 1U);
-    EXPECT_EQ(commands[0].wParam, 801U);
+    EXPECT_EQ(commands[0].WParam, 801U);
     EXPECT_TRUE(IsWindow(hwnd)) << "an unknown system command does nothing by default";
 }
 
@@ -162,7 +162,7 @@ TEST_F(UserMenus, AltSpaceOpensTheSystemMenuAndAltF4Closes) {
     QTest::keyClick(Widget(hwnd), Qt::Key_F4, Qt::AltModifier);
     const auto commands = Messages(WM_SYSCOMMAND, hwnd);
     ASSERT_EQ(commands.size(), 1U);
-    EXPECT_EQ(commands[0].wParam, SC_CLOSE);
+    EXPECT_EQ(commands[0].WParam, SC_CLOSE);
     EXPECT_FALSE(IsWindow(hwnd)) << "the default closes the window";
 }
 

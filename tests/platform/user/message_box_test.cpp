@@ -46,10 +46,10 @@ TEST_F(UserMessageBox, AResponderSeesTheBoxAndItsAnswerIsReturned) {
 }
 
 struct BoxCase {
-    UINT type;
-    QMessageBox::StandardButton press;
-    int answer;
-    QMessageBox::Icon icon;
+    UINT Type;
+    QMessageBox::StandardButton Press;
+    int Answer;
+    QMessageBox::Icon Icon;
 };
 
 TEST_F(UserMessageBox, TheRealBoxShowsCaptionTextIconAndButtonsAndAnswersThePressedOne) {
@@ -61,7 +61,7 @@ TEST_F(UserMessageBox, TheRealBoxShowsCaptionTextIconAndButtonsAndAnswersThePres
         {MB_OKCANCEL | MB_ICONHAND, QMessageBox::Cancel, IDCANCEL, QMessageBox::Critical},
     };
     for (const BoxCase& c : cases) {
-        SCOPED_TRACE(c.answer);
+        SCOPED_TRACE(c.Answer);
         QString caption;
         QString text;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -73,12 +73,12 @@ TEST_F(UserMessageBox, TheRealBoxShowsCaptionTextIconAndButtonsAndAnswersThePres
             text = box->text();
             icon = box->icon();
             ownerEnabled = IsWindowEnabled(owner) != FALSE;
-            box->button(c.press)->click();
+            box->button(c.Press)->click();
         });
-        EXPECT_EQ(MessageBox(owner, "Printer Initialization Failed", "Error", c.type), c.answer);
+        EXPECT_EQ(MessageBox(owner, "Printer Initialization Failed", "Error", c.Type), c.Answer);
         EXPECT_EQ(caption, QStringLiteral("Error"));
         EXPECT_EQ(text, QStringLiteral("Printer Initialization Failed"));
-        EXPECT_EQ(icon, c.icon);
+        EXPECT_EQ(icon, c.Icon);
         EXPECT_FALSE(ownerEnabled) << "the owner waits while the box is up";
         EXPECT_TRUE(IsWindowEnabled(owner));
     }
@@ -117,8 +117,8 @@ TEST_F(BatchOutputTest, AMessageBoxIsALineOnStderrAnsweredWithItsFirstButton) {
     });
     guard.start(2000);
     struct Case {
-        UINT type;
-        int answer;
+        UINT Type;
+        int Answer;
     };
     const Case cases[] = {
         {MB_OK | MB_ICONEXCLAMATION, IDOK},
@@ -127,11 +127,11 @@ TEST_F(BatchOutputTest, AMessageBoxIsALineOnStderrAnsweredWithItsFirstButton) {
         {MB_RETRYCANCEL, IDRETRY},
     };
     for (const Case& test : cases) {
-        SCOPED_TRACE(test.type);
+        SCOPED_TRACE(test.Type);
         ::testing::internal::CaptureStderr();
-        const int answer = MessageBox(owner, "Printer Initialization Failed", "Error", test.type);
+        const int answer = MessageBox(owner, "Printer Initialization Failed", "Error", test.Type);
         EXPECT_EQ(::testing::internal::GetCapturedStderr(), "orbprint: Error: Printer Initialization Failed\n");
-        EXPECT_EQ(answer, test.answer);
+        EXPECT_EQ(answer, test.Answer);
         EXPECT_NE(IsWindowEnabled(owner), FALSE);
     }
 }

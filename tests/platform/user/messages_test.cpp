@@ -72,9 +72,9 @@ TEST_F(UserMessages, TheEventLoopDispatchesPostedMessagesByItself) {
 }
 
 struct TextLimitCase {
-    int limit;
-    int copied;
-    const char* text;
+    int Limit;
+    int Copied;
+    const char* Text;
 };
 
 TEST_F(UserMessages, GetTextCopiesAtMostOneLessThanItsLimitAndTerminates) {
@@ -82,13 +82,13 @@ TEST_F(UserMessages, GetTextCopiesAtMostOneLessThanItsLimitAndTerminates) {
     SetWindowText(hwnd, "Hello");
     const TextLimitCase cases[] = {{1, 0, ""}, {2, 1, "H"}, {5, 4, "Hell"}, {6, 5, "Hello"}, {50, 5, "Hello"}};
     for (const TextLimitCase& c : cases) {
-        SCOPED_TRACE(c.limit);
+        SCOPED_TRACE(c.Limit);
         std::array<char, 64> buffer;
         buffer.fill('#');
-        EXPECT_EQ(SendMessage(hwnd, WM_GETTEXT, static_cast<WPARAM>(c.limit), reinterpret_cast<LPARAM>(buffer.data())),
-                  c.copied);
-        EXPECT_STREQ(buffer.data(), c.text);
-        EXPECT_EQ(buffer[static_cast<std::size_t>(c.limit)], '#') << "nothing written past the limit";
+        EXPECT_EQ(SendMessage(hwnd, WM_GETTEXT, static_cast<WPARAM>(c.Limit), reinterpret_cast<LPARAM>(buffer.data())),
+                  c.Copied);
+        EXPECT_STREQ(buffer.data(), c.Text);
+        EXPECT_EQ(buffer[static_cast<std::size_t>(c.Limit)], '#') << "nothing written past the limit";
     }
     std::array<char, 4> untouched{'#', '#', '#', '#'};
     EXPECT_EQ(SendMessage(hwnd, WM_GETTEXT, 0, reinterpret_cast<LPARAM>(untouched.data())), 0);
@@ -124,7 +124,7 @@ TEST_F(UserMessages, ATimerSendsWmTimerWithItsIdUntilKilled) {
     const HWND hwnd = MakeWindow();
     EXPECT_EQ(SetTimer(hwnd, 2, 5, nullptr), 2U);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Messages(WM_TIMER, hwnd).empty(); }, 10000));
-    EXPECT_EQ(Messages(WM_TIMER, hwnd).front().wParam, 2U);
+    EXPECT_EQ(Messages(WM_TIMER, hwnd).front().WParam, 2U);
     EXPECT_TRUE(KillTimer(hwnd, 2));
     EXPECT_FALSE(KillTimer(hwnd, 2)) << "killed already";
     Log().clear();

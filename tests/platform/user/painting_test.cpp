@@ -115,11 +115,11 @@ namespace {
 
 /// The paint messages a window received, with each paint step's rcPaint.
 struct PaintTrace {
-    int paints = 0;
-    int erases = 0;
-    int colourRequests = 0;
-    std::vector<RECT> painted;
-    bool setUpSeenByFirstPaint = false;
+    int Paints = 0;
+    int Erases = 0;
+    int ColourRequests = 0;
+    std::vector<RECT> Painted;
+    bool SetUpSeenByFirstPaint = false;
 };
 
 bool SameRect(const RECT& a, const RECT& b) {
@@ -132,18 +132,18 @@ public:
     void SetUp() override {
         WindowTest::SetUp();
         testing_support::Answering() = [this](HWND hwnd, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
-            if (message != WM_PAINT || hwnd != window_) {
+            if (message != WM_PAINT || hwnd != Window) {
                 return std::nullopt;
             }
             PAINTSTRUCT ps;
             BeginPaint(hwnd, &ps);
-            if (trace_.paints == 0) {
-                trace_.setUpSeenByFirstPaint = setUpDone_;
+            if (Recorded.Paints == 0) {
+                Recorded.SetUpSeenByFirstPaint = SetUpDone;
             }
-            ++trace_.paints;
-            trace_.painted.push_back(ps.rcPaint);
-            if (invalidateWhilePainting_) {
-                const RECT again = *std::exchange(invalidateWhilePainting_, std::nullopt);
+            ++Recorded.Paints;
+            Recorded.Painted.push_back(ps.rcPaint);
+            if (InvalidateWhilePainting) {
+                const RECT again = *std::exchange(InvalidateWhilePainting, std::nullopt);
                 InvalidateRect(hwnd, &again, FALSE);
             }
             EndPaint(hwnd, &ps);
@@ -153,52 +153,52 @@ public:
 
     /// A shown window with two push buttons; its set-up runs after CreateWindow returns.
     void Make() {
-        window_ = MakeWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 240, 160);
-        first_ = MakeChild("Button", WS_TABSTOP, 10, 10, 80, 24, window_, 1, "One");
-        second_ = MakeChild("Button", WS_TABSTOP, 10, 50, 80, 24, window_, 2, "Two");
-        setUpDone_ = true;
+        Window = MakeWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 240, 160);
+        First = MakeChild("Button", WS_TABSTOP, 10, 10, 80, 24, Window, 1, "One");
+        Second = MakeChild("Button", WS_TABSTOP, 10, 50, 80, 24, Window, 2, "Two");
+        SetUpDone = true;
     }
 
     /// Paints the window once, then forgets what it heard.
     void Settle() {
-        UpdateWindow(window_);
+        UpdateWindow(Window);
         QApplication::processEvents();
         Forget();
     }
 
     void Forget() {
-        trace_ = PaintTrace{};
+        Recorded = PaintTrace{};
         testing_support::Log().clear();
     }
 
     PaintTrace Trace() const {
-        PaintTrace trace = trace_;
-        trace.erases = static_cast<int>(Messages(WM_ERASEBKGND, window_).size());
-        trace.colourRequests = static_cast<int>(Messages(WM_CTLCOLOR, window_).size());
+        PaintTrace trace = Recorded;
+        trace.Erases = static_cast<int>(Messages(WM_ERASEBKGND, Window).size());
+        trace.ColourRequests = static_cast<int>(Messages(WM_CTLCOLOR, Window).size());
         return trace;
     }
 
     RECT Client() const {
         RECT client;
-        GetClientRect(window_, &client);
+        GetClientRect(Window, &client);
         return client;
     }
 
-    HWND window_;
-    HWND first_;
-    HWND second_;
-    bool setUpDone_ = false;
-    std::optional<RECT> invalidateWhilePainting_;
-    PaintTrace trace_;
+    HWND Window;
+    HWND First;
+    HWND Second;
+    bool SetUpDone = false;
+    std::optional<RECT> InvalidateWhilePainting;
+    PaintTrace Recorded;
 };
 
 TEST_F(PaintModel, WmPaintComesForTheUpdateRegionOnlyWhenAskedFor) {
     struct Case {
-        const char* name;
-        std::function<void(PaintModel&)> act;
-        int paints;
-        int erases;
-        std::function<RECT(PaintModel&)> rcPaint;  // of the single paint, when one is expected
+        const char* Name;
+        std::function<void(PaintModel&)> Act;
+        int Paints;
+        int Erases;
+        std::function<RECT(PaintModel&)> RcPaint;  // of the single paint, when one is expected
     };
     const Case cases[] = {
         {"creation, then UpdateWindow: one full paint after the set-up", [](PaintModel&) {}, 1, 1,
@@ -207,8 +207,8 @@ TEST_F(PaintModel, WmPaintComesForTheUpdateRegionOnlyWhenAskedFor) {
          [](PaintModel& test) {
              const RECT a{10, 20, 30, 40};
              const RECT b{100, 5, 120, 25};
-             InvalidateRect(test.window_, &a, FALSE);
-             InvalidateRect(test.window_, &b, TRUE);
+             InvalidateRect(test.Window, &a, FALSE);
+             InvalidateRect(test.Window, &b, TRUE);
          },
          1, 1,
          [](PaintModel&) {
@@ -217,7 +217,7 @@ TEST_F(PaintModel, WmPaintComesForTheUpdateRegionOnlyWhenAskedFor) {
         {"invalidated without erase: no WM_ERASEBKGND",
          [](PaintModel& test) {
              const RECT a{0, 0, 50, 50};
-             InvalidateRect(test.window_, &a, FALSE);
+             InvalidateRect(test.Window, &a, FALSE);
          },
          1, 0,
          [](PaintModel&) {
@@ -225,61 +225,61 @@ TEST_F(PaintModel, WmPaintComesForTheUpdateRegionOnlyWhenAskedFor) {
          }},
         {"hidden and shown again: one full paint",
          [](PaintModel& test) {
-             ShowWindow(test.window_, SW_HIDE);
-             ShowWindow(test.window_, SW_SHOW);
+             ShowWindow(test.Window, SW_HIDE);
+             ShowWindow(test.Window, SW_SHOW);
          },
          1, 1, [](PaintModel& test) { return test.Client(); }},
         {"invalidated, then validated: no paint",
          [](PaintModel& test) {
-             InvalidateRect(test.window_, nullptr, TRUE);
-             ValidateRect(test.window_, nullptr);
+             InvalidateRect(test.Window, nullptr, TRUE);
+             ValidateRect(test.Window, nullptr);
          },
          0, 0, nullptr},
         {"a child's focus change: nothing for the parent",
          [](PaintModel& test) {
-             SetFocus(test.first_);
+             SetFocus(test.First);
              QApplication::processEvents();
-             SetFocus(test.second_);
+             SetFocus(test.Second);
              QApplication::processEvents();
-             QTest::keyClick(Widget(test.second_), Qt::Key_Tab);
+             QTest::keyClick(Widget(test.Second), Qt::Key_Tab);
          },
          0, 0, nullptr},
         {"a child's new text and the mouse over it: nothing for the parent",
          [](PaintModel& test) {
-             SetWindowText(test.first_, "Changed");
-             QTest::mouseMove(Widget(test.second_));
+             SetWindowText(test.First, "Changed");
+             QTest::mouseMove(Widget(test.Second));
              QApplication::processEvents();
-             QTest::mouseMove(Widget(test.first_));
+             QTest::mouseMove(Widget(test.First));
          },
          0, 0, nullptr},
     };
     for (const Case& test : cases) {
-        SCOPED_TRACE(test.name);
-        setUpDone_ = false;
+        SCOPED_TRACE(test.Name);
+        SetUpDone = false;
         Make();
-        if (std::string(test.name).rfind("creation", 0) != 0) {
+        if (std::string(test.Name).rfind("creation", 0) != 0) {
             Settle();
         } else {
-            EXPECT_EQ(trace_.paints, 0) << "nothing is painted inside CreateWindow";
+            EXPECT_EQ(Recorded.Paints, 0) << "nothing is painted inside CreateWindow";
         }
-        test.act(*this);
-        UpdateWindow(window_);
+        test.Act(*this);
+        UpdateWindow(Window);
         const PaintTrace afterUpdate = Trace();
         QApplication::processEvents();
         const PaintTrace trace = Trace();
-        EXPECT_EQ(afterUpdate.paints, test.paints) << "UpdateWindow paints at once";
-        EXPECT_EQ(trace.paints, test.paints) << "and nothing is left for the loop";
-        EXPECT_EQ(trace.erases, test.erases);
-        EXPECT_EQ(trace.colourRequests, 0);
-        if (test.rcPaint && trace.paints == 1) {
-            const RECT expected = test.rcPaint(*this);
-            const RECT got = trace.painted.front();
+        EXPECT_EQ(afterUpdate.Paints, test.Paints) << "UpdateWindow paints at once";
+        EXPECT_EQ(trace.Paints, test.Paints) << "and nothing is left for the loop";
+        EXPECT_EQ(trace.Erases, test.Erases);
+        EXPECT_EQ(trace.ColourRequests, 0);
+        if (test.RcPaint && trace.Paints == 1) {
+            const RECT expected = test.RcPaint(*this);
+            const RECT got = trace.Painted.front();
             EXPECT_TRUE(SameRect(got, expected)) << got.left << "," << got.top << "-" << got.right << "," << got.bottom;
         }
-        if (test.paints > 0 && std::string(test.name).rfind("creation", 0) == 0) {
-            EXPECT_TRUE(trace.setUpSeenByFirstPaint);
+        if (test.Paints > 0 && std::string(test.Name).rfind("creation", 0) == 0) {
+            EXPECT_TRUE(trace.SetUpSeenByFirstPaint);
         }
-        DestroyWindow(window_);
+        DestroyWindow(Window);
         Forget();
     }
 }
@@ -287,30 +287,30 @@ TEST_F(PaintModel, WmPaintComesForTheUpdateRegionOnlyWhenAskedFor) {
 TEST_F(PaintModel, TheLoopPaintsWhatTheProgramLeftInvalid) {
     Make();
     QApplication::processEvents();
-    EXPECT_EQ(Trace().paints, 1) << "the idle loop paints a new window once";
-    EXPECT_TRUE(trace_.setUpSeenByFirstPaint);
+    EXPECT_EQ(Trace().Paints, 1) << "the idle loop paints a new window once";
+    EXPECT_TRUE(Recorded.SetUpSeenByFirstPaint);
     Forget();
     const RECT a{5, 5, 25, 25};
-    InvalidateRect(window_, &a, TRUE);
-    InvalidateRect(window_, &a, TRUE);
-    EXPECT_EQ(Trace().paints, 0) << "invalidating paints nothing by itself";
+    InvalidateRect(Window, &a, TRUE);
+    InvalidateRect(Window, &a, TRUE);
+    EXPECT_EQ(Trace().Paints, 0) << "invalidating paints nothing by itself";
     QApplication::processEvents();
     const PaintTrace trace = Trace();
-    EXPECT_EQ(trace.paints, 1);
-    EXPECT_EQ(trace.erases, 1);
+    EXPECT_EQ(trace.Paints, 1);
+    EXPECT_EQ(trace.Erases, 1);
 }
 
 TEST_F(PaintModel, WhatIsInvalidatedDuringAPaintIsPaintedNext) {
     Make();
     Settle();
-    invalidateWhilePainting_ = RECT{30, 30, 40, 40};
-    InvalidateRect(window_, nullptr, FALSE);
-    UpdateWindow(window_);
-    EXPECT_EQ(Trace().paints, 1);
+    InvalidateWhilePainting = RECT{30, 30, 40, 40};
+    InvalidateRect(Window, nullptr, FALSE);
+    UpdateWindow(Window);
+    EXPECT_EQ(Trace().Paints, 1);
     QApplication::processEvents();
     const PaintTrace trace = Trace();
-    ASSERT_EQ(trace.paints, 2) << "the paint's own invalidation is not lost";
-    EXPECT_TRUE(SameRect(trace.painted[1], RECT{30, 30, 40, 40}));
+    ASSERT_EQ(trace.Paints, 2) << "the paint's own invalidation is not lost";
+    EXPECT_TRUE(SameRect(trace.Painted[1], RECT{30, 30, 40, 40}));
 }
 
 TEST_F(PaintModel, AResizeRepaintsAllWithTheRedrawStylesElseOnlyTheNewStrips) {
@@ -323,26 +323,26 @@ TEST_F(PaintModel, AResizeRepaintsAllWithTheRedrawStylesElseOnlyTheNewStrips) {
     plain.lpszClassName = PlainClass;
     RegisterClass(&plain);
     const struct {
-        const char* className;
-        RECT painted;  // for a client grown from 200 x 100 to 240 x 100
+        const char* ClassName;
+        RECT Painted;  // for a client grown from 200 x 100 to 240 x 100
     } cases[] = {
         {testing_support::TestClass, RECT{0, 0, 240, 100}},
         {PlainClass, RECT{200, 0, 240, 100}},
     };
     for (const auto& test : cases) {
-        SCOPED_TRACE(test.className);
-        window_ = CreateWindow(test.className, "Resized", WS_POPUP | WS_VISIBLE, 20, 20, 200, 100, HWND(), HMENU(),
-                               GetProgramInstance(), nullptr);
-        ASSERT_TRUE(window_);
+        SCOPED_TRACE(test.ClassName);
+        Window = CreateWindow(test.ClassName, "Resized", WS_POPUP | WS_VISIBLE, 20, 20, 200, 100, HWND(), HMENU(),
+                              GetProgramInstance(), nullptr);
+        ASSERT_TRUE(Window);
         Settle();
-        SetWindowPos(window_, HWND(), 0, 0, 240, 100, SWP_NOMOVE | SWP_NOZORDER);
+        SetWindowPos(Window, HWND(), 0, 0, 240, 100, SWP_NOMOVE | SWP_NOZORDER);
         QApplication::processEvents();
         const PaintTrace trace = Trace();
-        ASSERT_EQ(trace.paints, 1);
-        EXPECT_EQ(trace.erases, 1);
-        const RECT got = trace.painted.front();
-        EXPECT_TRUE(SameRect(got, test.painted)) << got.left << "," << got.top << "-" << got.right << "," << got.bottom;
-        DestroyWindow(window_);
+        ASSERT_EQ(trace.Paints, 1);
+        EXPECT_EQ(trace.Erases, 1);
+        const RECT got = trace.Painted.front();
+        EXPECT_TRUE(SameRect(got, test.Painted)) << got.left << "," << got.top << "-" << got.right << "," << got.bottom;
+        DestroyWindow(Window);
         Forget();
     }
     UnregisterClass(PlainClass, GetProgramInstance());

@@ -12,9 +12,9 @@ namespace {
 TEST(ResourceLexer, SplitsWordsAndQuotedTexts) {
     using Words = std::vector<std::string>;
     const struct {
-        const char* line;
-        const char* separators;
-        std::optional<Words> words;
+        const char* Line;
+        const char* Separators;
+        std::optional<Words> Expected;
     } cases[] = {
         {"control 2 Button", "", Words{"control", "2", "Button"}},
         {"  item\t\"&Open...\" 101\r", "", Words{"item", "\"&Open...", "101"}},
@@ -27,7 +27,7 @@ TEST(ResourceLexer, SplitsWordsAndQuotedTexts) {
         {"", "", Words{}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(SplitResourceLine(c.line, c.separators), c.words) << c.line;
+        EXPECT_EQ(SplitResourceLine(c.Line, c.Separators), c.Expected) << c.Line;
     }
 }
 

@@ -44,9 +44,9 @@ TEST_F(UserStatic, TheParentIsAskedWithTheContextTheControlAndTheStaticType) {
     Drawn(label);
     const auto asked = Messages(WM_CTLCOLOR, parent_);
     ASSERT_FALSE(asked.empty());
-    EXPECT_NE(asked.back().wParam, 0U) << "the paint step's device context";
-    EXPECT_EQ(LOWORD(asked.back().lParam), label.value);
-    EXPECT_EQ(HIWORD(asked.back().lParam), CTLCOLOR_STATIC);
+    EXPECT_NE(asked.back().WParam, 0U) << "the paint step's device context";
+    EXPECT_EQ(LOWORD(asked.back().LParam), label.Value);
+    EXPECT_EQ(HIWORD(asked.back().LParam), CTLCOLOR_STATIC);
 }
 
 TEST_F(UserStatic, TheAnsweredBrushFillsTheBackgroundAndTheTextTakesTheContextsColour) {
@@ -55,7 +55,7 @@ TEST_F(UserStatic, TheAnsweredBrushFillsTheBackgroundAndTheTextTakesTheContextsC
         if (message == WM_CTLCOLOR) {
             SetTextColor(HDC(static_cast<std::uint16_t>(wParam)), RGB(0, 0, 255));
             SetBkMode(HDC(static_cast<std::uint16_t>(wParam)), TRANSPARENT);
-            return green.value;
+            return green.Value;
         }
         return std::nullopt;
     };
@@ -69,7 +69,7 @@ TEST_F(UserStatic, TheAnsweredBrushFillsTheBackgroundAndTheTextTakesTheContextsC
 TEST_F(UserStatic, ANullBrushLeavesTheParentShowingThrough) {
     testing_support::Answering() = [](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
         if (message == WM_CTLCOLOR) {
-            return GetStockObject(NULL_BRUSH).value;
+            return GetStockObject(NULL_BRUSH).Value;
         }
         return std::nullopt;
     };

@@ -20,10 +20,10 @@
 namespace plat::testing_support {
 
 struct Received {
-    HWND hwnd;
-    UINT message = 0;
-    WPARAM wParam = 0;
-    LPARAM lParam = 0;
+    HWND Hwnd;
+    UINT Message = 0;
+    WPARAM WParam = 0;
+    LPARAM LParam = 0;
 };
 
 /// What the recording procedure does before the default: answer (a value) or pass on.
@@ -105,7 +105,7 @@ protected:
     static std::vector<Received> Messages(UINT message, HWND hwnd = HWND()) {
         std::vector<Received> found;
         for (const Received& received : Log()) {
-            if (received.message == message && (!hwnd || received.hwnd == hwnd)) {
+            if (received.Message == message && (!hwnd || received.Hwnd == hwnd)) {
                 found.push_back(received);
             }
         }
@@ -116,7 +116,7 @@ protected:
     static std::vector<std::pair<int, int>> Commands(HWND to = HWND()) {
         std::vector<std::pair<int, int>> commands;
         for (const Received& received : Messages(WM_COMMAND, to)) {
-            commands.emplace_back(static_cast<int>(received.wParam), HIWORD(received.lParam));
+            commands.emplace_back(static_cast<int>(received.WParam), HIWORD(received.LParam));
         }
         return commands;
     }

@@ -23,7 +23,7 @@ TEST_F(UserWindows, CreationSendsCreateWithTheArgumentsAndDispatchesToTheProcedu
     ASSERT_TRUE(hwnd);
     Keep(hwnd);
     ASSERT_EQ(Messages(WM_CREATE).size(), 1U);
-    EXPECT_EQ(Log().front().message, WM_CREATE) << "WM_CREATE is the first message";
+    EXPECT_EQ(Log().front().Message, WM_CREATE) << "WM_CREATE is the first message";
 
     testing_support::Answering() = [](HWND, UINT message, WPARAM wParam, LPARAM) -> std::optional<LRESULT> {
         if (message == WM_USER + 5) {
@@ -64,11 +64,11 @@ TEST_F(UserWindows, CreateAnsweringMinusOneFailsTheCreation) {
 }
 
 struct FrameCase {
-    const char* name;
-    DWORD style;
-    bool menu;
-    int frameMetric;  // SM_CXFRAME, SM_CXDLGFRAME, SM_CXBORDER or -1 for none
-    bool caption;
+    const char* Name;
+    DWORD Style;
+    bool Menu;
+    int FrameMetric;  // SM_CXFRAME, SM_CXDLGFRAME, SM_CXBORDER or -1 for none
+    bool Caption;
 };
 
 TEST_F(UserWindows, OuterSizeIsWhatCreateWindowGotAndTheClientIsWhatRemains) {
@@ -80,14 +80,14 @@ TEST_F(UserWindows, OuterSizeIsWhatCreateWindowGotAndTheClientIsWhatRemains) {
         {"bare popup", WS_POPUP, false, -1, false},
     };
     for (const FrameCase& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         Log().clear();
         HMENU menu;
-        if (c.menu) {
+        if (c.Menu) {
             menu = CreateMenu();
             AppendMenu(menu, MF_STRING, 1, "&Item");
         }
-        const HWND hwnd = MakeWindow(c.style, 595, 260, menu);
+        const HWND hwnd = MakeWindow(c.Style, 595, 260, menu);
         ASSERT_TRUE(hwnd);
         ShowWindow(hwnd, SW_SHOWNORMAL);
 
@@ -96,9 +96,9 @@ TEST_F(UserWindows, OuterSizeIsWhatCreateWindowGotAndTheClientIsWhatRemains) {
         EXPECT_EQ(outer.right - outer.left, 595);
         EXPECT_EQ(outer.bottom - outer.top, 260);
 
-        const int frame = c.frameMetric < 0 ? 0 : GetSystemMetrics(c.frameMetric);
-        const int caption = c.caption ? GetSystemMetrics(SM_CYCAPTION) : 0;
-        const int menuHeight = c.menu ? GetSystemMetrics(SM_CYMENU) : 0;
+        const int frame = c.FrameMetric < 0 ? 0 : GetSystemMetrics(c.FrameMetric);
+        const int caption = c.Caption ? GetSystemMetrics(SM_CYCAPTION) : 0;
+        const int menuHeight = c.Menu ? GetSystemMetrics(SM_CYMENU) : 0;
         RECT client;
         GetClientRect(hwnd, &client);
         EXPECT_EQ(client.right, 595 - 2 * frame);
@@ -106,9 +106,9 @@ TEST_F(UserWindows, OuterSizeIsWhatCreateWindowGotAndTheClientIsWhatRemains) {
 
         const auto sizes = Messages(WM_SIZE, hwnd);
         ASSERT_FALSE(sizes.empty());
-        EXPECT_EQ(sizes.back().wParam, SIZE_RESTORED);
-        EXPECT_EQ(LOWORD(sizes.back().lParam), client.right);
-        EXPECT_EQ(HIWORD(sizes.back().lParam), client.bottom);
+        EXPECT_EQ(sizes.back().WParam, SIZE_RESTORED);
+        EXPECT_EQ(LOWORD(sizes.back().LParam), client.right);
+        EXPECT_EQ(HIWORD(sizes.back().LParam), client.bottom);
         DestroyWindow(hwnd);
     }
 }
@@ -121,8 +121,8 @@ TEST_F(UserWindows, ResizingTellsTheNewClientSizeAndGetClientRectAgrees) {
     GetClientRect(hwnd, &client);
     const auto sizes = Messages(WM_SIZE, hwnd);
     ASSERT_FALSE(sizes.empty());
-    EXPECT_EQ(LOWORD(sizes.back().lParam), client.right);
-    EXPECT_EQ(HIWORD(sizes.back().lParam), client.bottom);
+    EXPECT_EQ(LOWORD(sizes.back().LParam), client.right);
+    EXPECT_EQ(HIWORD(sizes.back().LParam), client.bottom);
     EXPECT_EQ(client.right, 500 - 2 * GetSystemMetrics(SM_CXFRAME));
 }
 
@@ -136,8 +136,8 @@ TEST_F(UserWindows, MinimisingSendsSizeMinimizedWithNoSizeAndRestoringTheSizeAga
     EXPECT_TRUE(IsIconic(hwnd));
     auto sizes = Messages(WM_SIZE, hwnd);
     ASSERT_FALSE(sizes.empty());
-    EXPECT_EQ(sizes.back().wParam, SIZE_MINIMIZED);
-    EXPECT_EQ(sizes.back().lParam, 0);
+    EXPECT_EQ(sizes.back().WParam, SIZE_MINIMIZED);
+    EXPECT_EQ(sizes.back().LParam, 0);
     RECT minimised;
     GetClientRect(hwnd, &minimised);
     EXPECT_EQ(minimised.right, 0);
@@ -146,9 +146,9 @@ TEST_F(UserWindows, MinimisingSendsSizeMinimizedWithNoSizeAndRestoringTheSizeAga
     ShowWindow(hwnd, SW_RESTORE);
     EXPECT_FALSE(IsIconic(hwnd));
     sizes = Messages(WM_SIZE, hwnd);
-    EXPECT_EQ(sizes.back().wParam, SIZE_RESTORED);
-    EXPECT_EQ(LOWORD(sizes.back().lParam), before.right);
-    EXPECT_EQ(HIWORD(sizes.back().lParam), before.bottom);
+    EXPECT_EQ(sizes.back().WParam, SIZE_RESTORED);
+    EXPECT_EQ(LOWORD(sizes.back().LParam), before.right);
+    EXPECT_EQ(HIWORD(sizes.back().LParam), before.bottom);
 }
 
 TEST_F(UserWindows, ChildrenAreDestroyedWithTheirParentAfterIt) {
@@ -165,7 +165,7 @@ TEST_F(UserWindows, ChildrenAreDestroyedWithTheirParentAfterIt) {
     EXPECT_TRUE(DestroyWindow(parent));
     std::vector<HWND> destroyed;
     for (const Received& received : Messages(WM_DESTROY)) {
-        destroyed.push_back(received.hwnd);
+        destroyed.push_back(received.Hwnd);
     }
     EXPECT_EQ(destroyed, (std::vector<HWND>{parent, child}));
     EXPECT_FALSE(IsWindow(parent));
@@ -228,8 +228,8 @@ TEST_F(UserWindows, SetClassWordChangesTheIconOfEveryWindowOfTheClass) {
     ASSERT_TRUE(Widget(first)->windowIcon().isNull());
     const HICON icon = LoadIcon(GetProgramInstance(), "ORB_Icon");
     ASSERT_TRUE(icon);
-    SetClassWord(first, GCW_HICON, icon.value);
-    EXPECT_EQ(GetClassWord(second, GCW_HICON), icon.value);
+    SetClassWord(first, GCW_HICON, icon.Value);
+    EXPECT_EQ(GetClassWord(second, GCW_HICON), icon.Value);
     EXPECT_FALSE(Widget(first)->windowIcon().isNull());
     EXPECT_FALSE(Widget(second)->windowIcon().isNull());
 }
@@ -271,8 +271,8 @@ TEST_F(UserWindows, EnableWindowTellsTheWindowAndKeepsTheUsersInputFromIt) {
     EXPECT_EQ(Messages(WM_LBUTTONDOWN, hwnd).size(), 1U);
     const auto enables = Messages(WM_ENABLE, hwnd);
     ASSERT_EQ(enables.size(), 2U);
-    EXPECT_EQ(enables[0].wParam, 0U);
-    EXPECT_EQ(enables[1].wParam, 1U);
+    EXPECT_EQ(enables[0].WParam, 0U);
+    EXPECT_EQ(enables[1].WParam, 1U);
 }
 
 TEST_F(UserWindows, AChildLaidOutSmallerThanNothingIsEmptyAndPlacedAsAsked) {
