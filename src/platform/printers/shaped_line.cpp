@@ -13,19 +13,19 @@ namespace {
 /// A glyph of the line a character's glyphs were found to be, and where Qt said that
 /// character's glyph stands.
 struct Claim {
-    std::size_t run = 0;
-    std::size_t glyph = 0;
-    QPointF asked;
+    std::size_t Run = 0;
+    std::size_t Glyph = 0;
+    QPointF AskedAt;
 };
 
 /// A glyph Qt gives for a range of characters.
 struct Asked {
-    QRawFont face;
-    quint32 glyph = 0;
-    QPointF at;
+    QRawFont Face;
+    quint32 Glyph = 0;
+    QPointF At;
 };
 
-bool SameGlyph(const Claim& a, const Claim& b) { return a.run == b.run && a.glyph == b.glyph; }
+bool SameGlyph(const Claim& a, const Claim& b) { return a.Run == b.Run && a.Glyph == b.Glyph; }
 
 }  // namespace
 
@@ -68,12 +68,12 @@ void ShapeLine(const QString& text, const QFont& font, const QPaintDevice* devic
     std::u32string clusterText;
     auto shareOut = [&] {
         std::sort(cluster.begin(), cluster.end(),
-                  [](const Claim& a, const Claim& b) { return a.run != b.run ? a.run < b.run : a.glyph < b.glyph; });
+                  [](const Claim& a, const Claim& b) { return a.Run != b.Run ? a.Run < b.Run : a.Glyph < b.Glyph; });
         const std::size_t count = cluster.size();
         for (std::size_t k = 0; k < count; ++k) {
             const std::size_t begin = clusterText.size() * k / count;
             const std::size_t end = clusterText.size() * (k + 1) / count;
-            runs[cluster[k].run].Glyphs[cluster[k].glyph].Text += clusterText.substr(begin, end - begin);
+            runs[cluster[k].Run].Glyphs[cluster[k].Glyph].Text += clusterText.substr(begin, end - begin);
         }
         cluster.clear();
         clusterText.clear();
@@ -96,8 +96,8 @@ void ShapeLine(const QString& text, const QFont& font, const QPaintDevice* devic
         return glyphCount;
     };
     auto alike = [&](const Asked& a, const Claim& c) {
-        return runs[c.run].Glyphs[c.glyph].Glyph == a.glyph && std::abs(c.asked.x() - a.at.x()) < 1e-6 &&
-               std::abs(c.asked.y() - a.at.y()) < 1e-6 && runs[c.run].Font == a.face;
+        return runs[c.Run].Glyphs[c.Glyph].Glyph == a.Glyph && std::abs(c.AskedAt.x() - a.At.x()) < 1e-6 &&
+               std::abs(c.AskedAt.y() - a.At.y()) < 1e-6 && runs[c.Run].Font == a.Face;
     };
     std::vector<Claim> claims;
     qsizetype clusterStart = 0;
@@ -133,7 +133,7 @@ void ShapeLine(const QString& text, const QFont& font, const QPaintDevice* devic
                 if (auto same = std::find_if(cluster.begin(), cluster.end(),
                                              [&](const Claim& c) { return !taken(c) && alike(a, c); });
                     same != cluster.end()) {
-                    claims.push_back(Claim{same->run, same->glyph, a.at});
+                    claims.push_back(Claim{same->Run, same->Glyph, a.At});
                     continue;
                 }
             }
@@ -141,15 +141,15 @@ void ShapeLine(const QString& text, const QFont& font, const QPaintDevice* devic
             std::optional<Claim> best;
             double distance = 0;
             for (std::size_t r = 0; r < runs.size(); ++r) {
-                if (runs[r].Font != a.face) {
+                if (runs[r].Font != a.Face) {
                     continue;
                 }
                 const std::vector<ShapedGlyph>& candidates = runs[r].Glyphs;
                 for (std::size_t g = next[r]; g < candidates.size(); ++g) {
-                    if (candidates[g].Glyph == a.glyph) {
-                        const double away = std::abs(candidates[g].Position.x() - a.at.x());
+                    if (candidates[g].Glyph == a.Glyph) {
+                        const double away = std::abs(candidates[g].Position.x() - a.At.x());
                         if (!best || away < distance) {
-                            best = Claim{r, g, a.at};
+                            best = Claim{r, g, a.At};
                             distance = away;
                         }
                         break;
@@ -157,7 +157,7 @@ void ShapeLine(const QString& text, const QFont& font, const QPaintDevice* devic
                 }
             }
             if (best) {
-                next[best->run] = best->glyph + 1;
+                next[best->Run] = best->Glyph + 1;
                 claims.push_back(*best);
             }
         }
@@ -166,7 +166,7 @@ void ShapeLine(const QString& text, const QFont& font, const QPaintDevice* devic
             auto known =
                 std::find_if(cluster.begin(), cluster.end(), [&](const Claim& c) { return SameGlyph(c, claim); });
             if (known != cluster.end()) {
-                known->asked = claim.asked;
+                known->AskedAt = claim.AskedAt;
             } else {
                 cluster.push_back(claim);
             }
