@@ -65,7 +65,7 @@ struct TextFont {
     /// Set for a fixed-pitch face on a printer: one glyph per character and no ligatures, so
     /// the characters map straight to glyphs without shaping.
     QRawFont Raw;
-    /// With raw: the glyph and advance of each character below U+0300 (glyph 0 where the face
+    /// With Raw: the glyph and advance of each character below U+0300 (glyph 0 where the face
     /// has none), looked up when the character is first drawn, so a plain line costs one table
     /// lookup a character and a short job looks up only the characters it has.
     struct PlainGlyph {
