@@ -6,7 +6,6 @@
 
 #include <QColor>
 #include <QFont>
-#include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
@@ -53,11 +52,6 @@ public:
     /// The Qt font a LOGFONT becomes on this device (pixel size from lfHeight).
     virtual QFont Realize(const LOGFONT& font) const;
 
-    /// Draws a line of unshaped glyphs: origin is the left end of the baseline, text the
-    /// characters they show, one each. The default hands the run to the painter; a device
-    /// whose own output keeps the characters beside the glyphs takes them from here.
-    virtual void DrawGlyphRun(QPainter& painter, QPointF origin, const QGlyphRun& run, const QString& text);
-
     /// One glyph of a plain line: the character it shows, its glyph in the line's face and
     /// how far along the baseline it stands from the line's origin.
     struct PlainGlyph {
@@ -65,9 +59,10 @@ public:
         quint32 Glyph = 0;
         double X = 0;
     };
-    /// Draws a plain line (one glyph a character, at the face's advances) in raw's face. The
-    /// default makes a glyph run of it for DrawGlyphRun; a device that writes glyph codes
-    /// itself takes the glyphs as they are, with nothing made per line.
+    /// Draws a plain line (one glyph a character, at the face's advances) in raw's face; origin
+    /// is the left end of the baseline. The default hands the painter a glyph run made of it;
+    /// a device that writes glyph codes itself takes the glyphs as they are, with nothing made
+    /// per line, and keeps each glyph's character beside it.
     virtual void DrawPlainGlyphs(QPainter& painter, QPointF origin, const QRawFont& raw,
                                  const std::vector<PlainGlyph>& glyphs);
 

@@ -8,7 +8,6 @@
 #include "platform/text_codec.h"
 
 #include <QFontMetricsF>
-#include <QGlyphRun>
 #include <QRawFont>
 
 #include <algorithm>

@@ -8,6 +8,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 
 #include <algorithm>
 #include <array>
@@ -254,27 +255,21 @@ QFont Device::Realize(const LOGFONT& font) const {
 
 TEXTMETRIC Device::Metrics(const LOGFONT& font) const { return FontMetrics(font, Caps(LOGPIXELSY)); }
 
-void Device::DrawGlyphRun(QPainter& painter, QPointF origin, const QGlyphRun& run, const QString& /*text*/) {
-    painter.drawGlyphRun(origin, run);
-}
-
 void Device::DrawPlainGlyphs(QPainter& painter, QPointF origin, const QRawFont& raw,
                              const std::vector<PlainGlyph>& glyphs) {
     const auto count = static_cast<qsizetype>(glyphs.size());
     QList<quint32> indexes(count);
     QList<QPointF> positions(count);
-    QString text(count, Qt::Uninitialized);
     for (qsizetype i = 0; i < count; ++i) {
         const PlainGlyph& glyph = glyphs[static_cast<std::size_t>(i)];
         indexes[i] = glyph.Glyph;
         positions[i] = QPointF(glyph.X, 0);
-        text[i] = QChar(glyph.Character);
     }
     QGlyphRun run;
     run.setRawFont(raw);
     run.setGlyphIndexes(indexes);
     run.setPositions(positions);
-    DrawGlyphRun(painter, origin, run, text);
+    painter.drawGlyphRun(origin, run);
 }
 
 void Device::DrawShapedText(QPainter& painter, QPointF origin, const QString& text) { painter.drawText(origin, text); }

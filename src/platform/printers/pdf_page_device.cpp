@@ -7,7 +7,6 @@
 #include "platform/printers/shaped_line.h"
 
 #include <QDateTime>
-#include <QGlyphRun>
 #include <QHash>
 #include <QImage>
 #include <QPaintEngine>
@@ -306,39 +305,19 @@ public:
         }
     }
 
-    void DrawGlyphRun(const QPainter& painter, QPointF origin, const QGlyphRun& run, const QString& text) {
-        const QList<QPointF> positions = run.positions();
-        if (text.isEmpty() || positions.size() != text.size()) {
-            return;
-        }
-        DrawLine(
-            painter, origin, run.rawFont(), positions.size(), [&](qsizetype i) { return char32_t{text[i].unicode()}; },
-            [&](qsizetype i) { return positions[i].x(); }, [&](qsizetype i) { return positions[i].y(); });
-    }
-
+    /// A plain line's glyphs (Device::DrawPlainGlyphs), each read back as its character.
     void DrawPlainGlyphs(const QPainter& painter, QPointF origin, const QRawFont& raw,
-                         const std::vector<Device::PlainGlyph>& glyphs) {
-        DrawLine(
-            painter, origin, raw, static_cast<qsizetype>(glyphs.size()),
-            [&](qsizetype i) { return char32_t{glyphs[static_cast<std::size_t>(i)].Character}; },
-            [&](qsizetype i) { return glyphs[static_cast<std::size_t>(i)].X; }, [](qsizetype) { return 0.0; });
-    }
-
-    /// A line of unshaped glyphs, count of them: characterAt(i) is the character glyph i shows,
-    /// xAt(i) and yAt(i) where it stands from origin.
-    template <typename CharacterAt, typename XAt, typename YAt>
-    void DrawLine(const QPainter& painter, QPointF origin, const QRawFont& raw, qsizetype count,
-                  const CharacterAt& characterAt, const XAt& xAt, const YAt& yAt) {
+                         const std::vector<Device::PlainGlyph>& line) {
         // Characters past the sheet's edges are not on paper, and the text read back from
         // the PDF holds only what is.
         const QTransform transform = painter.combinedTransform();
         const double size = raw.pixelSize();
-        qsizetype first = 0;
-        qsizetype end = count;
-        while (first < end && transform.map(origin + QPointF(xAt(first), yAt(first))).x() < sheet_.left() - size) {
+        std::size_t first = 0;
+        std::size_t end = line.size();
+        while (first < end && transform.map(origin + QPointF(line[first].X, 0)).x() < sheet_.left() - size) {
             ++first;
         }
-        while (end > first && transform.map(origin + QPointF(xAt(end - 1), yAt(end - 1))).x() >= sheet_.right()) {
+        while (end > first && transform.map(origin + QPointF(line[end - 1].X, 0)).x() >= sheet_.right()) {
             --end;
         }
         if (first == end) {
@@ -350,9 +329,9 @@ public:
         }
         std::vector<PlacedGlyph>& glyphs = glyphs_;
         glyphs.clear();
-        const double start = xAt(first);
-        for (qsizetype i = first; i < end; ++i) {
-            const char32_t code = characterAt(i);
+        const double start = line[first].X;
+        for (std::size_t i = first; i < end; ++i) {
+            const char32_t code = line[i].Character;
             PdfFontChoice choice = font.Choice;
             const PdfCharacter* drawn = code < RunFont::Known ? font.Drawn[code] : nullptr;
             if (drawn == nullptr) {
@@ -365,10 +344,10 @@ public:
                 choice = fonts_.Covering(font.Request, code);
                 drawn = choice.Face->Draw(code, PdfFace::Missing::DrawBox);
             }
-            glyphs.push_back(PlacedGlyph{choice, drawn, xAt(i) - start, 0});
+            glyphs.push_back(PlacedGlyph{choice, drawn, line[i].X - start, 0});
         }
         Prepare(&painter);
-        ShowGlyphs(glyphs, QPointF(origin.x() + start, origin.y() + yAt(first)), transform, size, font.Stretch,
+        ShowGlyphs(glyphs, QPointF(origin.x() + start, origin.y()), transform, size, font.Stretch,
                    painter.pen().color());
     }
 
@@ -969,10 +948,6 @@ PdfPageDevice::~PdfPageDevice() = default;
 QPaintEngine* PdfPageDevice::paintEngine() const { return engine_.get(); }
 
 void PdfPageDevice::NewPage() { engine_->NewPage(); }
-
-void PdfPageDevice::DrawGlyphRun(const QPainter& painter, QPointF origin, const QGlyphRun& run, const QString& text) {
-    engine_->DrawGlyphRun(painter, origin, run, text);
-}
 
 void PdfPageDevice::DrawPlainGlyphs(const QPainter& painter, QPointF origin, const QRawFont& raw,
                                     const std::vector<Device::PlainGlyph>& glyphs) {

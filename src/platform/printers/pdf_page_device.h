@@ -15,7 +15,6 @@
 #include <memory>
 #include <vector>
 
-class QGlyphRun;
 class QPainter;
 
 namespace plat::detail {
@@ -35,10 +34,8 @@ public:
 
     /// Ends the page drawn so far; the next drawing starts a new one.
     void NewPage();
-    /// Draws a line of unshaped glyphs; origin is the left end of its baseline and text is
-    /// what the glyphs show, one character each, so the line reads back exactly.
-    void DrawGlyphRun(const QPainter& painter, QPointF origin, const QGlyphRun& run, const QString& text);
-    /// The same for a plain line's glyphs (Device::DrawPlainGlyphs).
+    /// Draws a plain line's glyphs (Device::DrawPlainGlyphs); origin is the left end of its
+    /// baseline, and each glyph reads back as its character.
     void DrawPlainGlyphs(const QPainter& painter, QPointF origin, const QRawFont& raw,
                          const std::vector<Device::PlainGlyph>& glyphs);
     /// Draws shaped text in the painter's font (Device::DrawShapedText), each glyph read back

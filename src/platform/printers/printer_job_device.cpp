@@ -97,17 +97,9 @@ void PrinterJobDevice::DiscardOutput() {
     }
 }
 
-void PrinterJobDevice::DrawGlyphRun(QPainter& painter, QPointF origin, const QGlyphRun& run, const QString& text) {
-    // A job drawn into a PDF keeps each glyph's character, so its text reads back exactly.
-    if (auto* pages = dynamic_cast<PdfPageDevice*>(painter.device()); pages != nullptr) {
-        pages->DrawGlyphRun(painter, origin, run, text);
-        return;
-    }
-    Device::DrawGlyphRun(painter, origin, run, text);
-}
-
 void PrinterJobDevice::DrawPlainGlyphs(QPainter& painter, QPointF origin, const QRawFont& raw,
                                        const std::vector<PlainGlyph>& glyphs) {
+    // A job drawn into a PDF keeps each glyph's character, so its text reads back exactly.
     if (auto* pages = dynamic_cast<PdfPageDevice*>(painter.device()); pages != nullptr) {
         pages->DrawPlainGlyphs(painter, origin, raw, glyphs);
         return;

@@ -78,7 +78,6 @@ public:
     void SendJobsTo(PreviewPages& pages) { preview_ = &pages; }
 
     QPainter* Painter() final;
-    void DrawGlyphRun(QPainter& painter, QPointF origin, const QGlyphRun& run, const QString& text) final;
     void DrawPlainGlyphs(QPainter& painter, QPointF origin, const QRawFont& raw,
                          const std::vector<PlainGlyph>& glyphs) final;
     void DrawShapedText(QPainter& painter, QPointF origin, const QString& text) final;
