@@ -19,7 +19,7 @@ struct FamilyStyle {
 struct ScalableFamily {
     QString Name;
     bool FixedPitch = false;
-    std::vector<FamilyStyle> Styles;  // distinct, as fontconfig lists them
+    std::vector<FamilyStyle> Styles;  // distinct, lightest first, upright before italic
 };
 
 /// Every scalable family once, in name order. Read once per process.

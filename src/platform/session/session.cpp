@@ -1,5 +1,6 @@
 #include "platform/session.h"
 
+#include "platform/gdi/font_configuration.h"
 #include "platform/kernel.h"
 #include "platform/user/batch_output.h"
 
@@ -144,10 +145,15 @@ struct PlatformSession::State {
     struct RuntimeFolder {
         RuntimeFolder() { EnsureRuntimeFolder(); }
     };
+    // Loaded before Qt's font database asks fontconfig for it, so that both use this one.
+    struct FontConfiguration {
+        FontConfiguration() { detail::LoadFontConfiguration(); }
+    };
     State(int& argc, char** argv) : Application(argc, argv) {}
     // ORB.INI and WIN.INI are read once for the run (and again only after a write of ours).
     ProfileSnapshot Profiles;
     RuntimeFolder Runtime;  // before the application, which reads it
+    FontConfiguration Fonts;
     QApplication Application;
     std::unique_ptr<StopWatch> Stops;
 };

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -242,9 +243,78 @@ TEST(EnumFonts, OneFaceIsReportedPerStyleAtHeightsOfTheDevice) {
     DeleteDC(dc);
 }
 
-// Fontconfig reads its configuration once per process, so the case runs again in a child
-// whose fontconfig renames two copies of a face while scanning a private font folder: one to
-// a family of exactly 31 bytes, one to 32. Only the one that fits lfFaceName whole is offered.
+// Fontconfig reads its configuration once per process, so such cases run again in a child
+// whose fontconfig adds copies of a face, edited as they are scanned, from a private folder.
+QString ScanEdit(const char* file, const QString& edits) {
+    return QStringLiteral(
+               "<match target=\"scan\"><test name=\"file\" compare=\"contains\"><string>%1</string>"
+               "</test>%2</match>")
+        .arg(QLatin1String(file), edits);
+}
+
+QString Edit(const char* name, const char* mode, const QString& value) {
+    return QStringLiteral("<edit name=\"%1\" mode=\"%2\" binding=\"same\"><string>%3</string></edit>")
+        .arg(QLatin1String(name), QLatin1String(mode), value);
+}
+
+/// Writes the private configuration (the system's, plus a copy of DejaVu Serif under each
+/// file name of copies, with the scan edits given) into folder; false if it could not.
+bool WritePrivateFonts(const QTemporaryDir& folder, const std::vector<const char*>& copies, const QString& edits) {
+    const QString fonts = folder.filePath(QStringLiteral("fonts"));
+    if (!QDir().mkpath(fonts)) {
+        return false;
+    }
+    for (const char* copy : copies) {
+        if (!QFile::copy(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf"),
+                         fonts + QLatin1Char('/') + QLatin1String(copy))) {
+            return false;
+        }
+    }
+    QFile config(folder.filePath(QStringLiteral("fonts.conf")));
+    return config.open(QIODevice::WriteOnly) &&
+           config.write(QStringLiteral("<?xml version=\"1.0\"?><!DOCTYPE fontconfig SYSTEM \"fonts.dtd\"><fontconfig>"
+                                       "<include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>"
+                                       "<dir>%1</dir><cachedir>%2</cachedir>%3</fontconfig>")
+                            .arg(fonts, folder.filePath(QStringLiteral("cache")), edits)
+                            .toUtf8()) > 0;
+}
+
+/// Runs one test of this program again in a child under that configuration, with the marker
+/// set and the environment given; its output, after checking that it passed.
+QByteArray RunInChild(const char* test, const char* marker, const QTemporaryDir& folder,
+                      const std::vector<std::pair<QString, QString>>& environment = {}) {
+    QProcess child;
+    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    variables.insert(QLatin1String(marker), QStringLiteral("1"));
+    variables.insert(QStringLiteral("FONTCONFIG_FILE"), folder.filePath(QStringLiteral("fonts.conf")));
+    variables.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    for (const auto& [name, value] : environment) {
+        variables.insert(name, value);
+    }
+    child.setProcessEnvironment(variables);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + QLatin1String(test)});
+    EXPECT_TRUE(child.waitForFinished(60000));
+    QByteArray output = child.readAll();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    return output;
+}
+
+std::set<std::string> OfferedFaces() {
+    const HDC dc = CreateRecordingDC(10, 10);
+    Reports reports;
+    EnumFonts(dc, nullptr, Collect, reinterpret_cast<LPARAM>(&reports));
+    DeleteDC(dc);
+    std::set<std::string> faces;
+    for (const LOGFONT& font : reports.Fonts) {
+        faces.insert(std::string(font.lfFaceName, strnlen(font.lfFaceName, sizeof font.lfFaceName)));
+    }
+    return faces;
+}
+
+// Two copies of a face: one renamed to a family of exactly 31 bytes, one to 32. Only the one
+// that fits lfFaceName whole is offered.
 constexpr const char* LongNamesChild = "ORB_LONG_FAMILY_CHILD";
 constexpr const char* Fits = "A Family Name Of Exactly 31 Byt";      // 31 bytes
 constexpr const char* TooLong = "A Family Name Of Exactly 32 Byte";  // 32 bytes
@@ -253,16 +323,11 @@ TEST(EnumFonts, FamilyNamesLongerThanAFaceNameAreLeftOut) {
     static_assert(std::char_traits<char>::length(Fits) == LF_FACESIZE - 1);
     static_assert(std::char_traits<char>::length(TooLong) == LF_FACESIZE);
     if (std::getenv(LongNamesChild) != nullptr) {
-        const HDC dc = CreateRecordingDC(10, 10);
-        Reports reports;
-        EnumFonts(dc, nullptr, Collect, reinterpret_cast<LPARAM>(&reports));
-        std::set<std::string> faces;
-        for (const LOGFONT& font : reports.Fonts) {
-            faces.insert(std::string(font.lfFaceName, strnlen(font.lfFaceName, sizeof font.lfFaceName)));
-        }
+        const std::set<std::string> faces = OfferedFaces();
         EXPECT_EQ(faces.count(Fits), 1U) << "31 bytes and the terminator fit";
         EXPECT_EQ(faces.count(std::string(TooLong, LF_FACESIZE - 1)), 0U)
             << "a 32-byte family is not offered under a cut name that names no face";
+        const HDC dc = CreateRecordingDC(10, 10);
         Reports sizes;
         EnumFonts(dc, TooLong, Collect, reinterpret_cast<LPARAM>(&sizes));
         EXPECT_TRUE(sizes.Fonts.empty()) << "nor are its sizes reported";
@@ -271,41 +336,56 @@ TEST(EnumFonts, FamilyNamesLongerThanAFaceNameAreLeftOut) {
     }
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const QString fonts = folder.filePath(QStringLiteral("fonts"));
-    ASSERT_TRUE(QDir().mkpath(fonts));
-    const QString face = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf");
-    ASSERT_TRUE(QFile::copy(face, fonts + QStringLiteral("/fits.ttf")));
-    ASSERT_TRUE(QFile::copy(face, fonts + QStringLiteral("/toolong.ttf")));
-    const auto rename = [](const char* file, const char* family) {
-        return QStringLiteral(
-                   "<match target=\"scan\"><test name=\"file\" compare=\"contains\"><string>%1</string>"
-                   "</test><edit name=\"family\" mode=\"assign\" binding=\"same\"><string>%2</string>"
-                   "</edit></match>")
-            .arg(QLatin1String(file), QLatin1String(family));
-    };
-    QFile config(folder.filePath(QStringLiteral("fonts.conf")));
-    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-    config.write(QStringLiteral("<?xml version=\"1.0\"?><!DOCTYPE fontconfig SYSTEM \"fonts.dtd\"><fontconfig>"
-                                "<include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>"
-                                "<dir>%1</dir><cachedir>%2</cachedir>%3%4</fontconfig>")
-                     .arg(fonts, folder.filePath(QStringLiteral("cache")), rename("/fits.ttf", Fits),
-                          rename("/toolong.ttf", TooLong))
-                     .toUtf8());
-    config.close();
+    ASSERT_TRUE(WritePrivateFonts(folder, {"fits.ttf", "toolong.ttf"},
+                                  ScanEdit("/fits.ttf", Edit("family", "assign", QLatin1String(Fits))) +
+                                      ScanEdit("/toolong.ttf", Edit("family", "assign", QLatin1String(TooLong)))));
+    RunInChild("EnumFonts.FamilyNamesLongerThanAFaceNameAreLeftOut", LongNamesChild, folder);
+}
 
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QLatin1String(LongNamesChild), QStringLiteral("1"));
-    environment.insert(QStringLiteral("FONTCONFIG_FILE"), config.fileName());
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=EnumFonts.FamilyNamesLongerThanAFaceNameAreLeftOut")});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    const QByteArray output = child.readAll();
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+// A face named in two languages, German first: a family is offered under the name that
+// fontconfig's own list (fc-list) gives it first in the user's language.
+constexpr const char* NamesChild = "ORB_FAMILY_LANGUAGE_CHILD";
+constexpr const char* EnglishName = "Translated Serif";
+constexpr const char* GermanName = "Uebersetzte Serif";
+
+TEST(EnumFonts, AFamilyIsOfferedUnderTheNameFontconfigListsForTheUsersLanguage) {
+    if (std::getenv(NamesChild) != nullptr) {
+        QProcess list;
+        list.start(QStringLiteral("fc-list"),
+                   {QStringLiteral("--format=%{family[0]}\n"),
+                    QStringLiteral(":file=") + QString::fromLocal8Bit(std::getenv("ORB_TRANSLATED_FACE"))});
+        ASSERT_TRUE(list.waitForFinished(30000));
+        const std::string listed = list.readAllStandardOutput().trimmed().toStdString();
+        ASSERT_TRUE(listed == EnglishName || listed == GermanName) << listed;
+        const std::set<std::string> faces = OfferedFaces();
+        EXPECT_EQ(faces.count(listed), 1U) << listed;
+        EXPECT_EQ(faces.count(listed == EnglishName ? GermanName : EnglishName), 0U);
+        std::printf("offered as: %s\n", listed.c_str());
+        return;
+    }
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(
+        WritePrivateFonts(folder, {"translated.ttf"},
+                          ScanEdit("/translated.ttf", Edit("family", "assign_replace", QLatin1String(EnglishName)) +
+                                                          Edit("family", "prepend", QLatin1String(GermanName)) +
+                                                          Edit("familylang", "prepend", QStringLiteral("de")))));
+    const QString face = folder.filePath(QStringLiteral("fonts/translated.ttf"));
+    const struct {
+        const char* Language;
+        const char* Offered;
+    } cases[] = {
+        {"en", EnglishName}, {"de", GermanName},
+        {"DE", GermanName},  {"de-at", GermanName},  // the language, in another territory
+        {"fr", EnglishName}, {"ja", EnglishName},
+    };
+    for (const auto& c : cases) {
+        const QByteArray output = RunInChild(
+            "EnumFonts.AFamilyIsOfferedUnderTheNameFontconfigListsForTheUsersLanguage", NamesChild, folder,
+            {{QStringLiteral("FC_LANG"), QLatin1String(c.Language)}, {QStringLiteral("ORB_TRANSLATED_FACE"), face}});
+        EXPECT_TRUE(output.contains(QByteArray("offered as: ") + c.Offered))
+            << c.Language << ": " << output.toStdString();
+    }
 }
 
 }  // namespace
