@@ -3,7 +3,8 @@
 // printer's own (same driver, resolution, paper, printable area and fonts), but the job it
 // runs is written as the PDF the printer would get into memory: no file, no spooler, no
 // question where it goes. Its pages are then drawn by the PDF engine the system's own PDF
-// tools use, so a page looks as a rendering of the printed file does. No Qt type appears here.
+// tools use (loaded on the first preview), so a page looks as a rendering of the printed file
+// does. No Qt type appears here.
 
 #include "platform/types.h"
 
@@ -31,6 +32,9 @@ public:
     int PageCount() const;
     /// The sheet of page (from 0) in points, 1/72 inch; 0 x 0 when there is no such page.
     SIZE SheetPoints(int page) const;
+    /// Why a finished job's pages cannot be shown (the renderer could not be loaded); empty
+    /// when they can, and before a job has finished.
+    const std::string& Failure() const;
     /// The job's PDF, byte for byte what the printer would have been given.
     const std::string& Document() const;
 
@@ -46,6 +50,7 @@ private:
     std::string pdf_;
     bool taken_ = false;
     mutable std::unique_ptr<detail::PreviewRenderer> renderer_;
+    mutable std::string failure_;
 };
 
 /// CreateDC's twin: a context of that printer whose job goes into pages once it ends

@@ -1,6 +1,7 @@
 #pragma once
 // Hooks for tests: answer message boxes and drive modal and file dialogs without a person at
-// the keyboard, fix the clock, make profile writes fail. Platform types only.
+// the keyboard, fix the clock, make profile writes fail, move the preview's module away.
+// Platform types only.
 
 #include "platform/kernel.h"
 #include "platform/types.h"
@@ -90,6 +91,10 @@ public:
     ScopedClockOverride(const ScopedClockOverride&) = delete;
     ScopedClockOverride& operator=(const ScopedClockOverride&) = delete;
 };
+
+/// While path is set, Print Preview's renderer module is looked for there alone; an empty
+/// path restores the search beside the program and in the build.
+void SetPreviewModuleOverride(std::string path);
 
 /// While set, a profile write stops right before its rename, as a crash would, and reports
 /// failure; the temporary file is removed.

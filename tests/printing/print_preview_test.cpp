@@ -6,6 +6,7 @@
 #include "framework/preview_window.h"
 #include "framework/preview_window_ids.h"
 #include "platform/gdi.h"
+#include "platform/testing.h"
 #include "printing/print_control_dialog_ids.h"
 #include "support/gui_driver.h"
 #include "support/main_window_fixture.h"
@@ -451,6 +452,49 @@ TEST_F(PrintPreviewTest, EscapeClosesItAndLeavesNothingBehind) {
     EXPECT_EQ(Window->FaceIndex, face);
     const plat::LOGFONT after = Window->FontList->At(Window->FaceIndex)->LogFont;
     EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0) << "the preview changed the catalogue's font";
+    EXPECT_TRUE(Alerts.empty()) << Alerts.front();
+}
+
+TEST_F(PrintPreviewTest, WithoutItsRendererItSaysThePrinterCannotStartAndShowsNothing) {
+    struct Case {
+        const char* Name;
+        const char* Module;    // under Folder
+        const char* Contents;  // written there; null: no such file
+        const char* Reason;    // what the box says after the fixed text
+    };
+    const Case cases[] = {
+        {"no module", "gone/orb-preview.so", nullptr, "The preview renderer is missing; it was looked for as "},
+        {"not a module", "orb-preview.so", "not a shared object\n", "The preview renderer could not be loaded: "},
+    };
+    LoadLines(60);
+    struct ModuleMovedAway {
+        explicit ModuleMovedAway(const fs::path& path) { plat::SetPreviewModuleOverride(path.string()); }
+        ~ModuleMovedAway() { plat::SetPreviewModuleOverride({}); }
+        ModuleMovedAway(const ModuleMovedAway&) = delete;
+        ModuleMovedAway& operator=(const ModuleMovedAway&) = delete;
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.Name);
+        const fs::path module = Folder / test.Module;
+        if (test.Contents != nullptr) {
+            std::ofstream(module, std::ios::binary) << test.Contents;
+        }
+        Alerts.clear();
+        {
+            const ModuleMovedAway away(module);
+            EXPECT_EQ(Preview([](HWND) { ADD_FAILURE() << "a window came up"; }), 0);
+        }
+        ASSERT_EQ(Alerts.size(), 1U);
+        const std::string expected = std::string("Error: Printer Initialization Failed\n") + test.Reason;
+        EXPECT_EQ(Alerts[0].substr(0, expected.size()), expected);
+        EXPECT_NE(Alerts[0].find(module.string()), std::string::npos) << Alerts[0] << ": names no file";
+        EXPECT_FALSE(gui::ShownWindowTitled("Print Preview"));
+        fs::remove(module);
+        EXPECT_TRUE(FolderEntries().empty()) << "the preview wrote into the printer's folder";
+    }
+    // With the module back the next preview shows.
+    Alerts.clear();
+    EXPECT_EQ(Preview([](HWND preview) { gui::PressKey(preview, gui::Key::Escape); }), 1);
     EXPECT_TRUE(Alerts.empty()) << Alerts.front();
 }
 

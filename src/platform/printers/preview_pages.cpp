@@ -18,6 +18,7 @@ const std::string& PreviewPages::Document() const { return pdf_; }
 void PreviewPages::TakeDocument(std::string pdf) {
     pdf_ = std::move(pdf);
     renderer_.reset();
+    failure_.clear();
     taken_ = true;
 }
 

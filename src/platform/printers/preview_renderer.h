@@ -1,7 +1,7 @@
 #pragma once
 // Inside the platform only: what the preview's pages ask of the engine that renders them. The
-// engine is reached only when a page is counted or drawn, so a program that makes no preview
-// window (orbprint) links no PDF renderer.
+// engine lives in a module of its own (orb-preview.so), opened only when a page is first
+// counted or drawn, so a start that shows no preview loads no PDF renderer.
 
 #include "platform/preview.h"
 
@@ -9,6 +9,7 @@
 #include <QSize>
 #include <QSizeF>
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -26,7 +27,18 @@ public:
     virtual QImage Render(int page, QSize pixels) = 0;
 };
 
-/// A renderer of pdf, which it keeps a copy of.
-std::unique_ptr<PreviewRenderer> OpenPreviewRenderer(const std::string& pdf);
+/// The module's one entry, exported as PreviewRendererEntryName: a renderer of the size bytes
+/// at pdf, which it copies. The caller owns the renderer.
+using PreviewRendererEntry = PreviewRenderer* (*)(const char* pdf, std::size_t size);
+inline constexpr const char* PreviewRendererEntryName = "OrbOpenPreviewRenderer";
+
+/// A renderer, or why there is none: the module could not be found or loaded.
+struct PreviewRendererOpening {
+    std::unique_ptr<PreviewRenderer> Renderer;
+    std::string Failure;
+};
+
+/// A renderer of pdf, which it keeps a copy of; it keeps the module loaded while it lives.
+PreviewRendererOpening OpenPreviewRenderer(const std::string& pdf);
 
 }  // namespace plat::detail
