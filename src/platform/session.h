@@ -19,9 +19,8 @@ struct BatchMode {
     std::string ProgramName;
 };
 
-/// The X display the program would use when it cannot be reached there, so the entry can say
-/// so instead of letting the window system abort; "" when it answers, when no X display is
-/// named, or when the platform needs none (QT_QPA_PLATFORM=offscreen).
+/// The X display the program would use when it cannot be reached there; "" when it answers,
+/// when no X display is named, or when the platform needs none (QT_QPA_PLATFORM=offscreen).
 std::string UnreachableDisplay();
 
 /// Sets XDG_RUNTIME_DIR to a private folder of the user's when it names none that Qt accepts,
@@ -31,7 +30,10 @@ void EnsureRuntimeFolder();
 
 class PlatformSession {
 public:
-    /// A desktop session. argc and argv must outlive the session.
+    /// A desktop session. argc and argv must outlive the session. When the window system
+    /// cannot start because the X display does not answer, the program ends with status 1
+    /// after one line on stderr, `<program>: cannot open the display <name>` (the program's
+    /// file name), instead of the window system's abort.
     PlatformSession(int& argc, char** argv);
     /// A batch session.
     PlatformSession(int& argc, char** argv, const BatchMode& batch);

@@ -34,6 +34,21 @@ set -e
 [[ $(cat "$work/err") == "orb: cannot open the display :999" ]] ||
   { echo "unreachable display said: $(cat "$work/err")"; exit 1; }
 
+# What the window system says while it starts still reaches stderr, whole and once, and the
+# program starts all the same.
+xvfb-run -a -s "-screen 0 800x400x24" bash -c '
+  set -euo pipefail
+  env -u QT_QPA_PLATFORM QT_SCALE_FACTOR_ROUNDING_POLICY=Bogus "$1" 2>"$2" & pid=$!
+  for _ in $(seq 50); do
+    if xwininfo -root -tree 2>/dev/null | grep -q "\"ORB\""; then break; fi
+    sleep 0.2
+  done
+  xwininfo -root -tree | grep -q "\"ORB\"" || { echo "no ORB window"; kill $pid; exit 1; }
+  kill $pid; wait $pid 2>/dev/null || true
+' _ "$orb" "$work/warned-err"
+[[ $(grep -c "Unknown scale factor rounding policy: Bogus" "$work/warned-err") -eq 1 ]] ||
+  { echo "the start-up warning did not come once: $(cat "$work/warned-err")"; exit 1; }
+
 # With a display: the window comes up; take a picture of the whole screen. Started as from a
 # root shell or a service, without XDG_RUNTIME_DIR, it still writes nothing on stderr.
 shot=${ORB_SCREENSHOT:-$PWD/app_start_screen.png}

@@ -14,10 +14,13 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace plat {
@@ -78,6 +81,106 @@ private:
     QTimer closing_;
     std::vector<HWND> asked_;
 };
+
+/// Qt's messages while the application starts are held back. When it cannot start because
+/// the X display does not answer, the program says so in one line, `<program>: cannot open the
+/// display <name>`, and ends with status 1 instead of Qt's abort; otherwise they go on to the
+/// handler before, as they came. Whether the display answers is asked only then: a connection
+/// of its own at every start would cost a round trip, and an X server that resets when its
+/// last client leaves (Xvfb) a reset before Qt's own connection is answered.
+class StartMessages {
+public:
+    explicit StartMessages(std::string program) : program_(std::move(program)) {
+        Active() = this;
+        previous_ = qInstallMessageHandler(&Hold);
+    }
+    ~StartMessages() { Release(); }
+    StartMessages(const StartMessages&) = delete;
+    StartMessages& operator=(const StartMessages&) = delete;
+
+    /// The application has started: the held messages go on, and the next go straight there.
+    void Release() {
+        if (Active() != this) {
+            return;
+        }
+        qInstallMessageHandler(previous_);
+        Active() = nullptr;
+        PassOn();
+    }
+
+private:
+    struct Held {
+        QtMsgType Type;
+        std::optional<std::string> File;
+        int Line;
+        std::optional<std::string> Function;
+        std::optional<std::string> Category;
+        QString Text;
+    };
+
+    static StartMessages*& Active() {
+        static StartMessages* active = nullptr;
+        return active;
+    }
+
+    static std::optional<std::string> Copy(const char* text) {
+        return text != nullptr ? std::optional<std::string>(text) : std::nullopt;
+    }
+    static const char* Text(const std::optional<std::string>& text) {
+        return text.has_value() ? text->c_str() : nullptr;
+    }
+
+    static void Hold(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        StartMessages* self = Active();
+        if (self == nullptr) {
+            return;
+        }
+        if (type == QtFatalMsg) {
+            self->Fail(context, text);
+            return;
+        }
+        const std::lock_guard<std::mutex> lock(self->mutex_);
+        self->held_.push_back(
+            {type, Copy(context.file), context.line, Copy(context.function), Copy(context.category), text});
+    }
+
+    /// Qt aborts when this returns.
+    void Fail(const QMessageLogContext& context, const QString& text) {
+        if (const std::string display = UnreachableDisplay(); !display.empty() && !program_.empty()) {
+            std::fprintf(stderr, "%s: cannot open the display %s\n", program_.c_str(), display.c_str());
+            std::_Exit(1);
+        }
+        PassOn();
+        previous_(QtFatalMsg, context, text);
+    }
+
+    void PassOn() {
+        std::vector<Held> held;
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            held.swap(held_);
+        }
+        for (const Held& message : held) {
+            const QMessageLogContext context(Text(message.File), message.Line, Text(message.Function),
+                                             Text(message.Category));
+            previous_(message.Type, context, message.Text);
+        }
+    }
+
+    std::string program_;
+    QtMessageHandler previous_ = nullptr;
+    std::mutex mutex_;
+    std::vector<Held> held_;
+};
+
+/// The program's file name, as it names itself in a message.
+std::string ProgramName(char** argv) {
+    if (argv == nullptr || argv[0] == nullptr) {
+        return {};
+    }
+    const std::string_view path(argv[0]);
+    return std::string(path.substr(path.find_last_of('/') + 1));
+}
 
 /// A folder Qt accepts as the runtime folder: ours, a folder, private to us.
 bool IsPrivateFolder(const std::string& path) {
@@ -149,16 +252,21 @@ struct PlatformSession::State {
     struct FontConfiguration {
         FontConfiguration() { detail::LoadFontConfiguration(); }
     };
-    State(int& argc, char** argv) : Application(argc, argv) {}
+    State(int& argc, char** argv, SessionKind kind)
+        : Messages(kind == SessionKind::Desktop ? ProgramName(argv) : std::string()), Application(argc, argv) {
+        Messages.Release();
+    }
     // ORB.INI and WIN.INI are read once for the run (and again only after a write of ours).
     ProfileSnapshot Profiles;
     RuntimeFolder Runtime;  // before the application, which reads it
     FontConfiguration Fonts;
+    StartMessages Messages;
     QApplication Application;
     std::unique_ptr<StopWatch> Stops;
 };
 
-PlatformSession::PlatformSession(int& argc, char** argv) : state_(std::make_unique<State>(argc, argv)) {
+PlatformSession::PlatformSession(int& argc, char** argv)
+    : state_(std::make_unique<State>(argc, argv, SessionKind::Desktop)) {
     QApplication::setApplicationName(QStringLiteral("ORB"));
     state_->Stops = std::make_unique<StopWatch>(SessionKind::Desktop);
 }
@@ -169,7 +277,7 @@ PlatformSession::PlatformSession(int& argc, char** argv, const BatchMode& batch)
     // Nothing of a batch run lives in a GLib main loop; Qt's own dispatcher starts quicker.
     setenv("QT_NO_GLIB", "1", 1);
     qInstallMessageHandler(&KeepQtQuiet);
-    state_ = std::make_unique<State>(argc, argv);
+    state_ = std::make_unique<State>(argc, argv, SessionKind::Batch);
     QApplication::setApplicationName(QStringLiteral("ORB"));
     SetProfileWritesRefused(true);
     detail::SetBatchProgramName(batch.ProgramName);
