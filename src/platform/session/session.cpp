@@ -19,6 +19,8 @@
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -248,12 +250,30 @@ struct PlatformSession::State {
     struct RuntimeFolder {
         RuntimeFolder() { EnsureRuntimeFolder(); }
     };
-    // Loaded before Qt's font database asks fontconfig for it, so that both use this one.
-    struct FontConfiguration {
-        FontConfiguration() { detail::LoadFontConfiguration(); }
+    // Loaded before Qt's font database asks fontconfig for it, so that both use this one: on a
+    // thread of its own while Qt starts, which asks fontconfig nothing (and fontconfig is
+    // thread-safe, were it asked).
+    class FontConfiguration {
+    public:
+        FontConfiguration() {
+            try {
+                loading_ = std::jthread([] { detail::LoadFontConfiguration(); });
+            } catch (const std::system_error&) {
+                detail::LoadFontConfiguration();  // no thread to be had: here, then
+            }
+        }
+        void Wait() {
+            if (loading_.joinable()) {
+                loading_.join();
+            }
+        }
+
+    private:
+        std::jthread loading_;
     };
     State(int& argc, char** argv, SessionKind kind)
         : Messages(kind == SessionKind::Desktop ? ProgramName(argv) : std::string()), Application(argc, argv) {
+        Fonts.Wait();
         Messages.Release();
     }
     // ORB.INI and WIN.INI are read once for the run (and again only after a write of ours).
