@@ -5,11 +5,13 @@
 #include "platform/user/batch_output.h"
 
 #include <QApplication>
+#include <QImageReader>
 #include <QSocketNotifier>
 #include <QTimer>
 
 #include <xcb/xcb.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -93,21 +95,29 @@ private:
 class StartMessages {
 public:
     explicit StartMessages(std::string program) : program_(std::move(program)) {
-        Active() = this;
+        Active().store(this);
         previous_ = qInstallMessageHandler(&Hold);
     }
-    ~StartMessages() { Release(); }
+    ~StartMessages() {
+        Release();
+        Active().store(nullptr);
+    }
     StartMessages(const StartMessages&) = delete;
     StartMessages& operator=(const StartMessages&) = delete;
 
     /// The application has started: the held messages go on, and the next go straight there.
     void Release() {
-        if (Active() != this) {
-            return;
+        std::vector<Held> held;
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            if (released_) {
+                return;
+            }
+            released_ = true;
+            held.swap(held_);
         }
         qInstallMessageHandler(previous_);
-        Active() = nullptr;
-        PassOn();
+        PassOn(held);
     }
 
 private:
@@ -120,8 +130,9 @@ private:
         QString Text;
     };
 
-    static StartMessages*& Active() {
-        static StartMessages* active = nullptr;
+    // Qt's handler is a plain function; messages may come from Qt's own threads.
+    static std::atomic<StartMessages*>& Active() {
+        static std::atomic<StartMessages*> active = nullptr;
         return active;
     }
 
@@ -133,7 +144,7 @@ private:
     }
 
     static void Hold(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-        StartMessages* self = Active();
+        StartMessages* self = Active().load();
         if (self == nullptr) {
             return;
         }
@@ -141,9 +152,15 @@ private:
             self->Fail(context, text);
             return;
         }
-        const std::lock_guard<std::mutex> lock(self->mutex_);
-        self->held_.push_back(
-            {type, Copy(context.file), context.line, Copy(context.function), Copy(context.category), text});
+        {
+            const std::lock_guard<std::mutex> lock(self->mutex_);
+            if (!self->released_) {
+                self->held_.push_back(
+                    {type, Copy(context.file), context.line, Copy(context.function), Copy(context.category), text});
+                return;
+            }
+        }
+        self->previous_(type, context, text);  // came just as the hold ended
     }
 
     /// Qt aborts when this returns.
@@ -152,16 +169,16 @@ private:
             std::fprintf(stderr, "%s: cannot open the display %s\n", program_.c_str(), display.c_str());
             std::_Exit(1);
         }
-        PassOn();
-        previous_(QtFatalMsg, context, text);
-    }
-
-    void PassOn() {
         std::vector<Held> held;
         {
             const std::lock_guard<std::mutex> lock(mutex_);
             held.swap(held_);
         }
+        PassOn(held);
+        previous_(QtFatalMsg, context, text);
+    }
+
+    void PassOn(const std::vector<Held>& held) const {
         for (const Held& message : held) {
             const QMessageLogContext context(Text(message.File), message.Line, Text(message.Function),
                                              Text(message.Category));
@@ -172,6 +189,7 @@ private:
     std::string program_;
     QtMessageHandler previous_ = nullptr;
     std::mutex mutex_;
+    bool released_ = false;
     std::vector<Held> held_;
 };
 
@@ -271,6 +289,28 @@ struct PlatformSession::State {
     private:
         std::jthread loading_;
     };
+    // Qt's index of its image-format plugins, built on a thread of its own while the program
+    // makes its main window: the menu bar's extension button reads its standard icon through
+    // it, and the index opens every plugin in the folder first. It is built under Qt's own
+    // lock, so a reader that comes first waits for it rather than building it again.
+    class ImageFormatIndex {
+    public:
+        ImageFormatIndex() {
+            try {
+                building_ = std::jthread([] { QImageReader::supportedImageFormats(); });
+            } catch (const std::system_error&) {
+                // no thread to be had: the first reader builds it
+            }
+        }
+
+    private:
+        std::jthread building_;
+    };
+    // The menu bar is always the window's own (its control-menu button lives in it), so Qt
+    // need not ask the session bus for a desktop-wide menu bar before it makes one.
+    struct WindowMenuBars {
+        WindowMenuBars() { QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar); }
+    };
     State(int& argc, char** argv, SessionKind kind)
         : Messages(kind == SessionKind::Desktop ? ProgramName(argv) : std::string()), Application(argc, argv) {
         Fonts.Wait();
@@ -281,7 +321,9 @@ struct PlatformSession::State {
     RuntimeFolder Runtime;  // before the application, which reads it
     FontConfiguration Fonts;
     StartMessages Messages;
+    WindowMenuBars MenuBars;
     QApplication Application;
+    ImageFormatIndex Formats;  // ends before the application
     std::unique_ptr<StopWatch> Stops;
 };
 
