@@ -2,6 +2,7 @@
 
 #include "framework/allocation.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -28,6 +29,23 @@ const char* LineReader::ReadLine() {
     bool complete = false;
     LineBuffer[0] = '\0';
     while (Position < Size && !complete) {
+        // Printable bytes, most of a line, are copied from the read-ahead in one go; control
+        // bytes (line ends, tabs, the end mark) take the way below one at a time.
+        std::size_t ahead = 0;
+        const unsigned char* bytes = ReadAhead(ahead);
+        std::size_t take = std::min({ahead, LineBufferSize - 1 - count, static_cast<std::size_t>(Size - Position)});
+        std::size_t printable = 0;
+        while (printable < take && bytes[printable] >= 32) {
+            ++printable;
+        }
+        if (printable > 0) {
+            std::memcpy(LineBuffer.get() + count, bytes, printable);
+            count += printable;
+            Position += static_cast<std::int32_t>(printable);
+            Skip(printable);
+            afterLineEnd_ = false;
+            continue;
+        }
         const int byte = Get();
         if (byte < 0) {
             // The file shrank or failed under us; what Size promised is not there.

@@ -41,6 +41,13 @@ public:
         }
         return Refill();
     }
+    /// The bytes read ahead and not taken yet (none before the first Get or after a failure),
+    /// for a reader that scans many at once; Skip(n) then takes the first n of them.
+    const unsigned char* ReadAhead(std::size_t& count) const {
+        count = readEnd_ - readPos_;
+        return buffer_.get() + readPos_;
+    }
+    void Skip(std::size_t count) { readPos_ += count < readEnd_ - readPos_ ? count : readEnd_ - readPos_; }
     /// Reads up to count bytes; returns how many arrived.
     std::size_t Read(void* buffer, std::size_t count);
 

@@ -66,6 +66,11 @@ public:
     virtual void DrawPlainGlyphs(QPainter& painter, QPointF origin, const QRawFont& raw,
                                  const std::vector<PlainGlyph>& glyphs);
 
+    /// Fills the opaque background of a text's cell (TextOut, DrawText in OPAQUE mode). The
+    /// default has the painter fill it; a page that knows where nothing was drawn yet skips
+    /// white poured on bare paper without the painter's round trip.
+    virtual void FillBackground(QPainter& painter, const QRect& area, const QColor& color);
+
     /// Draws text that is shaped (scripts, marks, characters from other faces, proportional
     /// faces) in the painter's font and pen: origin is the left end of the baseline. The
     /// default has the painter lay it out and draw it; a device whose own output keeps the

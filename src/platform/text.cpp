@@ -5,10 +5,31 @@
 
 namespace plat {
 
+namespace {
+
+bool AllAscii8(const char* bytes) {
+    std::uint64_t eight = 0;
+    std::memcpy(&eight, bytes, sizeof eight);
+    return (eight & 0x8080808080808080u) == 0;
+}
+
+}  // namespace
+
 bool IsValidUtf8(std::string_view bytes) {
     std::size_t i = 0;
     const std::size_t n = bytes.size();
     while (i < n) {
+        // Runs of ASCII, most of any text, eight bytes at a time.
+        while (i + 8 <= n && AllAscii8(bytes.data() + i)) {
+            i += 8;
+        }
+        if (i == n) {
+            break;
+        }
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+            ++i;
+            continue;
+        }
         const auto lead = static_cast<unsigned char>(bytes[i]);
         const int length = Utf8SequenceLength(lead);
         if (length == 0 || i + static_cast<std::size_t>(length) > n) {

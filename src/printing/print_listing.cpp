@@ -16,6 +16,8 @@
 #include "printing/text_utilities.h"
 #include "settings/listing_settings.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -23,6 +25,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <system_error>
 
 namespace {
 
@@ -111,7 +114,13 @@ char TakeControlByte(const char*& text) {
 void ComposeLine(char* out, char* scratch, const char* text, int number, std::int16_t tabSize, bool continuation) {
     char numberText[16] = {};
     if (number != 0) {
-        std::snprintf(numberText, sizeof numberText, "%5d", number);
+        // As "%5d" puts it, cut to its five columns, without printf's cost at every line.
+        char digits[16];
+        const auto written = std::to_chars(digits, digits + sizeof digits, number);
+        const auto count = written.ec == std::errc() ? static_cast<std::size_t>(written.ptr - digits) : 0;
+        const std::size_t pad = count < LineNumberLength ? LineNumberLength - count : 0;
+        std::memset(numberText, ' ', pad);
+        std::memcpy(numberText + pad, digits, std::min(count, LineNumberLength - pad));
         numberText[LineNumberLength] = '\0';
     }
     // Room is left for the number and its space, so the composed line always fits.

@@ -48,6 +48,7 @@ TEST_F(LineReaderTest, SplitsAndCleansLines) {
         {"LF after CR LF is a line end", "a\r\n\nb", {"a", "", "b"}},
         {"CR CR", "\r\r", {"", ""}},
         {"lone CR", "ab\rcd", {"ab", "cd"}},
+        {"LF ending the line after a lone CR", "a\rb\nc", {"a", "b", "c"}},
         {"Ctrl-Z at a line start",
          "\x1a\x1a"
          "abc",
@@ -82,13 +83,16 @@ TEST_F(LineReaderTest, SplitsAndCleansLines) {
          {Long31999, "b"}},
         {"a long last line", "a\r\n" + Long31999 + "zz", {"a", Long31999}},
     };
-    for (const LinesCase& c : cases) {
-        SCOPED_TRACE(c.Name);
-        const std::string path = WriteFile(c.Bytes);
-        LineReader reader(path.c_str(), 0x3D00, 1024);
-        EXPECT_EQ(reader.Size, static_cast<std::int32_t>(c.Bytes.size()));
-        EXPECT_EQ(ReadAll(reader), c.Lines);
-        EXPECT_EQ(reader.Position, reader.Size);
+    // A small buffer puts its end inside every line, line end and pair.
+    for (const plat::WORD bufferSize : {plat::WORD{1024}, plat::WORD{3}}) {
+        for (const LinesCase& c : cases) {
+            SCOPED_TRACE(std::string(c.Name) + ", buffer of " + std::to_string(bufferSize));
+            const std::string path = WriteFile(c.Bytes);
+            LineReader reader(path.c_str(), 0x3D00, bufferSize);
+            EXPECT_EQ(reader.Size, static_cast<std::int32_t>(c.Bytes.size()));
+            EXPECT_EQ(ReadAll(reader), c.Lines);
+            EXPECT_EQ(reader.Position, reader.Size);
+        }
     }
 }
 

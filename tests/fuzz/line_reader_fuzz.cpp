@@ -1,5 +1,6 @@
 // The line reader on any bytes: every line fits its buffer and holds no line end, no Ctrl-Z
-// and no control byte but TAB; every byte is consumed once; the percentage stays in 0..100.
+// and no control byte but TAB and FF (a form feed starts a new page where it stands); every
+// byte is consumed once; the percentage stays in 0..100.
 #include "document/line_reader.h"
 #include "fuzz_support.h"
 
@@ -27,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(length < LineBufferSize);
             for (std::size_t i = 0; i < length; ++i) {
                 const unsigned char c = static_cast<unsigned char>(line[i]);
-                FUZZ_CHECK(c >= 32 || c == '\t');
+                FUZZ_CHECK(c >= 32 || c == '\t' || c == '\f');
             }
             textBytes += length;
             FUZZ_CHECK(reader.Position > lastPosition || length == 0);

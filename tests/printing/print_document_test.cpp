@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -138,6 +139,16 @@ TEST_F(PrintDocumentTest, EachLineGetsItsNumberFieldAndItsTabsExpanded) {
         EXPECT_EQ(Count("ESCAPE STARTDOC -> 1"), 1);
         EXPECT_EQ(Count("ESCAPE ENDDOC -> 1"), 1);
         EXPECT_EQ(Count("DELETEDC"), 1);  // the job's context, which measured the page first
+    }
+}
+
+TEST_F(PrintDocumentTest, LineNumbersStandRightAlignedInTheirFiveColumns) {
+    Main->ShowLineNum = 1;
+    Load(std::vector<const char*>(10000, "x"));
+    Print();
+    const std::vector<std::string> printed = Printed();
+    for (const char* line : {"    9 x", "   10 x", "  100 x", " 9999 x", "10000 x"}) {
+        EXPECT_NE(std::find(printed.begin(), printed.end(), line), printed.end()) << line;
     }
 }
 

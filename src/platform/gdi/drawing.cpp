@@ -317,6 +317,14 @@ bool PlainAsciiGlyphs(const detail::TextFont& font, std::string_view bytes, std:
 
 }  // namespace
 
+namespace detail {
+
+void Device::FillBackground(QPainter& painter, const QRect& area, const QColor& color) {
+    painter.fillRect(area, color);
+}
+
+}  // namespace detail
+
 BOOL TextOut(HDC dc, int x, int y, const char* text, int count) {
     DeviceContext* context = ContextOf(dc);
     if (context == nullptr || text == nullptr) {
@@ -355,7 +363,8 @@ BOOL TextOut(HDC dc, int x, int y, const char* text, int count) {
                     : (align & TA_BASELINE) == TA_BOTTOM ? y - realized.Metrics.tmHeight
                                                          : y;
     if (context->State.BkMode == OPAQUE) {
-        painter->fillRect(QRect(left, top, width, realized.Metrics.tmHeight), detail::ColorOf(context->State.BkColor));
+        context->Dev().FillBackground(*painter, QRect(left, top, width, realized.Metrics.tmHeight),
+                                      detail::ColorOf(context->State.BkColor));
     }
     // Set only when it changes: a new pen is an allocation, and a listing's lines share one.
     if (const QColor textColor = detail::ColorOf(context->State.TextColor); painter->pen().color() != textColor ||
@@ -418,7 +427,8 @@ int DrawText(HDC dc, const char* text, int count, RECT* rect, UINT format) {
                          : (format & DT_RIGHT) != 0 ? rect->right - width
                                                     : rect->left;
         if (context->State.BkMode == OPAQUE) {
-            painter->fillRect(QRect(left, top, width, lineHeight), detail::ColorOf(context->State.BkColor));
+            context->Dev().FillBackground(*painter, QRect(left, top, width, lineHeight),
+                                          detail::ColorOf(context->State.BkColor));
         }
         painter->setPen(detail::ColorOf(context->State.TextColor));
         layout.Draw(context->Dev(), *painter, left, top, font.Metrics.tmAscent, line.Text, line.Underline);

@@ -308,11 +308,11 @@ PdfDevice::PdfDevice(ContextUse use, PdfTarget target, const PdfSettings& settin
       // The page is the whole sheet; drawing starts at the printable area's top left corner.
       layout_(QPageSize(settings.Paper), settings.Orientation,
               QMarginsF(UnprintablePoints, UnprintablePoints, UnprintablePoints, UnprintablePoints),
-              QPageLayout::Point) {}
+              QPageLayout::Point),
+      printable_(layout_.paintRectPixels(PdfUnitsPerInch)) {}
 
 int PdfDevice::Caps(int index) const {
-    const QRect printable = layout_.paintRectPixels(PdfUnitsPerInch);
-    return PrinterCaps(index, printable.width(), printable.height(), PdfUnitsPerInch, PdfUnitsPerInch);
+    return PrinterCaps(index, printable_.width(), printable_.height(), PdfUnitsPerInch, PdfUnitsPerInch);
 }
 
 QString PdfProposalFolder(const PdfTarget& target) {

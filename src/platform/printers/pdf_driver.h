@@ -76,6 +76,7 @@ protected:
 private:
     PdfTarget target_;
     QPageLayout layout_;
+    QRect printable_;       // of layout_, in device units: asked for at every line
     QString destination_;   // the file the open job is meant for
     bool replace_ = false;  // the user asked for that very file to be replaced
     QString outputPath_;

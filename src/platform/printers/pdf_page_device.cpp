@@ -77,6 +77,28 @@ struct PlacedGlyph {
     double Y = 0;
 };
 
+/// Glyphs as the content is written from them: each one's character as drawn, and where it
+/// stands from the line's origin, in painter units.
+struct PlacedGlyphs {
+    const std::vector<PlacedGlyph>& Glyphs;
+    std::size_t Size() const { return Glyphs.size(); }
+    const PdfCharacter* Drawn(std::size_t i) const { return Glyphs[i].Drawn; }
+    double X(std::size_t i) const { return Glyphs[i].X; }
+    double Y(std::size_t i) const { return Glyphs[i].Y; }
+};
+
+/// A plain line's glyphs from its first one on paper, all drawn in the line's own face, so no
+/// list of placed glyphs is made for them.
+struct PlainLineGlyphs {
+    const std::vector<Device::PlainGlyph>& Line;
+    const std::vector<const PdfCharacter*>& Characters;  // of Line[First...]
+    std::size_t First = 0;
+    std::size_t Size() const { return Characters.size(); }
+    const PdfCharacter* Drawn(std::size_t i) const { return Characters[i]; }
+    double X(std::size_t i) const { return Line[First + i].X - Line[First].X; }
+    static double Y(std::size_t /*i*/) { return 0; }
+};
+
 }  // namespace
 
 /// Draws what a painter asks for straight into PDF content. Coordinates arrive in device
@@ -327,9 +349,17 @@ public:
         if (font.Choice.Face == nullptr) {
             return;
         }
+        const double start = line[first].X;
+        const QPointF lineOrigin(origin.x() + start, origin.y());
+        if (OwnFaceDraws(font, line, first, end, plainCharacters_)) {
+            Prepare(&painter);
+            const PlainLineGlyphs glyphs{line, plainCharacters_, first};
+            BeginShow(glyphs, lineOrigin, transform, size, font.Stretch, painter.pen().color());
+            ShowRun(glyphs, font.Choice, 0, 0, glyphs.Size(), lineOrigin, transform, size, font.Stretch);
+            return;
+        }
         std::vector<PlacedGlyph>& glyphs = glyphs_;
         glyphs.clear();
-        const double start = line[first].X;
         for (std::size_t i = first; i < end; ++i) {
             const char32_t code = line[i].Character;
             PdfFontChoice choice = font.Choice;
@@ -347,8 +377,7 @@ public:
             glyphs.push_back(PlacedGlyph{choice, drawn, line[i].X - start, 0});
         }
         Prepare(&painter);
-        ShowGlyphs(glyphs, QPointF(origin.x() + start, origin.y()), transform, size, font.Stretch,
-                   painter.pen().color());
+        ShowGlyphs(glyphs, lineOrigin, transform, size, font.Stretch, painter.pen().color());
     }
 
     void NewPage() {
@@ -398,6 +427,20 @@ public:
     }
 
     int WriteError() const { return file_.Error(); }
+
+    /// True when filling area (painter units) with color leaves the page as it is: opaque
+    /// white on a part that nothing was drawn on yet, in an upright painter.
+    bool BackgroundChangesNothing(const QPainter& painter, const QRect& area, const QColor& color) const {
+        if (color != QColor(Qt::white)) {
+            return false;
+        }
+        const QTransform transform = painter.combinedTransform();
+        if (transform.type() > QTransform::TxScale) {
+            return false;
+        }
+        const QRectF bounds = transform.mapRect(QRectF(area)).normalized();
+        return bounds.isEmpty() || !painted_.Intersects(bounds);
+    }
 
 private:
     /// The face Qt drew a run of shaped glyphs in: the request's own face, or the one Qt took
@@ -451,6 +494,28 @@ private:
         static constexpr char32_t Known = 0x300;
         std::vector<const PdfCharacter*> Drawn = std::vector<const PdfCharacter*>(Known);
     };
+
+    /// Whether the run's own face draws every character of line[first, end), as it does for
+    /// most lines; if so, drawn holds them in order.
+    static bool OwnFaceDraws(RunFont& font, const std::vector<Device::PlainGlyph>& line, std::size_t first,
+                             std::size_t end, std::vector<const PdfCharacter*>& drawn) {
+        drawn.clear();
+        for (std::size_t i = first; i < end; ++i) {
+            const char32_t code = line[i].Character;
+            if (code >= RunFont::Known) {
+                return false;
+            }
+            const PdfCharacter*& known = font.Drawn[code];
+            if (known == nullptr) {
+                known = font.Choice.Face->Draw(code);
+                if (known == nullptr) {
+                    return false;
+                }
+            }
+            drawn.push_back(known);
+        }
+        return true;
+    }
 
     RunFont& FontForRun(const QRawFont& raw) {
         if (lastRunFont_ != nullptr && raw == lastRaw_) {
@@ -745,14 +810,34 @@ private:
         if (glyphs.empty()) {
             return;
         }
+        const PlacedGlyphs placed{glyphs};
+        BeginShow(placed, origin, transform, size, stretch, color);
+        std::size_t start = 0;
+        while (start < glyphs.size()) {
+            std::size_t end = start + 1;
+            while (end < glyphs.size() && glyphs[end].Font == glyphs[start].Font && glyphs[end].Y == glyphs[start].Y) {
+                ++end;
+            }
+            ShowRun(placed, glyphs[start].Font, glyphs[start].Y, start, end, origin, transform, size, stretch);
+            start = end;
+        }
+    }
+
+    /// Notes where the glyphs' ink falls and opens the text object in their colour.
+    template <typename Glyphs>
+    void BeginShow(const Glyphs& glyphs, QPointF origin, const QTransform& transform, double size, double stretch,
+                   const QColor& color) {
         // Where ink falls, so that white poured later over an untouched part can be skipped.
+        const double wide = size * stretch;
         double left = 1e300, top = 1e300, right = -1e300, bottom = -1e300;
-        for (const PlacedGlyph& g : glyphs) {
-            const PdfGlyphBox& box = g.Drawn->Box;
-            left = std::min(left, g.X + box.Left * size * stretch);
-            right = std::max(right, g.X + box.Right * size * stretch);
-            top = std::min(top, g.Y - box.Top * size);
-            bottom = std::max(bottom, g.Y - box.Bottom * size);
+        for (std::size_t i = 0; i < glyphs.Size(); ++i) {
+            const PdfGlyphBox& box = glyphs.Drawn(i)->Box;
+            const double x = glyphs.X(i);
+            const double y = glyphs.Y(i);
+            left = std::min(left, x + box.Left * wide);
+            right = std::max(right, x + box.Right * wide);
+            top = std::min(top, y - box.Top * size);
+            bottom = std::max(bottom, y - box.Bottom * size);
         }
         if (right > left) {
             MarkPainted(transform.mapRect(QRectF(origin.x() + left, origin.y() + top, right - left, bottom - top)));
@@ -763,38 +848,32 @@ private:
             textMatrix_.reset();
         }
         SetColor(fill_, fillAlpha_, color, "rg\n", PdfResources::AlphaOf::Fill);
-        std::size_t start = 0;
-        while (start < glyphs.size()) {
-            std::size_t end = start + 1;
-            while (end < glyphs.size() && glyphs[end].Font == glyphs[start].Font && glyphs[end].Y == glyphs[start].Y) {
-                ++end;
-            }
-            ShowRun(glyphs, start, end, origin, transform, size, stretch);
-            start = end;
-        }
     }
 
-    /// One face's part of a line, from where its first glyph stands.
-    void ShowRun(const std::vector<PlacedGlyph>& glyphs, std::size_t start, std::size_t end, QPointF origin,
-                 const QTransform& transform, double size, double stretch) {
-        const PdfFontChoice& font = glyphs[start].Font;
+    /// One face's part of a line, glyphs [start, end) standing y below the line's origin, from
+    /// where its first glyph stands.
+    template <typename Glyphs>
+    void ShowRun(const Glyphs& glyphs, const PdfFontChoice& font, double y, std::size_t start, std::size_t end,
+                 QPointF origin, const QTransform& transform, double size, double stretch) {
         if (font.Embolden) {
             // Bold made by stroking each glyph's outline in the text's own colour.
             SetColor(stroke_, strokeAlpha_, QColor::fromRgba(0xFF000000u | fill_.Rgb), "RG\n",
                      PdfResources::AlphaOf::Stroke);
         }
-        const QTransform matrix = QTransform(stretch, 0, font.Slant ? 0.2 : 0, -1, origin.x() + glyphs[start].X,
-                                             origin.y() + glyphs[start].Y) *
-                                  transform;
+        const QTransform matrix =
+            QTransform(stretch, 0, font.Slant ? 0.2 : 0, -1, origin.x() + glyphs.X(start), origin.y() + y) * transform;
         PlaceText(matrix);
+        // Two bytes a glyph, each escaped to two at most, and the string's brackets.
+        content_.reserve(content_.size() + 4 * (end - start) + 16);
+        const double wide = size * stretch;
         int resource = -1;
         bool twoBytes = false;
-        double pen = glyphs[start].X;           // where the text position stands, painter units along the line
+        double pen = glyphs.X(start);           // where the text position stands, painter units along the line
         std::size_t shown = std::string::npos;  // where the open string starts in the content
         bool adjusted = false;
         for (std::size_t i = start; i < end; ++i) {
-            const PlacedGlyph& g = glyphs[i];
-            const PdfGlyphCode code = g.Drawn->Code;
+            const PdfCharacter& drawn = *glyphs.Drawn(i);
+            const PdfGlyphCode code = drawn.Code;
             if (code.Resource != resource) {
                 CloseShown(shown, adjusted);
                 resource = code.Resource;
@@ -810,22 +889,23 @@ private:
             }
             // A glyph the advances would not bring to its place is moved there; the string
             // becomes an array of strings and moves.
-            const double drift = g.X - pen;
+            const double x = glyphs.X(i);
+            const double drift = x - pen;
             if (std::abs(drift) > 0.05) {
                 if (!adjusted) {
                     content_.insert(shown, 1, '[');
                     adjusted = true;
                 }
                 content_ += ')';
-                AppendNumber(content_, -drift * 1000 / (size * stretch));
+                AppendNumber(content_, -drift * 1000 / wide);
                 content_ += '(';
-                pen = g.X;
+                pen = x;
             }
             if (twoBytes) {
                 AppendStringByte(content_, static_cast<unsigned char>(code.Code >> 8));
             }
             AppendStringByte(content_, static_cast<unsigned char>(code.Code & 0xFF));
-            pen += g.Drawn->Advance * size * stretch;
+            pen += drawn.Advance * wide;
         }
         CloseShown(shown, adjusted);
     }
@@ -903,9 +983,10 @@ private:
     std::map<std::tuple<QString, int, int, double>, RunFont> runFonts_;
     QRawFont lastRaw_;  // the raw font of the run before, and its font
     RunFont* lastRunFont_ = nullptr;
-    std::vector<PlacedGlyph> glyphs_;             // the line being drawn
-    std::vector<PdfCharacter> shapedCharacters_;  // what the glyphs of a shaped line's run draw
-    std::vector<ShapedRun> shapedRuns_;           // the shaped line being drawn
+    std::vector<PlacedGlyph> glyphs_;                   // the line being drawn
+    std::vector<const PdfCharacter*> plainCharacters_;  // a plain line's, in its own face
+    std::vector<PdfCharacter> shapedCharacters_;        // what the glyphs of a shaped line's run draw
+    std::vector<ShapedRun> shapedRuns_;                 // the shaped line being drawn
     QHash<std::pair<QRawFont, const PdfFace*>, PdfFontChoice> shapedFonts_;  // by Qt's face and the own
 
     // The page being drawn.
@@ -954,6 +1035,12 @@ void PdfPageDevice::DrawPlainGlyphs(const QPainter& painter, QPointF origin, con
     engine_->DrawPlainGlyphs(painter, origin, raw, glyphs);
 }
 
+void PdfPageDevice::FillBackground(QPainter& painter, const QRect& area, const QColor& color) {
+    if (!engine_->BackgroundChangesNothing(painter, area, color)) {
+        painter.fillRect(area, color);
+    }
+}
+
 void PdfPageDevice::DrawShapedText(const QPainter& painter, QPointF origin, const QString& text) {
     engine_->DrawShapedText(painter, origin, text);
 }
@@ -963,10 +1050,11 @@ bool PdfPageDevice::Finish() { return engine_->Finish(); }
 int PdfPageDevice::WriteError() const { return engine_->WriteError(); }
 
 int PdfPageDevice::metric(PaintDeviceMetric metric) const {
-    const QRect area = layout_.paintRectPixels(resolution_);
+    // Only the sizes measure the layout: the painter asks for the pixel ratio at every
+    // transform it combines, twice a line.
     switch (metric) {
-    case PdmWidth: return area.width();
-    case PdmHeight: return area.height();
+    case PdmWidth: return layout_.paintRectPixels(resolution_).width();
+    case PdmHeight: return layout_.paintRectPixels(resolution_).height();
     case PdmWidthMM: return static_cast<int>(std::lround(layout_.paintRect(QPageLayout::Millimeter).width()));
     case PdmHeightMM: return static_cast<int>(std::lround(layout_.paintRect(QPageLayout::Millimeter).height()));
     case PdmNumColors: return INT_MAX;

@@ -41,6 +41,9 @@ public:
     /// Draws shaped text in the painter's font (Device::DrawShapedText), each glyph read back
     /// as the characters it shows.
     void DrawShapedText(const QPainter& painter, QPointF origin, const QString& text);
+    /// Fills a text's opaque background (Device::FillBackground): white where nothing was
+    /// drawn on the page yet changes nothing and is skipped.
+    void FillBackground(QPainter& painter, const QRect& area, const QColor& color);
     /// Writes the rest of the document; false when anything could not be written.
     bool Finish();
     /// The errno of the first failed write, 0 when none failed (a failure of the PDF itself

@@ -115,6 +115,14 @@ void PrinterJobDevice::DrawShapedText(QPainter& painter, QPointF origin, const Q
     Device::DrawShapedText(painter, origin, text);
 }
 
+void PrinterJobDevice::FillBackground(QPainter& painter, const QRect& area, const QColor& color) {
+    if (auto* pages = dynamic_cast<PdfPageDevice*>(painter.device()); pages != nullptr) {
+        pages->FillBackground(painter, area, color);
+        return;
+    }
+    Device::FillBackground(painter, area, color);
+}
+
 bool PrinterJobDevice::SetDocumentTitle(std::string_view title) {
     if (ForInformation() || state_ == JobState::Open) {
         return false;

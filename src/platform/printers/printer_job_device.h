@@ -81,6 +81,7 @@ public:
     void DrawPlainGlyphs(QPainter& painter, QPointF origin, const QRawFont& raw,
                          const std::vector<PlainGlyph>& glyphs) final;
     void DrawShapedText(QPainter& painter, QPointF origin, const QString& text) final;
+    void FillBackground(QPainter& painter, const QRect& area, const QColor& color) final;
     int Escape(HDC dc, int escape, int inCount, const void* in, void* out) final;
     void Close() final;
     std::string JobFailure() const final { return failure_; }

@@ -152,15 +152,27 @@ TEST_F(PdfPageDeviceTest, WhiteCoversWhatIsUnderItAndTextOverWhiteShows) {
     plat::FillRect(dc, &box, white);
     plat::TextOut(dc, 600, 550, "MMMMM", 5);
     ASSERT_GT(plat::Escape(dc, plat::NEWFRAME, 0, nullptr, nullptr), 0);
+    // Page 3: the text, then blanks over it on their opaque white cells. Page 4: blanks on
+    // black cells, on blank paper.
+    plat::SelectObject(dc, big);
+    plat::TextOut(dc, 600, 550, "MMMMM", 5);
+    plat::TextOut(dc, 600, 550, "     ", 5);
+    ASSERT_GT(plat::Escape(dc, plat::NEWFRAME, 0, nullptr, nullptr), 0);
+    plat::SelectObject(dc, big);
+    plat::SetBkColor(dc, plat::RGB(0, 0, 0));
+    plat::TextOut(dc, 600, 550, "     ", 5);
+    ASSERT_GT(plat::Escape(dc, plat::NEWFRAME, 0, nullptr, nullptr), 0);
     ASSERT_GT(plat::Escape(dc, plat::ENDDOC, 0, nullptr, nullptr), 0);
     plat::SelectObject(dc, previous);
     plat::DeleteDC(dc);
     plat::DeleteObject(big);
 
     const std::vector<int> dark = DarkPixelsPerPage(folder_ / "white.pdf", folder_);
-    ASSERT_EQ(dark.size(), 2u);
+    ASSERT_EQ(dark.size(), 4u);
     EXPECT_EQ(dark[0], 0) << "the white drawn after the text hides it";
     EXPECT_GT(dark[1], 20) << "text drawn after the white shows";
+    EXPECT_EQ(dark[2], 0) << "the white cells of text drawn after the text hide it";
+    EXPECT_GT(dark[3], 20) << "cells of another colour show on blank paper";
 }
 
 TEST_F(PdfPageDeviceTest, CharactersPastTheSheetsEdgeAreNotInTheText) {

@@ -29,6 +29,17 @@ TEST(Text, Utf8ValidityRefusesBrokenOverlongSurrogateAndTooLargeForms) {
         {"\xF4\x90\x80\x80", false},      // past U+10FFFF
         {"\xF8\x88\x80\x80\x80", false},  // five-byte form
         {"caf\xE9", false},               // code page 1252
+        // The same after runs of ASCII that are read eight bytes at a time.
+        {"12345678gr\xC3\xBC\xC3\x9F", true},
+        {"1234567\xE2\x82\xAC"
+         "abcdefghijklmnop",
+         true},
+        {"12345678\xC3", false},
+        {"1234567812345678\xED\xA0\x80", false},
+        {"abcdefghijklmno\xE9", false},
+        {"abcdefgh\x80"
+         "abcdefgh",
+         false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(IsValidUtf8(c.Bytes), c.Valid) << c.Bytes;
