@@ -24,6 +24,15 @@ for size in 16 32 48 256; do files+=("share/icons/hicolor/${size}x${size}/apps/o
 for file in "${files[@]}"; do [[ -s $prefix/$file ]] || fail "not installed: $file"; done
 [[ -x $prefix/bin/orb && -x $prefix/bin/orbprint ]] || fail "the programs are not executable"
 
+# Print Preview's renderer: a module in the library folder's orb folder, where the installed
+# orb looks for it, exporting its one entry.
+shopt -s nullglob
+modules=("$prefix"/lib*/orb/orb-preview.so "$prefix"/lib/*/orb/orb-preview.so)
+shopt -u nullglob
+[[ ${#modules[@]} -eq 1 ]] || fail "the preview's renderer is installed ${#modules[@]} times: ${modules[*]}"
+nm -D --defined-only "${modules[0]}" | grep -qw OrbOpenPreviewRenderer ||
+  fail "${modules[0]} does not export OrbOpenPreviewRenderer"
+
 # The installed command runs.
 version=$("$prefix/bin/orbprint" --version) || fail "orbprint --version failed"
 [[ $version =~ ^orbprint\ \(ORB\)\ [0-9]+\.[0-9]+ ]] || fail "orbprint --version said: $version"
