@@ -292,10 +292,14 @@ struct PlatformSession::State {
     // Qt's index of its image-format plugins, built on a thread of its own while the program
     // makes its main window: the menu bar's extension button reads its standard icon through
     // it, and the index opens every plugin in the folder first. It is built under Qt's own
-    // lock, so a reader that comes first waits for it rather than building it again.
+    // lock, so a reader that comes first waits for it rather than building it again. A batch
+    // run shows no window and reads no image through it.
     class ImageFormatIndex {
     public:
-        ImageFormatIndex() {
+        explicit ImageFormatIndex(SessionKind kind) {
+            if (kind != SessionKind::Desktop) {
+                return;
+            }
             try {
                 building_ = std::jthread([] { QImageReader::supportedImageFormats(); });
             } catch (const std::system_error&) {
@@ -312,7 +316,9 @@ struct PlatformSession::State {
         WindowMenuBars() { QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar); }
     };
     State(int& argc, char** argv, SessionKind kind)
-        : Messages(kind == SessionKind::Desktop ? ProgramName(argv) : std::string()), Application(argc, argv) {
+        : Messages(kind == SessionKind::Desktop ? ProgramName(argv) : std::string()),
+          Application(argc, argv),
+          Formats(kind) {
         Fonts.Wait();
         Messages.Release();
     }
