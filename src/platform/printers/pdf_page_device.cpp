@@ -17,6 +17,7 @@
 #include <QTextItem>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <map>
@@ -863,8 +864,13 @@ private:
         const QTransform matrix =
             QTransform(stretch, 0, font.Slant ? 0.2 : 0, -1, origin.x() + glyphs.X(start), origin.y() + y) * transform;
         PlaceText(matrix);
-        // Two bytes a glyph, each escaped to two at most, and the string's brackets.
-        content_.reserve(content_.size() + 4 * (end - start) + 16);
+        // The open string's bytes gather here and join the content a batch at a time.
+        std::array<char, 256> pending{};
+        std::size_t waiting = 0;
+        const auto flush = [&] {
+            content_.append(pending.data(), waiting);
+            waiting = 0;
+        };
         const double wide = size * stretch;
         int resource = -1;
         bool twoBytes = false;
@@ -875,6 +881,7 @@ private:
             const PdfCharacter& drawn = *glyphs.Drawn(i);
             const PdfGlyphCode code = drawn.Code;
             if (code.Resource != resource) {
+                flush();
                 CloseShown(shown, adjusted);
                 resource = code.Resource;
                 twoBytes = code.TwoBytes;
@@ -892,6 +899,7 @@ private:
             const double x = glyphs.X(i);
             const double drift = x - pen;
             if (std::abs(drift) > 0.05) {
+                flush();
                 if (!adjusted) {
                     content_.insert(shown, 1, '[');
                     adjusted = true;
@@ -901,12 +909,16 @@ private:
                 content_ += '(';
                 pen = x;
             }
-            if (twoBytes) {
-                AppendStringByte(content_, static_cast<unsigned char>(code.Code >> 8));
+            if (waiting + 4 > pending.size()) {
+                flush();
             }
-            AppendStringByte(content_, static_cast<unsigned char>(code.Code & 0xFF));
+            if (twoBytes) {
+                waiting += PutStringByte(pending.data() + waiting, static_cast<unsigned char>(code.Code >> 8));
+            }
+            waiting += PutStringByte(pending.data() + waiting, static_cast<unsigned char>(code.Code & 0xFF));
             pen += drawn.Advance * wide;
         }
+        flush();
         CloseShown(shown, adjusted);
     }
 

@@ -2,6 +2,7 @@
 // How values are spelled in a PDF's content and objects: numbers as short as their precision
 // allows, paths, colours, text strings. Shared by the page writer and its resources.
 
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 
@@ -25,18 +26,21 @@ void AppendNumbers(std::string& out, std::initializer_list<double> values, int d
 void AppendColor(std::string& out, const QColor& color);
 /// A path as construction operators (m, l, c), one element a line.
 void AppendPath(std::string& out, const QPainterPath& path);
-/// A byte inside a literal string, escaped where PDF's reading would change it. Inline: a
-/// listing writes two of them a character.
-inline void AppendStringByte(std::string& out, unsigned char byte) {
+/// A byte inside a literal string, escaped where PDF's reading would change it, written at
+/// out (room for two); how many were written. Inline: a listing writes two a character.
+inline std::size_t PutStringByte(char* out, unsigned char byte) {
     switch (byte) {
     case '(':
     case ')':
     case '\\':
-        out += '\\';
-        out += static_cast<char>(byte);
-        break;
-    case '\r': out += "\\r"; break;  // a bare CR would be read as an end of line
-    default: out += static_cast<char>(byte); break;
+        out[0] = '\\';
+        out[1] = static_cast<char>(byte);
+        return 2;
+    case '\r':  // a bare CR would be read as an end of line
+        out[0] = '\\';
+        out[1] = 'r';
+        return 2;
+    default: out[0] = static_cast<char>(byte); return 1;
     }
 }
 

@@ -145,9 +145,9 @@ TEST(PdfSyntax, StringBytesAreEscapedOnlyWhereReadingWouldChangeThem) {
         {0xFF, "\xff"},
     };
     for (const Case& c : cases) {
-        std::string out;
-        plat::detail::AppendStringByte(out, c.Byte);
-        EXPECT_EQ(out, c.Written) << static_cast<int>(c.Byte);
+        char out[2] = {};
+        const std::size_t written = plat::detail::PutStringByte(out, c.Byte);
+        EXPECT_EQ(std::string(out, written), c.Written) << static_cast<int>(c.Byte);
     }
 }
 
