@@ -38,6 +38,13 @@ QImage PatternTile(const QBrush& brush) {
     return tile;
 }
 
+/// The painter's transform to device units, as combinedTransform() gives it: while no window
+/// or viewport is set that is the world transform, with no question to the device (a page's
+/// pixel ratio is 1), which a line would otherwise ask twice.
+QTransform DeviceTransformOf(const QPainter& painter) {
+    return painter.viewTransformEnabled() ? painter.combinedTransform() : painter.worldTransform();
+}
+
 bool IsOpaqueWhite(const QBrush& brush) {
     return brush.style() == Qt::SolidPattern && brush.color() == QColor(Qt::white);
 }
@@ -291,7 +298,7 @@ public:
             return;
         }
         ShapeLine(text, font, painter.device(), shapedRuns_);
-        const QTransform transform = painter.combinedTransform();
+        const QTransform transform = DeviceTransformOf(painter);
         const double stretch = font.stretch() > 0 ? font.stretch() / 100.0 : 1.0;
         // One face's glyphs at a time, the runs in the order they stand on the line.
         for (const ShapedRun& run : shapedRuns_) {
@@ -333,7 +340,7 @@ public:
                          const std::vector<Device::PlainGlyph>& line) {
         // Characters past the sheet's edges are not on paper, and the text read back from
         // the PDF holds only what is.
-        const QTransform transform = painter.combinedTransform();
+        const QTransform transform = DeviceTransformOf(painter);
         const double size = raw.pixelSize();
         std::size_t first = 0;
         std::size_t end = line.size();
@@ -435,7 +442,7 @@ public:
         if (color != QColor(Qt::white)) {
             return false;
         }
-        const QTransform transform = painter.combinedTransform();
+        const QTransform transform = DeviceTransformOf(painter);
         if (transform.type() > QTransform::TxScale) {
             return false;
         }
