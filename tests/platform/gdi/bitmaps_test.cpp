@@ -40,6 +40,26 @@ TEST(LoadBitmap, ReadsProgramBitmapsWithTheirFileDepth) {
     EXPECT_FALSE(LoadBitmap(HINSTANCE(), nullptr));
 }
 
+TEST(Resources, AreFoundByTheirNameInAnyCaseAndByNothingElse) {
+    const std::optional<std::string> logo = detail::ResourceBytes("bitmaps", "ORB_Logo");
+    ASSERT_TRUE(logo);
+    EXPECT_EQ(detail::ResourceBytes("bitmaps", "orb_LOGO"), logo);
+    struct Case {
+        const char* Kind;
+        const char* Name;
+    };
+    const Case missing[] = {
+        {"bitmaps", "ORB_Log"},       // a part of a name
+        {"bitmaps", "ORB_Logo.bmp"},  // the file's name, extension and all
+        {"bitmaps", ""},
+        {"icons", "ORB_Logo"},  // another kind
+        {"no such kind", "ORB_Logo"},
+    };
+    for (const Case& c : missing) {
+        EXPECT_FALSE(detail::ResourceBytes(c.Kind, c.Name)) << c.Kind << " " << c.Name;
+    }
+}
+
 TEST(ReadBmp, GivesEveryProgramBitmapAsQtsReaderDoesAndNothingForFilesItDoesNotRead) {
     for (const char* name :
          {"ORB_Bn1", "ORB_Bn2", "ORB_Bn3", "ORB_Bn4", "ORB_Bn5", "ORB_Brush1", "ORB_Brush2", "ORB_Logo"}) {
