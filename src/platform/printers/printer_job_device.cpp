@@ -97,10 +97,17 @@ void PrinterJobDevice::DiscardOutput() {
     }
 }
 
+namespace {
+
+/// The PDF pages a job is drawn into, or null: they take its text, keeping each glyph's
+/// character so the text reads back exactly, and its backgrounds themselves.
+PdfPageDevice* PdfPagesOf(const QPainter& painter) { return dynamic_cast<PdfPageDevice*>(painter.device()); }
+
+}  // namespace
+
 void PrinterJobDevice::DrawPlainGlyphs(QPainter& painter, QPointF origin, const QRawFont& raw,
                                        const std::vector<PlainGlyph>& glyphs) {
-    // A job drawn into a PDF keeps each glyph's character, so its text reads back exactly.
-    if (auto* pages = dynamic_cast<PdfPageDevice*>(painter.device()); pages != nullptr) {
+    if (auto* pages = PdfPagesOf(painter); pages != nullptr) {
         pages->DrawPlainGlyphs(painter, origin, raw, glyphs);
         return;
     }
@@ -108,7 +115,7 @@ void PrinterJobDevice::DrawPlainGlyphs(QPainter& painter, QPointF origin, const 
 }
 
 void PrinterJobDevice::DrawShapedText(QPainter& painter, QPointF origin, const QString& text) {
-    if (auto* pages = dynamic_cast<PdfPageDevice*>(painter.device()); pages != nullptr) {
+    if (auto* pages = PdfPagesOf(painter); pages != nullptr) {
         pages->DrawShapedText(painter, origin, text);
         return;
     }
@@ -116,7 +123,7 @@ void PrinterJobDevice::DrawShapedText(QPainter& painter, QPointF origin, const Q
 }
 
 void PrinterJobDevice::FillBackground(QPainter& painter, const QRect& area, const QColor& color) {
-    if (auto* pages = dynamic_cast<PdfPageDevice*>(painter.device()); pages != nullptr) {
+    if (auto* pages = PdfPagesOf(painter); pages != nullptr) {
         pages->FillBackground(painter, area, color);
         return;
     }
