@@ -19,16 +19,42 @@ constexpr int DeflateLevel = 6;
 
 }  // namespace
 
-std::string Deflate(std::string_view data) {
-    uLongf size = compressBound(static_cast<uLong>(data.size()));
-    std::string out(size, '\0');
-    if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
-                  static_cast<uLong>(data.size()), DeflateLevel) != Z_OK) {
+struct Deflater::State {
+    z_stream Stream{};
+    bool Ready = false;
+    std::vector<Bytef> Out;
+    ~State() {
+        if (Ready) {
+            deflateEnd(&Stream);
+        }
+    }
+};
+
+Deflater::Deflater() : state_(std::make_unique<State>()) {
+    // The same stream compress2 makes: zlib's default window and memory level.
+    state_->Ready = deflateInit(&state_->Stream, DeflateLevel) == Z_OK;
+}
+
+Deflater::~Deflater() = default;
+
+std::string Deflater::Pack(std::string_view data) {
+    State& state = *state_;
+    if (!state.Ready || deflateReset(&state.Stream) != Z_OK) {
         return {};
     }
-    out.resize(size);
-    return out;
+    state.Out.resize(deflateBound(&state.Stream, static_cast<uLong>(data.size())));
+    state.Stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    state.Stream.avail_in = static_cast<uInt>(data.size());
+    state.Stream.next_out = state.Out.data();
+    state.Stream.avail_out = static_cast<uInt>(state.Out.size());
+    // The bound leaves room for the whole stream, so one call finishes it.
+    if (deflate(&state.Stream, Z_FINISH) != Z_STREAM_END) {
+        return {};
+    }
+    return std::string(reinterpret_cast<const char*>(state.Out.data()), state.Stream.total_out);
 }
+
+std::string Deflate(std::string_view data) { return Deflater().Pack(data); }
 
 /// Compresses streams one after another on a thread of its own, so a job's pages are packed
 /// while the next is drawn. A few streams wait at most; handing over more waits for room.
@@ -96,7 +122,7 @@ private:
                 }
                 stream = &streams_[next_];  // a deque's elements stay where they are
             }
-            std::string packed = Deflate(stream->Data);
+            std::string packed = deflater_.Pack(stream->Data);
             {
                 const std::lock_guard lock(mutex_);
                 stream->Packed = std::move(packed);
@@ -112,6 +138,7 @@ private:
     std::deque<Stream> streams_;
     std::size_t next_ = 0;  // the first stream not yet compressed
     bool stopping_ = false;
+    Deflater deflater_;  // the worker's alone
     std::thread worker_;
 };
 

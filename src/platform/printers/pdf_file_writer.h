@@ -57,7 +57,25 @@ private:
     std::unique_ptr<Compressor> compressor_;  // started with the first stream handed over
 };
 
-/// Compresses with deflate for a /FlateDecode stream.
+/// Compresses with deflate for /FlateDecode streams, one after another. Its compressor's
+/// tables and output buffer stay for the next stream: set up afresh for each page they would
+/// be a quarter of a megabyte of new memory a page.
+class Deflater {
+public:
+    Deflater();
+    ~Deflater();
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+
+    /// The stream compressed; empty when the compressor fails (no memory).
+    std::string Pack(std::string_view data);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+/// Compresses one stream with deflate for /FlateDecode, as a Deflater does.
 std::string Deflate(std::string_view data);
 
 }  // namespace plat::detail

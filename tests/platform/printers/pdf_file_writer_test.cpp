@@ -19,6 +19,7 @@
 namespace {
 
 using plat::detail::Deflate;
+using plat::detail::Deflater;
 using plat::detail::PdfFileWriter;
 
 /// A file in memory that the writer writes to, read back whole.
@@ -154,6 +155,25 @@ std::vector<std::size_t> XrefOffsets(const std::string& bytes) {
         offsets.push_back(std::stoul(line.substr(0, 10)));
     }
     return offsets;
+}
+
+TEST(PdfFileWriter, ADeflaterPacksEachStreamOfARowAsAFreshCompressorWould) {
+    // The second repeats the first: a compressor that kept its window could point back into
+    // it, and the stream would then not inflate on its own.
+    const std::string page = std::string(70000, 'x') + "BT /F1 12 Tf (line) Tj ET\n";
+    const std::string streams[] = {page, page.substr(0, 5000), "", std::string("\0\1\2\xff\r\n()\\", 9), page};
+    Deflater deflater;
+    for (const std::string& data : streams) {
+        const std::string packed = deflater.Pack(data);
+        // zlib's one-shot compress2 at the same level, through Qt, less Qt's size prefix; Qt
+        // gives nothing for nothing, where zlib gives an empty stream.
+        const std::string fresh =
+            data.empty()
+                ? std::string("x\x9c\x03\0\0\0\0\x01", 8)
+                : qCompress(QByteArray(data.data(), static_cast<qsizetype>(data.size())), 6).mid(4).toStdString();
+        EXPECT_EQ(packed, fresh) << data.size() << " bytes";
+        EXPECT_EQ(Inflated(packed, data.size()), data) << data.size() << " bytes";
+    }
 }
 
 TEST(PdfFileWriter, EveryXrefOffsetFindsItsObjectAndStartxrefTheTable) {
