@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
+#include <limits>
 #include <mutex>
 #include <thread>
 #include <unistd.h>
@@ -39,10 +40,16 @@ Deflater::~Deflater() = default;
 
 std::string Deflater::Pack(std::string_view data) {
     State& state = *state_;
-    if (!state.Ready || deflateReset(&state.Stream) != Z_OK) {
+    // One call takes at most what zlib's counters hold; a larger stream stays uncompressed.
+    constexpr auto Most = std::numeric_limits<uInt>::max();
+    if (!state.Ready || data.size() > Most) {
         return {};
     }
-    state.Out.resize(deflateBound(&state.Stream, static_cast<uLong>(data.size())));
+    const uLong bound = deflateBound(&state.Stream, static_cast<uLong>(data.size()));
+    if (bound > Most || deflateReset(&state.Stream) != Z_OK) {
+        return {};
+    }
+    state.Out.resize(bound);
     state.Stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
     state.Stream.avail_in = static_cast<uInt>(data.size());
     state.Stream.next_out = state.Out.data();
