@@ -33,7 +33,8 @@ const char* LineReader::ReadLine() {
         // bytes (line ends, tabs, the end mark) take the way below one at a time.
         std::size_t ahead = 0;
         const unsigned char* bytes = ReadAhead(ahead);
-        std::size_t take = std::min({ahead, LineBufferSize - 1 - count, static_cast<std::size_t>(Size - Position)});
+        const std::size_t take =
+            std::min({ahead, LineBufferSize - 1 - count, static_cast<std::size_t>(Size - Position)});
         std::size_t printable = 0;
         while (printable < take && bytes[printable] >= 32) {
             ++printable;

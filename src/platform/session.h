@@ -19,10 +19,6 @@ struct BatchMode {
     std::string ProgramName;
 };
 
-/// The X display the program would use when it cannot be reached there; "" when it answers,
-/// when no X display is named, or when the platform needs none (QT_QPA_PLATFORM=offscreen).
-std::string UnreachableDisplay();
-
 /// Sets XDG_RUNTIME_DIR to a private folder of the user's when it names none that Qt accepts,
 /// so that Qt does not warn on stderr (a root shell, a service, a container). Sessions do it
 /// themselves; a program that makes its Qt application without one calls it first.

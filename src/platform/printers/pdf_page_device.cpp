@@ -371,13 +371,7 @@ public:
         for (std::size_t i = first; i < end; ++i) {
             const char32_t code = line[i].Character;
             PdfFontChoice choice = font.Choice;
-            const PdfCharacter* drawn = code < RunFont::Known ? font.Drawn[code] : nullptr;
-            if (drawn == nullptr) {
-                drawn = choice.Face->Draw(code);
-                if (drawn != nullptr && code < RunFont::Known) {
-                    font.Drawn[code] = drawn;
-                }
-            }
+            const PdfCharacter* drawn = OwnCharacter(font, code);
             if (drawn == nullptr) {
                 choice = fonts_.Covering(font.Request, code);
                 drawn = choice.Face->Draw(code, PdfFace::Missing::DrawBox);
@@ -503,6 +497,19 @@ private:
         std::vector<const PdfCharacter*> Drawn = std::vector<const PdfCharacter*>(Known);
     };
 
+    /// The run's own face's character for code, null where the face lacks it; those below
+    /// Known are looked up once.
+    static const PdfCharacter* OwnCharacter(RunFont& font, char32_t code) {
+        if (code >= RunFont::Known) {
+            return font.Choice.Face->Draw(code);
+        }
+        const PdfCharacter*& known = font.Drawn[code];
+        if (known == nullptr) {
+            known = font.Choice.Face->Draw(code);
+        }
+        return known;
+    }
+
     /// Whether the run's own face draws every character of line[first, end), as it does for
     /// most lines; if so, drawn holds them in order.
     static bool OwnFaceDraws(RunFont& font, const std::vector<Device::PlainGlyph>& line, std::size_t first,
@@ -510,15 +517,10 @@ private:
         drawn.clear();
         for (std::size_t i = first; i < end; ++i) {
             const char32_t code = line[i].Character;
-            if (code >= RunFont::Known) {
-                return false;
-            }
-            const PdfCharacter*& known = font.Drawn[code];
+            // Characters past Known are rare enough to take the general way.
+            const PdfCharacter* known = code < RunFont::Known ? OwnCharacter(font, code) : nullptr;
             if (known == nullptr) {
-                known = font.Choice.Face->Draw(code);
-                if (known == nullptr) {
-                    return false;
-                }
+                return false;
             }
             drawn.push_back(known);
         }

@@ -86,6 +86,27 @@ private:
     std::vector<HWND> asked_;
 };
 
+/// The X display the program would use when it cannot be reached there; "" when it answers,
+/// when no X display is named, or when the platform needs none (QT_QPA_PLATFORM=offscreen).
+std::string UnreachableDisplay() {
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (platform != nullptr && *platform != '\0') {
+        const std::string_view first = std::string_view(platform).substr(0, std::string_view(platform).find(';'));
+        if (first.substr(0, first.find(':')) != "xcb") {
+            return {};
+        }
+    }
+    const char* x11 = std::getenv("DISPLAY");
+    if (x11 == nullptr || *x11 == '\0') {
+        return {};
+    }
+    // The same connection Qt would make, made again to tell why Qt could not start.
+    xcb_connection_t* connection = xcb_connect(x11, nullptr);
+    const bool reached = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    return reached ? std::string() : std::string(x11);
+}
+
 /// Qt's messages while the application starts are held back. When it cannot start because
 /// the X display does not answer, the program says so in one line, `<program>: cannot open the
 /// display <name>`, and ends with status 1 instead of Qt's abort; otherwise they go on to the
@@ -243,25 +264,6 @@ void EnsureRuntimeFolder() {
     if (IsPrivateFolder(folder)) {
         setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
     }
-}
-
-std::string UnreachableDisplay() {
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    if (platform != nullptr && *platform != '\0') {
-        const std::string_view first = std::string_view(platform).substr(0, std::string_view(platform).find(';'));
-        if (first.substr(0, first.find(':')) != "xcb") {
-            return {};
-        }
-    }
-    const char* x11 = std::getenv("DISPLAY");
-    if (x11 == nullptr || *x11 == '\0') {
-        return {};
-    }
-    // The same connection Qt would make; failing it here costs one round trip, not an abort.
-    xcb_connection_t* connection = xcb_connect(x11, nullptr);
-    const bool reached = xcb_connection_has_error(connection) == 0;
-    xcb_disconnect(connection);
-    return reached ? std::string() : std::string(x11);
 }
 
 struct PlatformSession::State {
